@@ -1,0 +1,5 @@
+#pragma once
+// Program entry: the application object with its error handler, the data
+// module first, the main window second, the message loop.
+
+int runTavrelClient(int argc, char** argv);

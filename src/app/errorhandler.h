@@ -1,0 +1,31 @@
+#pragma once
+// The application-wide error handler: an error that a handler does not
+// catch itself is shown with its own text and an error icon, the rest of
+// that handler is abandoned and the program runs on.
+
+#include <exception>
+#include <utility>
+
+void reportError(const std::exception& e);
+
+// Runs f; an error escaping it goes to the application-wide handler.
+// Every event handler runs through this (see connectGuarded).
+template <typename F>
+bool guarded(F&& f) {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+    return false;
+}
+
+// connect() whose slot runs under guarded().
+#include <QObject>
+template <typename Sender, typename Signal, typename F>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F f) {
+    return QObject::connect(sender, signal, context, [f](auto&&... args) {
+        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+    });
+}
