@@ -1,11 +1,65 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/errorhandler.h"
+#include "app/tfmain.h"
+#include "store/tdm.h"
+
+namespace {
+
+// The application object: an error that escapes an event handler goes to
+// the application-wide handler and the program runs on.
+class TavrelApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            reportError(e);
+        }
+        return false;
+    }
+};
+
+void applyFont() {
+    const QStringList families = QFontDatabase::families();
+    QString family = QStringLiteral("Tahoma");
+    if (!families.contains(family)) {
+        for (const QString& f : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}) {
+            if (families.contains(f)) {
+                family = f;
+                break;
+            }
+        }
+    }
+    QFont font(family);
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
+}  // namespace
 
 int runTavrelClient(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
+    TavrelApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
+    applyFont();
+
+    TDM dm;
+    TfMain window(dm);
+    if (!window.FormCreate()) {
+        return 1;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                               screen->availableGeometry()));
+    }
+    window.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 // that handler is abandoned and the program runs on.
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 void reportError(const std::exception& e);
@@ -21,11 +22,18 @@ bool guarded(F&& f) {
     return false;
 }
 
-// connect() whose slot runs under guarded().
+// connect() whose slot runs under guarded(). The slot takes either all of
+// the signal's arguments or none.
 #include <QObject>
 template <typename Sender, typename Signal, typename F>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F f) {
     return QObject::connect(sender, signal, context, [f](auto&&... args) {
-        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+        guarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>) {
+                f(std::forward<decltype(args)>(args)...);
+            } else {
+                f();
+            }
+        });
     });
 }

@@ -1,0 +1,135 @@
+#include "app/pagecontrol.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/errorhandler.h"
+
+PageTabBar::PageTabBar(PageControlWidget& owner) : QTabBar(&owner), m_owner(owner) {
+    setObjectName(QStringLiteral("PageControlTabs"));
+    setExpanding(false);
+    setDrawBase(true);
+    setUsesScrollButtons(true);
+}
+
+void PageTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int i = tabAt(event->position().toPoint());
+        if (i >= 0 && i != currentIndex()) {
+            m_owner.userSelect(i);
+            event->accept();
+            return;
+        }
+    }
+    QTabBar::mousePressEvent(event);
+}
+
+void PageTabBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void PageTabBar::keyPressEvent(QKeyEvent* event) {
+    int target = -1;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            target = currentIndex() - 1;
+            break;
+        case Qt::Key_Right:
+            target = currentIndex() + 1;
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = count() - 1;
+            break;
+        default:
+            QTabBar::keyPressEvent(event);
+            return;
+    }
+    if (target >= 0 && target < count() && target != currentIndex()) {
+        m_owner.userSelect(target);
+    }
+    event->accept();
+}
+
+void PageTabBar::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+PageControlWidget::PageControlWidget(QWidget* parent)
+    : QWidget(parent), m_tabs(new PageTabBar(*this)), m_stack(new QStackedWidget(this)) {
+    setObjectName(QStringLiteral("PageControl"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_stack, 1);
+    m_stack->setFrameShape(QFrame::StyledPanel);
+    auto step = [this](int delta) {
+        const int n = pageCount();
+        if (n > 1) {
+            userSelect((activePageIndex() + delta + n) % n);
+        }
+    };
+    for (const auto& key : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [step] { step(1); });
+    }
+    for (const auto& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                            QKeySequence(Qt::CTRL | Qt::Key_Backtab)}) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [step] { step(-1); });
+    }
+}
+
+int PageControlWidget::addPage(QWidget* page, const QString& caption, const QIcon& icon) {
+    m_stack->addWidget(page);
+    const bool blocked = m_tabs->blockSignals(true);
+    const int i = m_tabs->addTab(icon, caption);
+    m_tabs->blockSignals(blocked);
+    return i;
+}
+
+int PageControlWidget::pageCount() const { return m_stack->count(); }
+
+QWidget* PageControlWidget::page(int index) const { return m_stack->widget(index); }
+
+int PageControlWidget::activePageIndex() const { return m_stack->currentIndex(); }
+
+QWidget* PageControlWidget::activePage() const { return m_stack->currentWidget(); }
+
+void PageControlWidget::setActivePage(QWidget* page) { setActivePageIndex(m_stack->indexOf(page)); }
+
+void PageControlWidget::setActivePageIndex(int index) {
+    if (index < 0 || index >= pageCount() || index == activePageIndex()) {
+        return;
+    }
+    show(index);
+}
+
+void PageControlWidget::show(int index) {
+    m_tabs->setCurrentIndex(index);
+    m_stack->setCurrentIndex(index);
+    Q_EMIT pageShown(index);
+}
+
+bool PageControlWidget::userSelect(int index) {
+    if (index < 0 || index >= pageCount() || index == activePageIndex() || m_inUserSelect) {
+        return false;
+    }
+    m_inUserSelect = true;
+    bool allowed = false;
+    guarded([&] { allowed = !m_changing || m_changing(); });
+    if (allowed) {
+        show(index);
+        guarded([&] {
+            if (m_change) {
+                m_change();
+            }
+        });
+    }
+    m_inUserSelect = false;
+    return allowed;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A page control whose page change can be refused before it happens and is
+// reported after it. Changes made by the user (tab click, keyboard) ask the
+// changing handler first and run the change handler after; a change made
+// from code does neither. Every change of the visible page emits pageShown
+// before the change handler runs. The integer tag holds the page lock.
+
+#include <QTabBar>
+#include <QWidget>
+#include <functional>
+
+class QStackedWidget;
+class PageControlWidget;
+
+class PageTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit PageTabBar(PageControlWidget& owner);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    PageControlWidget& m_owner;
+};
+
+class PageControlWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageControlWidget(QWidget* parent = nullptr);
+
+    int addPage(QWidget* page, const QString& caption, const QIcon& icon);
+    int pageCount() const;
+    QWidget* page(int index) const;
+    int activePageIndex() const;
+    QWidget* activePage() const;
+    // From code: no question, no change handler.
+    void setActivePage(QWidget* page);
+    void setActivePageIndex(int index);
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    using ChangingHandler = std::function<bool()>;
+    using ChangeHandler = std::function<void()>;
+    void setChangingHandler(ChangingHandler h) { m_changing = std::move(h); }
+    void setChangeHandler(ChangeHandler h) { m_change = std::move(h); }
+
+    // A change asked for by the user; false when it was refused.
+    bool userSelect(int index);
+
+    PageTabBar* tabBar() const { return m_tabs; }
+
+Q_SIGNALS:
+    void pageShown(int index);
+
+private:
+    void show(int index);
+
+    PageTabBar* m_tabs;
+    QStackedWidget* m_stack;
+    int m_tag = 0;
+    bool m_inUserSelect = false;
+    ChangingHandler m_changing;
+    ChangeHandler m_change;
+};

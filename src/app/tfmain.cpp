@@ -1,0 +1,331 @@
+#include "app/tfmain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/errorhandler.h"
+#include "app/messages.h"
+#include "app/pagecontrol.h"
+#include "output/dateedit.h"
+#include "output/printpage.h"
+#include "respondent/respondentpage.h"
+#include "store/apperror.h"
+#include "store/tdm.h"
+#include "tables/dbgrid.h"
+#include "tables/table1page.h"
+#include "tables/table2page.h"
+#include "tables/table3page.h"
+#include "tables/table4page.h"
+#include "tables/table5page.h"
+#include "tables/table6page.h"
+#include "tables/table7page.h"
+
+namespace {
+
+// A small tab icon: a rounded square in the page's colour with its mark.
+QIcon pageIcon(const QString& mark, const QColor& colour) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(140));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, mark);
+    return QIcon(pm);
+}
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+}  // namespace
+
+QString productTitle() {
+    return QStringLiteral("Форма 1-воздух (Минприроды) - версия ") + QStringLiteral(TAVREL_VERSION);
+}
+
+TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(productTitle());
+    resize(904, 540);
+    setMinimumSize(904, 540);
+    identSlots << QString();
+    buildPages();
+    DM.setHooks(this);
+}
+
+TfMain::~TfMain() { DM.setHooks(nullptr); }
+
+void TfMain::buildPages() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    PageControl = new PageControlWidget(this);
+    PageControl->tabBar()->setMinimumHeight(24);
+    layout->addWidget(PageControl);
+
+    struct Sheet {
+        QWidget** widget;
+        const char* name;
+        QString caption;
+        QString mark;
+        QColor colour;
+    };
+    const Sheet sheets[] = {
+        {&TabSheetMain, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"), QColor(40, 90, 160)},
+        {&TabSheet1, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
+        {&TabSheet2, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
+        {&TabSheet3, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
+        {&TabSheet4, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
+        {&TabSheet5, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
+        {&TabSheet6, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
+        {&TabSheet7, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
+        {&TabSheetPrint, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
+         QColor(150, 80, 30)},
+    };
+    for (const Sheet& s : sheets) {
+        *s.widget = new QWidget(PageControl);
+        (*s.widget)->setObjectName(QString::fromLatin1(s.name));
+        (*s.widget)->setAccessibleName(s.caption);
+        PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
+    }
+    m_respondent = new RespondentPage(*this, *TabSheetMain);
+    m_table1 = new Table1Page(*this, *TabSheet1);
+    m_table2 = new Table2Page(*this, *TabSheet2);
+    m_table3 = new Table3Page(*this, *TabSheet3);
+    m_table4 = new Table4Page(*this, *TabSheet4);
+    m_table5 = new Table5Page(*this, *TabSheet5);
+    m_table6 = new Table6Page(*this, *TabSheet6);
+    m_table7 = new Table7Page(*this, *TabSheet7);
+    m_print = new PrintPage(*this, *TabSheetPrint);
+
+    PageControl->setChangingHandler([this] { return PageControlChanging(); });
+    PageControl->setChangeHandler([this] { PageControlChange(); });
+    connectGuarded(PageControl, &PageControlWidget::pageShown, this, [this](int index) {
+        QWidget* page = PageControl->page(index);
+        if (page == TabSheet1) {
+            table1().TabSheet1Show();
+        } else if (page == TabSheet5) {
+            table5().TabSheet5Show();
+        }
+    });
+    connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this, [this] { cbYearChange(); });
+}
+
+bool TfMain::FormCreate() {
+    // 1. The working database must be in the current directory.
+    if (!QFileInfo(QStringLiteral("tavrel.accdb")).isFile()) {
+        Messages::error(QStringLiteral("Ошибка!"),
+                        QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.\r\nПродолжение невозможно."));
+        return false;
+    }
+    // 2. Connect; a damaged or foreign file ends the program too.
+    try {
+        DM.ADOConnection.setConnectionString(TDM::workingConnectionString());
+        DM.ADOConnection.open();
+        for (const QString& t : TDM::requiredTables()) {
+            if (!DM.ADOConnection.hasTable(t)) {
+                throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(t));
+            }
+        }
+        // 3. The register, the template and the dictionaries.
+        DM.orgTable.open();
+        DM.templateTable.open();
+        DM.add1Table.open();
+        DM.add2Table.open();
+    } catch (const std::exception&) {
+        DM.ADOConnection.close();
+        Messages::error(QStringLiteral("Ошибка!"),
+                        QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
+                                       "файлов и соответствие версий."));
+        return false;
+    }
+    guarded([this] {
+        // 4.-8.
+        PageControl->setActivePage(TabSheetMain);
+        setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
+        print().deReportDate->setDate(QDate::currentDate());
+        print().Edit11->clear();
+        print().Edit14->clear();
+        print().Edit15->clear();
+        print().ComboBox2->setEditText(QString());
+        respondent().Label49->clear();
+        baseCaption = windowTitle();
+        // 9. First classifier level.
+        RespondentPage& r = respondent();
+        r.SetCombo(1, r.cbL1);
+        r.SetCombo(1, r.cbL1T);
+        // 10. No respondent yet.
+        context.ident.clear();
+        // 11. Empty title block; the counters show "0".
+        for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO}) {
+            e->clear();
+        }
+        r.edOKPOExit();
+        r.lbOKPOlength->hide();
+        r.edUNP->clear();
+        r.edUNPChange();
+        // 12. The selector on its first item; no close-up runs.
+        r.FillOrgCombo();
+        r.OrgCombo->setCurrentIndex(0);
+    });
+    return true;
+}
+
+int TfMain::pageLock() const { return PageControl->tag(); }
+
+void TfMain::setPageLock(int value) { PageControl->setTag(value); }
+
+bool TfMain::PageControlChanging() {
+    if (pageLock() == 1) {
+        return true;
+    }
+    ShowErrorBox(QStringLiteral("Для продолжения работы необходимо заполнить/проверить и сохранить Основные сведения!"));
+    return false;
+}
+
+void TfMain::PageControlChange() {
+    QWidget* page = PageControl->activePage();
+    if (page == TabSheet1) {
+        Dataset& t1 = DM.Table1;
+        t1.setFilter(context.filter(1, 101));
+        table1().scrollHome();
+        t1.first();
+        while (!t1.eof()) {
+            DM.CheckSumm();
+            t1.next();
+        }
+        t1.setTag(1);
+        t1.first();
+        SetHeaderRes();
+    } else if (page == TabSheet3) {
+        if (DM.Table3.recordCount() > 0) {
+            table3().Tbl3ScrollUpdate();
+        }
+        table3().Tbl3Grid->selectRow1(1);
+    } else if (page == TabSheet5) {
+        DM.Table5.setFilter(context.filter(5, 501));
+    } else if (page == TabSheet7) {
+        if (DM.Table7.recordCount() > 0) {
+            table7().Tbl7ScrollUpdate();
+        }
+        table7().Tbl7Grid->selectRow1(1);
+    } else if (page == TabSheetPrint) {
+        DM.Table1.setTag(0);
+        DM.Table1.setFilter(context.filter(1));
+        DM.Table5.setFilter(context.filter(5));
+        for (int t = 1; t <= 7; ++t) {
+            DM.reportView(t).close();
+            DM.reportView(t).open();
+        }
+    }
+}
+
+void TfMain::cbYearChange() { respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0); }
+
+bool TfMain::FormCloseQuery() {
+    return Messages::ask(QStringLiteral("Завершить работу"), QStringLiteral("Завершить работу с приложением?"));
+}
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    guarded([&] { close = FormCloseQuery(); });
+    if (close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TfMain::filterReportViews() {
+    DM.Table1.setFilter(context.filter(1, 101));
+    DM.Table2.setFilter(context.filter(2));
+    DM.Table3.setFilter(context.filter(3));
+    DM.Table4.setFilter(context.filter(4));
+    DM.Table5.setFilter(context.filter(5, 501));
+    DM.Table6.setFilter(context.filter(6));
+    DM.Table7.setFilter(context.filter(7));
+}
+
+void TfMain::closeReportViews() {
+    for (int t = 1; t <= 7; ++t) {
+        DM.reportView(t).close();
+    }
+}
+
+void TfMain::openReportContext() {
+    // Seeding test: does the context have its Table 1 rows?
+    Dataset& t1 = DM.Table1;
+    t1.close();
+    t1.setFilter(context.filter(1, 101));
+    t1.open();
+    const int present = t1.recordCount();
+    t1.close();
+    if (present == 0) {
+        DM.ADOQuery.close();
+        DM.ADOQuery.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
+                                        "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
+                         {{":y", context.yearValue()}, {":id", context.identValue()}});
+    }
+    t1.setTag(1);
+    t1.open();
+    filterReportViews();
+    for (int t = 2; t <= 7; ++t) {
+        DM.reportView(t).close();
+    }
+    DM.Table2.open();
+    table2().Tbl2Grid->fitRowsToContents(true);
+    DM.Table3.open();
+    DM.Table4.open();
+    DM.Table5.open();
+    table5().Tbl5Grid->fitRowsToContents(true);
+    DM.Table6.open();
+    table6().Tbl6Grid->setDefaultRowHeight(22);
+    table6().Tbl6Grid->fitRowsToContents(false);
+    DM.Table7.open();
+    table7().Tbl7Grid->setDefaultRowHeight(22);
+    table7().Tbl7Grid->fitRowsToContents(false);
+
+    setPageLock(1);
+    PageControl->setActivePage(TabSheet1);
+    PageControlChange();
+    table1().scrollHome();
+}
+
+bool TfMain::SetHeaderRes() { return table1().SetHeaderRes(); }
+
+bool TfMain::CheckIntTbl4() { return table4().CheckIntTbl4(); }
+
+bool TfMain::CheckIntTbl7() { return table7().CheckIntTbl7(); }
+
+void TfMain::CalcTbl1Row() { table1().CalcTbl1Row(); }
+
+void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
+    DatasetModel& m = table1().Tbl1Grid->gridModel();
+    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
+        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
+    }
+}
+
+void TfMain::setGridColumnReadOnly(int table, int gridColumn, bool readOnly) {
+    DBGrid* grid = nullptr;
+    if (table == 2) {
+        grid = table2().Tbl2Grid;
+    } else if (table == 4) {
+        grid = table4().Tbl4Grid;
+    }
+    if (grid && gridColumn < grid->gridModel().columnCount()) {
+        grid->gridModel().setColumnReadOnly(gridColumn, readOnly);
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The main window: nine pages composed of one page object each, the report
+// context and the other unit-level state, page navigation, start-up and
+// closing.
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <cstdint>
+
+#include "app/reportcontext.h"
+#include "store/reporthooks.h"
+
+class TDM;
+class PageControlWidget;
+class RespondentPage;
+class Table1Page;
+class Table2Page;
+class Table3Page;
+class Table4Page;
+class Table5Page;
+class Table6Page;
+class Table7Page;
+class PrintPage;
+
+class TfMain : public QWidget, public ReportHooks {
+    Q_OBJECT
+public:
+    explicit TfMain(TDM& dm, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // Start-up sequence; false when the program cannot go on (the message
+    // has been shown).
+    bool FormCreate();
+
+    TDM& DM;
+
+    // Unit-level state.
+    ReportContext context;
+    QString baseCaption;
+    // Slot i holds the identifier of the respondent of selector item i
+    // (slot 0, the new-respondent item, stays empty). Grows with the register.
+    QStringList identSlots;
+    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+
+    PageControlWidget* PageControl;
+    QWidget* TabSheetMain;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    QWidget* TabSheet4;
+    QWidget* TabSheet5;
+    QWidget* TabSheet6;
+    QWidget* TabSheet7;
+    QWidget* TabSheetPrint;
+
+    RespondentPage& respondent() const { return *m_respondent; }
+    Table1Page& table1() const { return *m_table1; }
+    Table2Page& table2() const { return *m_table2; }
+    Table3Page& table3() const { return *m_table3; }
+    Table4Page& table4() const { return *m_table4; }
+    Table5Page& table5() const { return *m_table5; }
+    Table6Page& table6() const { return *m_table6; }
+    Table7Page& table7() const { return *m_table7; }
+    PrintPage& print() const { return *m_print; }
+
+    // Page lock (the page control's tag).
+    int pageLock() const;
+    void setPageLock(int value);
+
+    // Navigation.
+    bool PageControlChanging();
+    void PageControlChange();
+    void cbYearChange();
+    // The closing question; true when the window may close.
+    bool FormCloseQuery();
+
+    // After the context is fixed by a save: the seeding test and seeding,
+    // opening and fitting the seven views, unlocking and entering the
+    // Table 1 page.
+    void openReportContext();
+    // Sets the filters of the seven views to the context (rows 101 and 501
+    // left out, as on their pages).
+    void filterReportViews();
+    // Closes the seven views, Table1 first.
+    void closeReportViews();
+
+    // Checks used before printing and export.
+    bool SetHeaderRes();
+    bool CheckIntTbl4();
+    bool CheckIntTbl7();
+
+    // ReportHooks.
+    void CalcTbl1Row() override;
+    void setTbl1RowConsistent(int gridRow, bool consistent) override;
+    void setGridColumnReadOnly(int table, int gridColumn, bool readOnly) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+
+    RespondentPage* m_respondent = nullptr;
+    Table1Page* m_table1 = nullptr;
+    Table2Page* m_table2 = nullptr;
+    Table3Page* m_table3 = nullptr;
+    Table4Page* m_table4 = nullptr;
+    Table5Page* m_table5 = nullptr;
+    Table6Page* m_table6 = nullptr;
+    Table7Page* m_table7 = nullptr;
+    PrintPage* m_print = nullptr;
+};
+
+// The product title of the caption, before the build's bitness suffix.
+QString productTitle();

@@ -1,0 +1,180 @@
+#include "respondent/respondentpage.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/errorhandler.h"
+#include "app/tfmain.h"
+#include "store/tdm.h"
+
+namespace {
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    l->setWordWrap(true);
+    return l;
+}
+
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* warning(const QString& text, const char* name, QWidget* parent) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+}  // namespace
+
+RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) { buildControls(); }
+
+void RespondentPage::buildControls() {
+    QWidget* p = &sheet();
+    OrgCombo = named(new QComboBox(p), "OrgCombo");
+    cbYear = named(new QComboBox(p), "cbYear");
+    for (int y = 2020; y <= 2030; ++y) {
+        cbYear->addItem(QString::number(y));
+    }
+    cbYear->setCurrentIndex(-1);
+    btLoad = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
+    btLoad->setToolTip(QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
+    edORG_NAME = named(new QLineEdit(p), "edORG_NAME");
+    edSUB_ORG_NAME = named(new QLineEdit(p), "edSUB_ORG_NAME");
+    cbL1 = named(new QComboBox(p), "cbL1");
+    cbL2 = named(new QComboBox(p), "cbL2");
+    cbL2->setMaxVisibleItems(15);
+    cbL2->setEnabled(false);
+    cbL3 = named(new QComboBox(p), "cbL3");
+    cbL3->setMaxVisibleItems(15);
+    cbL3->setEnabled(false);
+    Edit5 = named(new QLineEdit(p), "Edit5");
+    Edit5->setMaxLength(6);
+    Edit4 = named(new QLineEdit(p), "Edit4");
+    Edit3 = named(new QLineEdit(p), "Edit3");
+    cbL1T = named(new QComboBox(p), "cbL1T");
+    cbL2T = named(new QComboBox(p), "cbL2T");
+    cbL2T->setEnabled(false);
+    edOKPO = named(new QLineEdit(p), "edOKPO");
+    edOKPO->setMaxLength(12);
+    lbOKPOlen = named(new QLabel(QStringLiteral("0"), p), "lbOKPOlen");
+    edUNP = named(new QLineEdit(p), "edUNP");
+    edUNP->setMaxLength(9);
+    lbUNPlen = named(new QLabel(QStringLiteral("0"), p), "lbUNPlen");
+    for (QLabel* counter : {lbOKPOlen, lbUNPlen}) {
+        counter->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+        counter->setMinimumWidth(24);
+    }
+    Button1 = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
+    Button1->setToolTip(QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
+    Button1->setEnabled(false);
+    Label49 = named(new QLabel(p), "Label49");
+    Label49->setWordWrap(true);
+    lbOKPOreg = warning(QStringLiteral("Код ОКПО не соответствует региону."), "lbOKPOreg", p);
+    lbOKPOsub = warning(QStringLiteral("Код ОКПО подразделения возможно неверный."), "lbOKPOsub", p);
+    lbOKPOlength = warning(QStringLiteral("Длина кода ОКПО должна быть 12 символов."), "lbOKPOlength", p);
+    lbOKPOadd = warning(QStringLiteral("Будет дополнен кодом \"0000\"."), "lbOKPOadd", p);
+
+    auto* outer = new QHBoxLayout(p);
+    auto* form = new QGridLayout;
+    form->setVerticalSpacing(3);
+    int row = 0;
+    form->addWidget(buddyLabel(QStringLiteral("Респондент:"), OrgCombo, p), row, 0);
+    form->addWidget(OrgCombo, row++, 1, 1, 3);
+    auto* yearRow = new QHBoxLayout;
+    auto* yearLabel = buddyLabel(QStringLiteral("Отчет о выбросах загрязняющих веществ и диоксида углерода в "
+                                                "атмосферный воздух от стационарных источников выбросов за:"),
+                                 cbYear, p);
+    yearRow->addWidget(yearLabel, 1);
+    yearRow->addWidget(cbYear);
+    yearRow->addWidget(new QLabel(QStringLiteral("год."), p));
+    yearRow->addWidget(btLoad);
+    form->addLayout(yearRow, row++, 0, 1, 4);
+    form->addWidget(buddyLabel(QStringLiteral("Полное наименование юридического лица:"), edORG_NAME, p), row, 0);
+    form->addWidget(edORG_NAME, row++, 1, 1, 3);
+    form->addWidget(buddyLabel(QStringLiteral("Полное наименование обособленного подразделения юридического лица:"),
+                               edSUB_ORG_NAME, p),
+                    row, 0);
+    form->addWidget(edSUB_ORG_NAME, row++, 1, 1, 3);
+
+    auto* address = named(new QGroupBox(QStringLiteral(" Почтовый адрес (фактический): "), p), "gbAddress");
+    auto* ag = new QGridLayout(address);
+    ag->setVerticalSpacing(2);
+    ag->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1, address), 0, 0);
+    ag->addWidget(cbL1, 0, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Район, город(район г.Минска):"), cbL2, address), 1, 0);
+    ag->addWidget(cbL2, 1, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Населенный пункт(район города):"), cbL3, address), 2, 0);
+    ag->addWidget(cbL3, 2, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Индекс:"), Edit5, address), 3, 0);
+    ag->addWidget(Edit5, 3, 1, Qt::AlignLeft);
+    ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), Edit4, address), 4, 0);
+    ag->addWidget(Edit4, 4, 1);
+    ag->setColumnStretch(1, 1);
+    for (QWidget* w : {static_cast<QWidget*>(cbL1), static_cast<QWidget*>(cbL2), static_cast<QWidget*>(cbL3),
+                       static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit4)}) {
+        w->setParent(address);
+    }
+    form->addWidget(address, row++, 0, 1, 4);
+    form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), Edit3, p), row, 0);
+    form->addWidget(Edit3, row++, 1, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Территория нахождения структурного подразделения:"), p), row++, 0, 1,
+                    4);
+    form->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1T, p), row, 0);
+    form->addWidget(cbL1T, row++, 1, 1, 3);
+    form->addWidget(cbL2T, row++, 1, 1, 3);
+    auto* l2tNote = buddyLabel(QStringLiteral("(наименование района, города областного подчинения, района г. Минска)"),
+                               cbL2T, p);
+    form->addWidget(l2tNote, row++, 1, 1, 3);
+    form->addWidget(buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
+                               edOKPO, p),
+                    row, 0);
+    form->addWidget(edOKPO, row, 1);
+    form->addWidget(lbOKPOlen, row++, 2);
+    form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
+    form->addWidget(edUNP, row, 1);
+    form->addWidget(lbUNPlen, row++, 2);
+    form->addWidget(Button1, row++, 0, 1, 4, Qt::AlignLeft);
+    form->setRowStretch(row, 1);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(0, 1);
+
+    auto* divider = named(new QFrame(p), "dividerMain");
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    auto* status = new QVBoxLayout;
+    status->addWidget(Label49);
+    status->addWidget(lbOKPOlength);
+    status->addWidget(lbOKPOadd);
+    status->addWidget(lbOKPOsub);
+    status->addWidget(lbOKPOreg);
+    status->addStretch(1);
+
+    outer->addLayout(form, 3);
+    outer->addWidget(divider);
+    outer->addLayout(status, 1);
+}
+
+void RespondentPage::SetCombo(int, QComboBox*) {}
+void RespondentPage::cbL1Change() {}
+void RespondentPage::cbL1TChange() {}
+void RespondentPage::cbL2Change() {}
+void RespondentPage::FillOrgCombo() {}
+void RespondentPage::OrgComboCloseUp() {}
+void RespondentPage::edOKPOExit() {}
+void RespondentPage::edUNPChange() {}
+void RespondentPage::Button1Click() {}
+void RespondentPage::btLoadClick() {}

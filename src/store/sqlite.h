@@ -1,0 +1,39 @@
+#pragma once
+// Small RAII helpers over the SQLite C interface shared by the connection,
+// the statement object and the table views.
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace sql {
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Prepares one statement; throws AppError with the engine's text.
+StmtPtr prepare(sqlite3* db, const QString& text);
+
+// Binds a typed value: integers, doubles, texts, dates (ISO text), null.
+void bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& value);
+
+// Steps once; returns true while a row is available; throws on error.
+bool step(sqlite3* db, sqlite3_stmt* st);
+
+// The value of one result column, typed by what the engine holds.
+QVariant column(sqlite3_stmt* st, int index);
+
+// Raises the engine's last error as AppError.
+[[noreturn]] void fail(sqlite3* db);
+
+// Double-quoted identifier (table and column names come from code only).
+QString quoted(const QString& identifier);
+
+// ISO text of a date-time as the database stores it.
+QString dateTimeText(const QDateTime& dt);
+
+}  // namespace sql

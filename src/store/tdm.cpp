@@ -1,0 +1,171 @@
+#include "store/tdm.h"
+
+#include <QStringList>
+
+#include "store/apperror.h"
+#include "store/fixed4.h"
+#include "store/reporthooks.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("mainTable");
+
+FieldDef f(const char* name, FieldType type, int size = 0) { return {QString::fromLatin1(name), type, size}; }
+
+QList<FieldDef> cols(int from, int to) {
+    QList<FieldDef> out;
+    for (int i = from; i <= to; ++i) {
+        out << FieldDef{QStringLiteral("COL%1").arg(i), FieldType::Float, 0};
+    }
+    return out;
+}
+
+}  // namespace
+
+TDM::TDM(QObject* parent)
+    : QObject(parent),
+      ADOQuery(ADOConnection),
+      Table1(ADOConnection, kMain, this),
+      Table2(ADOConnection, kMain, this),
+      Table3(ADOConnection, kMain, this),
+      Table4(ADOConnection, kMain, this),
+      Table5(ADOConnection, kMain, this),
+      Table6(ADOConnection, kMain, this),
+      Table7(ADOConnection, kMain, this),
+      orgTable(ADOConnection, QStringLiteral("orgTable"), this),
+      templateTable(ADOConnection, QStringLiteral("templateTable"), this),
+      add1Table(ADOConnection, QStringLiteral("addTable"), this),
+      add2Table(ADOConnection, QStringLiteral("addTable"), this),
+      resultTable(ADOConnection, kMain, this),
+      mainTableExp(ADOConnectionExp, kMain, this),
+      orgTableExp(ADOConnectionExp, QStringLiteral("orgTable"), this),
+      DataSource1(Table1),
+      DataSource2(Table2),
+      DataSource3(Table3),
+      DataSource4(Table4),
+      DataSource5(Table5),
+      DataSource6(Table6),
+      DataSource7(Table7),
+      dsOrgTable(orgTable),
+      dsAdd1Table(add1Table),
+      dsAdd2Table(add2Table) {
+    const FieldDef year = f("CURR_YEAR", FieldType::Int32);
+    const FieldDef tbl = f("TBL", FieldType::Int32);
+    const FieldDef str16 = f("STR", FieldType::Int16);
+    const FieldDef str32 = f("STR", FieldType::Int32);
+    const FieldDef strTxt = f("STR_TXT", FieldType::Memo);
+    const FieldDef indx = f("INDX", FieldType::Int32);
+    const FieldDef strB = f("STR_B", FieldType::Text, 255);
+
+    Table1.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{strTxt, indx});
+    Table2.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{indx, strTxt});
+    Table3.setFieldDefs({year, tbl, str32, strTxt, f("COL1", FieldType::Float), indx});
+    Table4.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{strTxt, indx});
+    Table5.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{strTxt, indx, strB});
+    Table6.setFieldDefs({year, tbl, strB, f("COL1", FieldType::Float), f("COL2", FieldType::Float), strTxt, indx,
+                         str32});
+    Table7.setFieldDefs(QList<FieldDef>{year, tbl, strB} + cols(1, 4) + QList<FieldDef>{strTxt, indx});
+    for (int t = 1; t <= 5; ++t) {
+        reportView(t).setOrder(QStringLiteral("INDX"));
+    }
+    Table6.setOrder(QStringLiteral("STR"));
+    Table7.setOrder(QStringLiteral("STR_B"), true);
+
+    // Register: every column by name; filtering on with an empty filter.
+    orgTable.setFiltered(true);
+    templateTable.setFiltered(false);
+    add1Table.setFilter({{QStringLiteral("ADDN"), FilterOp::Eq, 1}});
+    add2Table.setFilter({{QStringLiteral("ADDN"), FilterOp::Eq, 2}});
+    resultTable.setFiltered(true);
+    mainTableExp.setFiltered(true);
+    orgTableExp.setFiltered(true);
+
+    Table1.setTag(0);
+    Table1.setBeforeScroll([this](Dataset& d) { Table1BeforeScroll(d); });
+    Table1.setAfterScroll([this](Dataset& d) { Table1AfterScroll(d); });
+    Table2.setAfterScroll([this](Dataset& d) { Table2AfterScroll(d); });
+    Table4.setAfterScroll([this](Dataset& d) { Table4AfterScroll(d); });
+}
+
+TDM::~TDM() {
+    for (Dataset* d : {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6, &Table7, &orgTable, &templateTable,
+                       &add1Table, &add2Table, &resultTable, &mainTableExp, &orgTableExp}) {
+        d->close();
+    }
+    ADOConnectionExp.close();
+    ADOConnection.close();
+}
+
+QString TDM::workingConnectionString() {
+    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=tavrel.accdb;Persist Security Info=False;");
+}
+
+QString TDM::exportConnectionString(const QString& file) {
+    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + file +
+           QStringLiteral(";Persist Security Info=False;");
+}
+
+const QStringList& TDM::requiredTables() {
+    static const QStringList t{QStringLiteral("orgTable"), QStringLiteral("mainTable"),
+                               QStringLiteral("templateTable"), QStringLiteral("addTable"), QStringLiteral("admH")};
+    return t;
+}
+
+Dataset& TDM::reportView(int table) {
+    switch (table) {
+        case 1:
+            return Table1;
+        case 2:
+            return Table2;
+        case 3:
+            return Table3;
+        case 4:
+            return Table4;
+        case 5:
+            return Table5;
+        case 6:
+            return Table6;
+        case 7:
+            return Table7;
+        default:
+            throw AppError(QStringLiteral("Нет таблицы отчета с номером %1.").arg(table));
+    }
+}
+
+void TDM::Table1BeforeScroll(Dataset& dataset) {
+    if (dataset.tag() == 1 && m_hooks && !dataset.isEmpty()) {
+        m_hooks->CalcTbl1Row();
+    }
+}
+
+void TDM::Table1AfterScroll(Dataset& dataset) {
+    if (dataset.tag() == 1 && !dataset.isEmpty()) {
+        CheckSumm();
+    }
+}
+
+void TDM::Table2AfterScroll(Dataset& dataset) {
+    if (m_hooks) {
+        m_hooks->setGridColumnReadOnly(2, 2, dataset.text(QStringLiteral("STR")).isEmpty());
+    }
+}
+
+void TDM::Table4AfterScroll(Dataset& dataset) {
+    if (m_hooks) {
+        const bool guarded = dataset.value(QStringLiteral("STR")).toInt() == 402;
+        m_hooks->setGridColumnReadOnly(4, 3, guarded);
+        m_hooks->setGridColumnReadOnly(4, 4, guarded);
+    }
+}
+
+void TDM::CheckSumm() {
+    if (!m_hooks || Table1.recNo() < 0) {
+        return;
+    }
+    const Fixed4 g6 = Fixed4::fromVariant(Table1.value(QStringLiteral("COL6")));
+    const Fixed4 parts = Fixed4::fromVariant(Table1.value(QStringLiteral("COL7"))) +
+                         Fixed4::fromVariant(Table1.value(QStringLiteral("COL8"))) +
+                         Fixed4::fromVariant(Table1.value(QStringLiteral("COL9")));
+    const int gridRow = (Table1.value(QStringLiteral("STR")).toInt() - 101) / 3;
+    m_hooks->setTbl1RowConsistent(gridRow, g6 == parts);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The data module: the two connections, the one shared statement object,
+// the views of the report tables, the register, the template and the
+// dictionaries, the export views, and their data sources.
+
+#include <QObject>
+
+#include "store/connection.h"
+#include "store/datasource.h"
+#include "store/dataset.h"
+#include "store/query.h"
+
+class ReportHooks;
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject* parent = nullptr);
+    ~TDM() override;
+
+    // The main window's side of the scroll handlers.
+    void setHooks(ReportHooks* hooks) { m_hooks = hooks; }
+    ReportHooks* hooks() const { return m_hooks; }
+
+    // Connection strings, as the program sets them.
+    static QString workingConnectionString();
+    static QString exportConnectionString(const QString& file);
+
+    // The tables every working database must hold.
+    static const QStringList& requiredTables();
+
+    Connection ADOConnection;
+    Connection ADOConnectionExp;
+    Query ADOQuery;
+
+    Dataset Table1;
+    Dataset Table2;
+    Dataset Table3;
+    Dataset Table4;
+    Dataset Table5;
+    Dataset Table6;
+    Dataset Table7;
+    Dataset orgTable;
+    Dataset templateTable;
+    Dataset add1Table;
+    Dataset add2Table;
+    Dataset resultTable;
+    Dataset mainTableExp;
+    Dataset orgTableExp;
+
+    DataSource DataSource1;
+    DataSource DataSource2;
+    DataSource DataSource3;
+    DataSource DataSource4;
+    DataSource DataSource5;
+    DataSource DataSource6;
+    DataSource DataSource7;
+    DataSource dsOrgTable;
+    DataSource dsAdd1Table;
+    DataSource dsAdd2Table;
+
+    // The seven report views in order (Table1 first).
+    Dataset& reportView(int table);
+
+    // Scroll handlers.
+    void Table1BeforeScroll(Dataset& dataset);
+    void Table1AfterScroll(Dataset& dataset);
+    void Table2AfterScroll(Dataset& dataset);
+    void Table4AfterScroll(Dataset& dataset);
+    // Colours the graph-6 cell of Table 1's current row.
+    void CheckSumm();
+
+private:
+    ReportHooks* m_hooks = nullptr;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// Makes a view a data-aware grid for QTableView: one model row per view
+// row, one model column per grid column bound to a field. The grid's current
+// row and the view's cursor follow each other; an in-place edit is posted
+// through the view. The horizontal header row carries run-time texts,
+// alignment, font and colour per column (it stands for total rows).
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QVector>
+#include <optional>
+
+class Dataset;
+
+struct GridColumn {
+    QString field;   // bound field of the view
+    QString header;  // header row text
+    int width = 80;  // pixels
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment headerAlignment = Qt::AlignCenter;
+    bool fixed = false;     // drawn like a header cell, never editable
+    bool readOnly = false;  // not editable in place
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset& dataset, QObject* parent = nullptr);
+
+    Dataset& dataset() const { return *m_dataset; }
+
+    void setColumns(const QVector<GridColumn>& columns);
+    const QVector<GridColumn>& columns() const { return m_columns; }
+    GridColumn& column(int c) { return m_columns[c]; }
+
+    // Header row.
+    void setHeaderText(int column, const QString& text);
+    QString headerText(int column) const { return m_columns.at(column).header; }
+    void setHeaderColor(int column, const QColor& color);
+    QColor headerColor(int column) const;
+    void setHeaderFont(int column, const QFont& font);
+    void setHeaderAlignment(int column, Qt::Alignment alignment);
+
+    // Font colour of one cell (model row, column); invalid colour clears it.
+    void setCellColor(int row, int column, const QColor& color);
+    QColor cellColor(int row, int column) const;
+    void clearCellColors();
+
+    // Whether in-place editing is allowed in a column at run time.
+    void setColumnReadOnly(int column, bool readOnly);
+    bool columnReadOnly(int column) const { return m_columns.at(column).readOnly; }
+    // Switches in-place editing off for the whole grid.
+    void setEditable(bool editable) { m_editable = editable; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Posts the typed text through the view. A text the field refuses goes
+    // to the application-wide error handler and the cell shows its stored
+    // value again; nothing is written.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // A finished, posted cell edit (model column and row); delivered after
+    // the editor has closed.
+    void editCellDone(int column, int row);
+
+private:
+    QPointer<Dataset> m_dataset;
+    QVector<GridColumn> m_columns;
+    QVector<int> m_fieldIndex;
+    QHash<int, QColor> m_headerColors;
+    QHash<int, QFont> m_headerFonts;
+    QHash<quint64, QColor> m_cellColors;
+    bool m_editable = true;
+    int m_rows = 0;
+};

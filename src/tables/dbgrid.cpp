@@ -1,0 +1,127 @@
+#include "tables/dbgrid.h"
+
+#include <QHeaderView>
+#include <QWheelEvent>
+
+#include "app/errorhandler.h"
+#include "store/datasource.h"
+#include "store/dataset.h"
+
+DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
+    : QTableView(parent), m_model(new DatasetModel(source.dataset(), this)) {
+    setObjectName(objectName);
+    setModel(m_model);
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setMinimumSectionSize(10);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setHeaderHeight(22);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+
+    connect(m_model, &DatasetModel::editCellDone, this,
+            [this](int column, int row) { Q_EMIT editCellDone(column, row + 1); });
+    connect(&source.dataset(), &Dataset::currentRowChanged, this, &DBGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(dataset().recNo()); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (m_syncing || !current.isValid()) {
+                    return;
+                }
+                guarded([&] { dataset().moveTo(current.row()); });
+                // A refused move (an error in a scroll handler) leaves the
+                // grid where the view stands.
+                if (dataset().recNo() != current.row()) {
+                    followDataset(dataset().recNo());
+                }
+            });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT clickCell(index.column(), index.row() + 1); });
+}
+
+Dataset& DBGrid::dataset() const { return m_model->dataset(); }
+
+void DBGrid::setColumns(const QVector<GridColumn>& columns) {
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        setColumnWidth(i, columns.at(i).width);
+    }
+}
+
+void DBGrid::setHeaderHeight(int pixels) { horizontalHeader()->setFixedHeight(pixels); }
+
+int DBGrid::headerHeight() const { return horizontalHeader()->height(); }
+
+void DBGrid::setDefaultRowHeight(int pixels) {
+    verticalHeader()->setDefaultSectionSize(pixels);
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        setRowHeight(r, pixels);
+    }
+}
+
+void DBGrid::fitRowsToContents(bool includeHeader) {
+    resizeRowsToContents();
+    if (includeHeader) {
+        QHeaderView* h = horizontalHeader();
+        int height = 0;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const QString text = m_model->headerText(c);
+            const QFontMetrics fm(h->font());
+            const QRect r = fm.boundingRect(QRect(0, 0, qMax(1, columnWidth(c) - 6), 10000),
+                                            Qt::TextWordWrap | Qt::AlignCenter, text);
+            height = qMax(height, r.height() + 6);
+        }
+        h->setFixedHeight(qMax(height, 10));
+    }
+}
+
+void DBGrid::selectRow1(int gridRow) {
+    const int row = gridRow - 1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        return;
+    }
+    const int col = qMax(0, currentIndex().column());
+    setCurrentIndex(m_model->index(row, col));
+}
+
+int DBGrid::currentGridRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void DBGrid::followDataset(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        return;
+    }
+    const int col = qMax(0, currentIndex().column());
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::ClearAndSelect |
+                                                                    (selectionBehavior() == SelectRows
+                                                                         ? QItemSelectionModel::Rows
+                                                                         : QItemSelectionModel::NoUpdate));
+    m_syncing = false;
+}
+
+void DBGrid::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    if (m_wheelMovesRow && dy != 0) {
+        const int row = qBound(0, currentIndex().row() + (dy < 0 ? 1 : -1), qMax(0, m_model->rowCount() - 1));
+        if (m_model->rowCount() > 0) {
+            setCurrentIndex(m_model->index(row, qMax(0, currentIndex().column())));
+            scrollTo(currentIndex());
+        }
+        event->accept();
+    } else {
+        QTableView::wheelEvent(event);
+    }
+    if (dy < 0) {
+        Q_EMIT mouseWheelDown();
+    } else if (dy > 0) {
+        Q_EMIT mouseWheelUp();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The data-aware grid: a QTableView over a DatasetModel. Its current row
+// and the view's cursor follow each other (moving in the grid runs the
+// view's scroll handlers). Rows are counted as the report grids count them:
+// grid row 0 is the header row, data rows start at 1.
+
+#include <QTableView>
+
+#include "tables/datasetmodel.h"
+
+class DataSource;
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    DBGrid(DataSource& source, const QString& objectName, QWidget* parent = nullptr);
+
+    DatasetModel& gridModel() const { return *m_model; }
+    Dataset& dataset() const;
+
+    void setColumns(const QVector<GridColumn>& columns);
+
+    // Header row height in pixels (22 by default).
+    void setHeaderHeight(int pixels);
+    int headerHeight() const;
+    void setDefaultRowHeight(int pixels);
+    // Fits every data row (and, when asked, the header row) to its text.
+    void fitRowsToContents(bool includeHeader);
+
+    // Moves the grid (and so the view) to a data row, 1-based.
+    void selectRow1(int gridRow);
+    // The current data row, 1-based; 0 when there is none.
+    int currentGridRow() const;
+
+    // One wheel step moves the current row by one.
+    void setWheelMovesRow(bool on) { m_wheelMovesRow = on; }
+
+Q_SIGNALS:
+    // A finished in-place edit: grid column, grid row (1-based).
+    void editCellDone(int column, int row);
+    // A click on a data cell: grid column, grid row (1-based).
+    void clickCell(int column, int row);
+    void mouseWheelDown();
+    void mouseWheelUp();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void followDataset(int row);
+
+    DatasetModel* m_model;
+    bool m_syncing = false;
+    bool m_wheelMovesRow = false;
+};
