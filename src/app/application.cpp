@@ -30,7 +30,7 @@ void applyFont() {
     const QStringList families = QFontDatabase::families();
     QString family = QStringLiteral("Tahoma");
     if (!families.contains(family)) {
-        for (const QString& f : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}) {
+        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
             if (families.contains(f)) {
                 family = f;
                 break;

@@ -2,17 +2,38 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
 
+namespace {
+
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) {
+            return 4;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
 PageTabBar::PageTabBar(PageControlWidget& owner) : QTabBar(&owner), m_owner(owner) {
     setObjectName(QStringLiteral("PageControlTabs"));
     setExpanding(false);
     setDrawBase(true);
     setUsesScrollButtons(true);
+    setElideMode(Qt::ElideNone);
+    // Nine tabs share the window's width: keep their padding small.
+    auto* compact = new CompactTabStyle;
+    compact->setParent(this);
+    setStyle(compact);
+    setIconSize(QSize(14, 14));
 }
 
 void PageTabBar::mousePressEvent(QMouseEvent* event) {
