@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include "store/apperror.h"
+#include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
+
+class TestNumberEntry : public QObject {
+    Q_OBJECT
+private:
+    QLocale m_saved;
+
+private Q_SLOTS:
+    void init() { m_saved = QLocale(); }
+    void cleanup() { QLocale::setDefault(m_saved); }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ru digits") << "ru_RU"
+                                   << "0123456789" << true;
+        QTest::newRow("ru backspace") << "ru_RU"
+                                      << "\b" << true;
+        QTest::newRow("ru comma") << "ru_RU"
+                                  << "," << true;
+        QTest::newRow("ru point") << "ru_RU"
+                                  << "." << false;
+        QTest::newRow("en point") << "en_US"
+                                  << "." << true;
+        QTest::newRow("en comma") << "en_US"
+                                  << "," << false;
+        QTest::newRow("C point") << "C"
+                                 << "." << true;
+        QTest::newRow("letter") << "ru_RU"
+                                << "a" << false;
+        QTest::newRow("space") << "ru_RU"
+                               << " " << false;
+        QTest::newRow("minus") << "en_US"
+                               << "-" << false;
+        QTest::newRow("Latin-1 letter") << "ru_RU"
+                                        << "\u00e9" << false;
+        QTest::newRow("Cyrillic letter") << "ru_RU"
+                                         << "б" << false;
+        QTest::newRow("Arabic-Indic digit") << "ru_RU"
+                                            << "\u0663" << false;
+        QTest::newRow("separator above 255") << "ar_EG"
+                                             << "\u066b" << false;
+        QTest::newRow("tab") << "ru_RU"
+                             << "\t" << false;
+    }
+    void keyFilter() {
+        QFETCH(QString, locale);
+        QFETCH(QString, keys);
+        QFETCH(bool, accepted);
+        QLocale::setDefault(QLocale(locale));
+        for (const QChar ch : keys) {
+            QCOMPARE(numberKeyAccepted(ch), accepted);
+        }
+        QCOMPARE(numberTextAccepted(keys), accepted);
+    }
+
+    void read_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "1,5" << true << 1.5;
+        QTest::newRow("point") << "1.5" << true << 1.5;
+        QTest::newRow("whole") << "42" << true << 42.0;
+        QTest::newRow("leading zeros") << "007" << true << 7.0;
+        QTest::newRow("point last") << "5." << true << 5.0;
+        QTest::newRow("point first") << ",5" << true << 0.5;
+        QTest::newRow("all decimals kept") << "0,1234567" << true << 0.1234567;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("two separators") << "1,2,3" << false << 0.0;
+        QTest::newRow("comma and point") << "1,2.3" << false << 0.0;
+        QTest::newRow("separator alone") << "," << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("minus") << "-1" << false << 0.0;
+        QTest::newRow("exponent") << "1e5" << false << 0.0;
+        QTest::newRow("blank") << " 1" << false << 0.0;
+        QTest::newRow("group separator") << "1\u00a0000" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("Arabic-Indic digit") << "\u0663" << false << 0.0;
+        QTest::newRow("too large") << "1" + QString(400, '0') << false << 0.0;
+    }
+    void read() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        // Reading never depends on the locale.
+        QLocale::setDefault(QLocale("en_US"));
+        if (valid) {
+            QCOMPARE(readNumber(text), value);
+            QCOMPARE(readOptionalNumber(text), std::optional<double>(value));
+            return;
+        }
+        try {
+            readNumber(text);
+            QFAIL("no error raised");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), "\"" + text + "\" не является правильным числом.");
+        }
+    }
+
+    void readOptionalEmpty() { QCOMPARE(readOptionalNumber(""), std::optional<double>()); }
+
+    void show_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ru fraction") << "ru_RU" << QVariant(1.5) << "1,5";
+        QTest::newRow("ru no group separator") << "ru_RU" << QVariant(1234567.25) << "1234567,25";
+        QTest::newRow("ru whole") << "ru_RU" << QVariant(12.0) << "12";
+        QTest::newRow("ru zero") << "ru_RU" << QVariant(0.0) << "0";
+        QTest::newRow("ru null") << "ru_RU" << QVariant() << "";
+        QTest::newRow("ru typed decimals") << "ru_RU" << QVariant(0.3) << "0,3";
+        QTest::newRow("ru small, no exponent") << "ru_RU" << QVariant(1e-7) << "0,0000001";
+        QTest::newRow("ru large, no exponent") << "ru_RU" << QVariant(1e20) << "100000000000000000000";
+        QTest::newRow("en fraction") << "en_US" << QVariant(1.5) << "1.5";
+        QTest::newRow("en no group separator") << "en_US" << QVariant(1234567.25) << "1234567.25";
+        QTest::newRow("C fraction") << "C" << QVariant(0.125) << "0.125";
+        QTest::newRow("non-numeric") << "C" << QVariant("abc") << "";
+    }
+    void show() {
+        QFETCH(QString, locale);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(showNumber(value), text);
+        if (!text.isEmpty()) {
+            QCOMPARE(readNumber(text), value.toDouble());  // the box reads back what it showed
+        }
+    }
+
+    // The filter on a real box: what is typed, pasted and deleted.
+    void box_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ru comma") << "ru_RU"
+                                  << "1,5"
+                                  << "1,5";
+        QTest::newRow("ru point, letters, blanks dropped") << "ru_RU"
+                                                           << "1a .5"
+                                                           << "15";
+        QTest::newRow("en point") << "en_US"
+                                  << "1.5"
+                                  << "1.5";
+        QTest::newRow("en comma dropped") << "en_US"
+                                          << "1,5"
+                                          << "15";
+        QTest::newRow("separators are not limited") << "ru_RU"
+                                                    << "1,,2"
+                                                    << "1,,2";
+    }
+    void box() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(locale));
+        QLineEdit edit;
+        installNumberEntryFilter(&edit);
+        edit.show();
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), text);
+    }
+
+    void boxPaste() {
+        QLocale::setDefault(QLocale("ru_RU"));
+        QLineEdit edit;
+        installNumberEntryFilter(&edit);
+        QClipboard* clipboard = QApplication::clipboard();
+
+        clipboard->setText("12,5");
+        edit.paste();
+        QCOMPARE(edit.text(), QString("12,5"));
+
+        clipboard->setText("7 x");  // refused as a whole
+        edit.paste();
+        QCOMPARE(edit.text(), QString("12,5"));
+        clipboard->setText("3.4");
+        edit.paste();
+        QCOMPARE(edit.text(), QString("12,5"));
+    }
+
+    void boxBackspaceAfterProgramText() {
+        QLocale::setDefault(QLocale("ru_RU"));
+        QLineEdit edit;
+        installNumberEntryFilter(&edit);
+        edit.show();
+        edit.setText("1.25");  // set by the program, not checked
+        edit.end(false);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString("1.2"));
+        edit.home(false);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QCOMPARE(edit.text(), QString(".2"));
+    }
+};
+
+QTEST_MAIN(TestNumberEntry)
+#include "tst_numberentry.moc"
