@@ -453,10 +453,36 @@ private Q_SLOTS:
         s.title.height(16);
         s.title.add(Element::markup({0, 10, -1, 6}, QStringLiteral("СО<sub>2</sub> subscript")).center())
             .top();
+        // A ruled heading: a group heading over two columns, multi-line cells.
+        const Columns cols({80, 30, 40, 40});
+        Part& p = s.parts.front();
+        p.heading.height(22);
+        p.heading.add(Element::lines(cols.cell(0, 1, 0, 22),
+                                     {QStringLiteral("Наименование"), QStringLiteral("показателя")})
+                          .framed()
+                          .center());
+        p.heading.add(Element::label(cols.cell(1, 1, 0, 22), QStringLiteral("Код строки")).framed().center());
+        p.heading.add(Element::label(cols.cell(2, 2, 0, 8), QStringLiteral("Из них уловлено и обезврежено"))
+                          .framed()
+                          .center());
+        p.heading.add(Element::label(cols.cell(2, 1, 8, 14), QStringLiteral("всего")).framed().center());
+        p.heading.add(
+            Element::label(cols.cell(3, 1, 8, 14), QStringLiteral("из них использовано")).framed().center());
+        p.closing.height(0);
+        p.closing.elements.clear();
+        p.closing.growing(5).add(
+            Element::label({0, 2, 150, 5},
+                           QStringLiteral("        Выровненный по обоим краям абзац, который занимает "
+                                          "несколько строк и показывает, как ширина строки "
+                                          "распределяется между словами; последняя строка не "
+                                          "растягивается."))
+                .justify()
+                .framed()
+                .stretched());
         const LaidOutReport laidOut = layoutReport(report);
         const QImage image = renderPage(laidOut, 0, 100);
         QCOMPARE(image.size(), QSize(qRound(297 / 25.4 * 100), qRound(210 / 25.4 * 100)));
-        // Something black lies where the first row's frame starts (17 mm, below title and heading).
+        // Something black lies where the table's left rule runs (17 mm).
         bool inked = false;
         const int x = qRound(17 / 25.4 * 100);
         for (int y = 0; y < image.height() && !inked; ++y) {
@@ -464,6 +490,8 @@ private Q_SLOTS:
         }
         QVERIFY(inked);
         QVERIFY(!saveReviewImage(image, QStringLiteral("engine-table")).isEmpty());
+        QVERIFY(writePdf(
+            laidOut, QCoreApplication::applicationDirPath() + QStringLiteral("/review/engine-table.pdf")));
     }
 
 private:
