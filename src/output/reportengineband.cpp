@@ -104,6 +104,17 @@ BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& cont
         }
         prepared.push_back(std::move(p));
     }
+    if (band.heightMm <= 0) {
+        // No height given: down to the lowest element.
+        for (const Prepared& p : prepared) {
+            height = std::max(height, p.rect.bottom());
+        }
+        for (const Element& e : band.elements) {
+            if (e.kind == Element::Kind::Rule) {
+                height = std::max({height, e.lineMm.y1(), e.lineMm.y2()});
+            }
+        }
+    }
     out.heightMm = height;
 
     for (Prepared& p : prepared) {

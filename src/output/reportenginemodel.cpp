@@ -67,6 +67,116 @@ Element Element::vline(double xMm, double yMm, double lengthMm) {
     return e;
 }
 
+Element& Element::named(const QString& n) {
+    name = n;
+    return *this;
+}
+
+Element& Element::size(double points) {
+    style.pointSize = points;
+    return *this;
+}
+
+Element& Element::bold(bool on) {
+    style.bold = on;
+    return *this;
+}
+
+Element& Element::italic(bool on) {
+    style.italic = on;
+    return *this;
+}
+
+Element& Element::family(const QString& f) {
+    style.family = f;
+    return *this;
+}
+
+Element& Element::align(HAlign a) {
+    style.align = a;
+    return *this;
+}
+
+Element& Element::valign(VAlign a) {
+    style.valign = a;
+    return *this;
+}
+
+Element& Element::left() {
+    return align(HAlign::Left);
+}
+
+Element& Element::center() {
+    return align(HAlign::Center);
+}
+
+Element& Element::right() {
+    return align(HAlign::Right);
+}
+
+Element& Element::justify() {
+    return align(HAlign::Justify);
+}
+
+Element& Element::top() {
+    return valign(VAlign::Top);
+}
+
+Element& Element::bottom() {
+    return valign(VAlign::Bottom);
+}
+
+Element& Element::noWrap() {
+    style.wordWrap = false;
+    return *this;
+}
+
+Element& Element::maxLines(int n) {
+    style.maxLines = n;
+    return *this;
+}
+
+Element& Element::lineSpacing(double factor) {
+    style.lineSpacing = factor;
+    return *this;
+}
+
+Element& Element::framed(Side sides) {
+    borders = sides;
+    return *this;
+}
+
+Element& Element::rule(double widthMm) {
+    ruleMm = widthMm;
+    return *this;
+}
+
+Element& Element::padding(double leftRightMm, double topBottomMm) {
+    paddingMm = QMarginsF(leftRightMm, topBottomMm, leftRightMm, topBottomMm);
+    return *this;
+}
+
+Element& Element::padding(const QMarginsF& m) {
+    paddingMm = m;
+    return *this;
+}
+
+Element& Element::stretched(bool on) {
+    stretch = on;
+    return *this;
+}
+
+Element& Element::from(std::shared_ptr<const RowSource> s, int row) {
+    source = std::move(s);
+    sourceRow = row;
+    return *this;
+}
+
+Element& Element::withStyle(const TextStyle& s) {
+    style = s;
+    return *this;
+}
+
 void Element::setText(const QString& t) {
     kind = Kind::Text;
     text = rpt::plainText(t);

@@ -18,7 +18,11 @@
 // (or one of its parts) is marked printWithoutRows: then everything but the
 // data rows prints, closing blocks included. A part without rows is left out
 // of a printed section unless the part or the section is so marked. A part
-// without a source has no data rows and always prints.
+// without a source has no data rows and always prints (so its section does).
+//
+// Data rows that do not fit above the page foot go to a new page, which
+// repeats the page heading and the heading of the part. A part's title and
+// heading move to the next page together with its first row.
 //
 // Geometry is in millimetres. Element rectangles are relative to the
 // top-left of their band; a band spans the page between the section's left
@@ -104,82 +108,30 @@ struct Element {
     static Element hline(double xMm, double yMm, double lengthMm);
     static Element vline(double xMm, double yMm, double lengthMm);
 
-    // --- Chained settings
-    Element& named(const QString& n) {
-        name = n;
-        return *this;
-    }
-    Element& size(double points) {
-        style.pointSize = points;
-        return *this;
-    }
-    Element& bold(bool on = true) {
-        style.bold = on;
-        return *this;
-    }
-    Element& italic(bool on = true) {
-        style.italic = on;
-        return *this;
-    }
-    Element& family(const QString& f) {
-        style.family = f;
-        return *this;
-    }
-    Element& align(HAlign a) {
-        style.align = a;
-        return *this;
-    }
-    Element& valign(VAlign a) {
-        style.valign = a;
-        return *this;
-    }
-    Element& left() { return align(HAlign::Left); }
-    Element& center() { return align(HAlign::Center); }
-    Element& right() { return align(HAlign::Right); }
-    Element& justify() { return align(HAlign::Justify); }
-    Element& top() { return valign(VAlign::Top); }
-    Element& bottom() { return valign(VAlign::Bottom); }
-    Element& noWrap() {
-        style.wordWrap = false;
-        return *this;
-    }
-    Element& maxLines(int n) {
-        style.maxLines = n;
-        return *this;
-    }
-    Element& lineSpacing(double factor) {
-        style.lineSpacing = factor;
-        return *this;
-    }
-    Element& framed(Side sides = Side::All) {
-        borders = sides;
-        return *this;
-    }
-    Element& rule(double widthMm) {
-        ruleMm = widthMm;
-        return *this;
-    }
-    Element& padding(double leftRightMm, double topBottomMm) {
-        paddingMm = QMarginsF(leftRightMm, topBottomMm, leftRightMm, topBottomMm);
-        return *this;
-    }
-    Element& padding(const QMarginsF& m) {
-        paddingMm = m;
-        return *this;
-    }
-    Element& stretched(bool on = true) {
-        stretch = on;
-        return *this;
-    }
-    Element& from(std::shared_ptr<const RowSource> s, int row = 0) {
-        source = std::move(s);
-        sourceRow = row;
-        return *this;
-    }
-    Element& withStyle(const TextStyle& s) {
-        style = s;
-        return *this;
-    }
+    // --- Chained settings (each returns the element)
+    Element& named(const QString& n);  // see Report::findElement
+    Element& size(double points);      // font size in points
+    Element& bold(bool on = true);
+    Element& italic(bool on = true);
+    Element& family(const QString& f);  // font family; default: defaultFontFamily()
+    Element& align(HAlign a);
+    Element& valign(VAlign a);
+    Element& left();  // align(HAlign::…)
+    Element& center();
+    Element& right();
+    Element& justify();
+    Element& top();                           // valign(VAlign::Top)
+    Element& bottom();                        // valign(VAlign::Bottom)
+    Element& noWrap();                        // one line per given line, cut at the cell's edge
+    Element& maxLines(int n);                 // at most n lines, the rest is cut
+    Element& lineSpacing(double factor);      // on the font's own line spacing
+    Element& framed(Side sides = Side::All);  // rules on these sides of the rectangle
+    Element& rule(double widthMm);            // width of borders and rules
+    Element& padding(double leftRightMm, double topBottomMm);  // text inside the frame
+    Element& padding(const QMarginsF& m);
+    Element& stretched(bool on = true);                              // see `stretch`
+    Element& from(std::shared_ptr<const RowSource> s, int row = 0);  // read this row of s
+    Element& withStyle(const TextStyle& s);                          // the whole text style at once
 
     // Replaces the text of a Text element (run-time labels); "\n" separates lines.
     void setText(const QString& t);
@@ -188,8 +140,10 @@ struct Element {
 
 // A horizontal strip of a page holding elements.
 struct Band {
-    double heightMm = 0;  // the height, or the least height when `grow`
-    bool grow = false;    // taller when a stretched element's text needs it
+    // The height, or the least height when `grow`; 0: down to the lowest
+    // element (texts of no height given count with the height of their text).
+    double heightMm = 0;
+    bool grow = false;  // taller when a stretched element's text needs it
     std::deque<Element> elements;
 
     Element& add(Element e);

@@ -210,6 +210,20 @@ private Q_SLOTS:
         QCOMPARE(laidOut.pages[1].plainText(), QStringLiteral("B title\nb-row-001"));
     }
 
+    void bandWithoutHeightReachesItsLowestElement() {
+        Report report;
+        Section& s = report.addSection();
+        s.title.add(Element::label({0, 3, 50, 0}, QStringLiteral("one\ntwo")).named(QStringLiteral("auto")));
+        s.title.add(Element::hline(0, 1, 50));
+        const LaidOutReport laidOut = layoutReport(report);
+        const PlacedBand* title = firstBand(laidOut.pages.front(), BandKind::SectionTitle);
+        const PageText* text = laidOut.pages.front().findText(QStringLiteral("auto"));
+        QVERIFY(title && text);
+        QCOMPARE(text->shownLines, 2);
+        QCOMPARE(title->rectMm.height(), text->clipMm.bottom() - title->rectMm.top());
+        QVERIFY(text->clipMm.height() > 2 * 3.5);  // two lines of 10 points, padded
+    }
+
     void growingRowTallerThanFixedAndFixedCutsText() {
         REQUIRE_PDFTOTEXT();
         const QString longName = QStringLiteral(
