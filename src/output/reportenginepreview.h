@@ -1,0 +1,70 @@
+#pragma once
+// The print preview of a laid-out report: a QPrintPreviewDialog on the
+// preview's own printer, from which the user prints or saves a PDF.
+//
+//     rpt::ReportPreview preview(rpt::layoutReport(report));
+//     preview.setDocName("Report");
+//     preview.setOutputFileName(documents + "/Report.pdf");
+//     preview.setOnCreated([](QPrintPreviewDialog& d) { ... });
+//     preview.exec(mainWindow);   // modal, returns when closed
+//
+// createDialog() builds and configures the dialog without showing it, so
+// tests can check it without a modal loop.
+
+#include <QPrinter>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "output/reportenginelayout.h"
+
+class QPrintPreviewDialog;
+class QPrintPreviewWidget;
+class QWidget;
+
+namespace rpt {
+
+class ReportPreview {
+public:
+    using CreatedHook = std::function<void(QPrintPreviewDialog&)>;
+
+    explicit ReportPreview(LaidOutReport report);
+    ~ReportPreview();
+    ReportPreview(const ReportPreview&) = delete;
+    ReportPreview& operator=(const ReportPreview&) = delete;
+
+    // Name of the print job and of the PDF document (default: the report's name).
+    void setDocName(const QString& name);
+    // Name offered when the user prints to a file; a ".pdf" name makes PDF
+    // the file type. Where a printer is installed it stays the default
+    // destination: the name is only offered for printing to a file.
+    void setOutputFileName(const QString& fileName);
+    // Open maximised (default true) and zoomed to the page width (default true).
+    void setMaximized(bool on) { m_maximized = on; }
+    void setFitToWidth(bool on) { m_fitToWidth = on; }
+    // Called once the dialog is built and configured, before it is shown.
+    void setOnCreated(CreatedHook hook) { m_onCreated = std::move(hook); }
+
+    // Builds and configures the dialog (printer set up, pages bound, window
+    // state and zoom set, hook called); does not show it.
+    std::unique_ptr<QPrintPreviewDialog> createDialog(QWidget* parent);
+    // createDialog() and exec(): modal; returns the dialog's result.
+    int exec(QWidget* parent);
+
+    QPrinter& printer() { return m_printer; }
+    const LaidOutReport& report() const { return m_report; }
+
+    // The preview widget inside a QPrintPreviewDialog.
+    static QPrintPreviewWidget* previewWidget(QPrintPreviewDialog& dialog);
+    // Zooms a preview dialog to the page width, its zoom buttons kept in step.
+    static void fitToWidth(QPrintPreviewDialog& dialog);
+
+private:
+    LaidOutReport m_report;
+    QPrinter m_printer{QPrinter::HighResolution};
+    bool m_maximized = true;
+    bool m_fitToWidth = true;
+    CreatedHook m_onCreated;
+};
+
+}  // namespace rpt

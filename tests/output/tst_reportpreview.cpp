@@ -1,0 +1,116 @@
+// The print preview of a report and printing through a QPrinter, checked
+// without opening a modal window.
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "output/reportengine.h"
+#include "pdftext.h"
+
+using namespace rpt;
+
+namespace {
+
+// Three sections of one page each, "Section N" on page N.
+LaidOutReport threePages() {
+    Report report;
+    report.name = QStringLiteral("Report");
+    for (int i = 1; i <= 3; ++i) {
+        Section& s = report.addSection();
+        s.title.height(10).add(
+            Element::label({0, 0, -1, 10}, QStringLiteral("Section %1, page {page}").arg(i)));
+    }
+    return layoutReport(report);
+}
+
+}  // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dialogIsConfiguredBeforeItShows() {
+        ReportPreview preview(threePages());
+        preview.setDocName(QStringLiteral("Report"));
+        preview.setOutputFileName(QDir::homePath() + QStringLiteral("/Documents/Report.pdf"));
+        int hookCalls = 0;
+        bool visibleInHook = true;
+        preview.setOnCreated([&](QPrintPreviewDialog& dialog) {
+            ++hookCalls;
+            visibleInHook = dialog.isVisible();
+        });
+
+        const auto dialog = preview.createDialog(nullptr);
+        QCOMPARE(hookCalls, 1);
+        QVERIFY(!visibleInHook);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QPrintPreviewWidget* widget = ReportPreview::previewWidget(*dialog);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+
+        QPrinter& printer = preview.printer();
+        QCOMPARE(printer.docName(), QStringLiteral("Report"));
+        QCOMPARE(printer.outputFileName(), QDir::homePath() + QStringLiteral("/Documents/Report.pdf"));
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(printer.fullPage());
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+
+        // The preview draws the report's pages.
+        widget->updatePreview();
+        QCOMPARE(widget->pageCount(), 3);
+    }
+
+    void zoomAndWindowStateCanBeLeftAlone() {
+        ReportPreview preview(threePages());
+        preview.setMaximized(false);
+        preview.setFitToWidth(false);
+        const auto dialog = preview.createDialog(nullptr);
+        QVERIFY(!(dialog->windowState() & Qt::WindowMaximized));
+        QVERIFY(ReportPreview::previewWidget(*dialog)->zoomMode() != QPrintPreviewWidget::FitToWidth);
+    }
+
+    void printsTheRequestedPageRange_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all") << 0 << 0
+                             << QStringList{QStringLiteral("Section 1, page 1"),
+                                            QStringLiteral("Section 2, page 2"),
+                                            QStringLiteral("Section 3, page 3")};
+        QTest::newRow("second only") << 2 << 2 << QStringList{QStringLiteral("Section 2, page 2")};
+        QTest::newRow("from two on") << 2 << 9
+                                     << QStringList{QStringLiteral("Section 2, page 2"),
+                                                    QStringLiteral("Section 3, page 3")};
+    }
+    void printsTheRequestedPageRange() {
+        if (!havePdfToText()) {
+            QSKIP("pdftotext (poppler-utils) is missing");
+        }
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const LaidOutReport report = threePages();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        configurePrinter(printer, report);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        printReport(report, printer);
+
+        const QStringList pages = pdfPages(printer.outputFileName());
+        QCOMPARE(pages.size(), expected.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            QCOMPARE(pages[i].trimmed(), expected[i]);
+        }
+    }
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"
