@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 constexpr int kPadding = 3;
 constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+constexpr double kMinPointSize = 6.0;
 }  // namespace
 
 VarHeading::VarHeading(QWidget* parent) : QWidget(parent) {
@@ -25,7 +27,7 @@ void VarHeading::setColumns(const QVector<int>& widths, int left) {
 }
 
 void VarHeading::addBox(int row, int column, const QString& text, int rowSpan, int columnSpan) {
-    m_boxes.append({row, column, qMax(1, rowSpan), qMax(1, columnSpan), lines(text)});
+    m_boxes.append({row, column, qMax(1, rowSpan), qMax(1, columnSpan), lines(text), font()});
     relayout();
 }
 
@@ -50,16 +52,33 @@ int VarHeading::rowY(int row) const {
     return y;
 }
 
+int VarHeading::textWidth(const Box& b) const {
+    return qMax(1, columnX(b.column + b.columnSpan) - columnX(b.column) - 2 * kPadding);
+}
+
 void VarHeading::relayout() {
     int rows = 0;
-    for (const Box& b : m_boxes) {
+    for (Box& b : m_boxes) {
         rows = qMax(rows, b.row + b.rowSpan);
+        b.font = font();
+        const QStringList words =
+            b.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        while (b.font.pointSizeF() > kMinPointSize) {
+            const QFontMetrics fm(b.font);
+            bool fits = true;
+            for (const QString& w : words) {
+                fits = fits && fm.horizontalAdvance(w) <= textWidth(b);
+            }
+            if (fits) {
+                break;
+            }
+            b.font.setPointSizeF(b.font.pointSizeF() - 0.5);
+        }
     }
     m_rowHeights = QVector<int>(rows, m_minRowHeight);
-    const QFontMetrics fm(font());
     auto needed = [&](const Box& b) {
-        const int width = qMax(1, columnX(b.column + b.columnSpan) - columnX(b.column) - 2 * kPadding);
-        return fm.boundingRect(QRect(0, 0, width, 100000), kFlags, b.text).height() + 2 * kPadding;
+        const QFontMetrics fm(b.font);
+        return fm.boundingRect(QRect(0, 0, textWidth(b), 100000), kFlags, b.text).height() + 2 * kPadding;
     };
     // Single-row boxes first, then the spanning ones take what they lack
     // from their last row.
@@ -108,6 +127,7 @@ void VarHeading::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_boxes.size(); ++i) {
         const QRect r = boxRect(i);
         p.drawRect(r);
+        p.setFont(m_boxes.at(i).font);
         p.drawText(r.adjusted(kPadding, kPadding, -kPadding, -kPadding), kFlags, m_boxes.at(i).text);
     }
 }

@@ -2,8 +2,10 @@
 // The drawn heading over a table grid: boxes with the form's column titles,
 // lined up with the grid's columns, in one or more rows. A box may span
 // several columns (a group heading) and several rows (a title that stands
-// beside the split of a group). Row heights grow to fit the wrapped text.
+// beside the split of a group). Row heights grow to fit the wrapped text;
+// a box whose longest word is wider than the box uses a smaller font.
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -48,10 +50,12 @@ private:
         int rowSpan = 1;
         int columnSpan = 1;
         QString text;
+        QFont font;  // the widget's font, made smaller when a word is wider than the box
     };
 
     void relayout();
     int columnX(int column) const;
+    int textWidth(const Box& b) const;
     int rowY(int row) const;
 
     QVector<int> m_widths;
