@@ -1,21 +1,280 @@
 #include "tables/table3page.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/apperror.h"
 #include "store/tdm.h"
+#include "tables/dbedit.h"
 #include "tables/dbgrid.h"
+#include "tables/dblookupcombo.h"
+#include "tables/tagbutton.h"
+#include "tables/varheading.h"
+#include "tables/varpage.h"
 
-Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl3 = new QPushButton(QStringLiteral("Очистить"), &sheet);
-    btClearTbl3->setObjectName(QStringLiteral("btClearTbl3"));
-    btClearTbl3->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl3, 0, Qt::AlignRight);
-    Tbl3Grid = new DBGrid(dm().DataSource3, QStringLiteral("Tbl3Grid"), &sheet);
-    layout->addWidget(Tbl3Grid, 1);
+namespace {
+
+const QVector<int> kWidths{543, 161, 143};
+
+// Drops the typed characters a box does not take.
+class KeyFilter final : public QObject {
+public:
+    KeyFilter(QObject* parent, std::function<bool(QChar)> accept)
+        : QObject(parent), m_accept(std::move(accept)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            for (const QChar c : text) {
+                // Control characters other than Backspace are keys, not typing.
+                const bool typed = c.unicode() >= 0x20 && c.unicode() != 0x7f;
+                if ((typed || c == QLatin1Char('\b')) && !m_accept(c)) {
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QChar)> m_accept;
+};
+
+}  // namespace
+
+bool Table3Page::numberKeyAccepted(QChar c) {
+    if (c.unicode() > 255) {
+        return false;
+    }
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b')) {
+        return true;
+    }
+    const QString sep = QLocale().decimalPoint();
+    return sep.size() == 1 && c == sep.at(0);
 }
 
-void Table3Page::Tbl3ScrollUpdate() {}
+bool Table3Page::digitKey(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b');
+}
+
+double Table3Page::readNumber(const QString& text) {
+    QString s = text.trimmed();
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression form(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!form.match(s).hasMatch()) {
+        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
+    }
+    if (s.startsWith(QLatin1Char('.'))) {
+        s.prepend(QLatin1Char('0'));
+    }
+    if (s.endsWith(QLatin1Char('.'))) {
+        s.append(QLatin1Char('0'));
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(s, &ok);
+    if (!ok) {
+        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
+    }
+    return v;
+}
+
+QString Table3Page::showNumber(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return QString();
+    }
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(value.toDouble(), 'g', 15);
+}
+
+void Table3Page::filterKeys(QLineEdit& box, std::function<bool(QChar)> accept) {
+    box.installEventFilter(new KeyFilter(&box, std::move(accept)));
+}
+
+Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+    buildControls();
+}
+
+void Table3Page::buildControls() {
+    QWidget* p = &sheet();
+    TDM& d = dm();
+
+    btClearTbl3 = varpage::clearButton(3, "btClearTbl3", p);
+    auto* title = varpage::titleLabel(
+        QStringLiteral("РАЗДЕЛ II\r\nВЫБРОСЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ ПО ИНГРЕДИЕНТАМ*"), p);
+    auto* note =
+        varpage::label(QStringLiteral("(*Кроме серы диоксида (ангидрид сернистый, сера (IV) оксид, сернистый "
+                                      "газ), углерода оксида (окись углерода, угарный газ),\r\nазота (IV) "
+                                      "оксида (азота диоксид), азота (II) оксида (азота оксид))"),
+                       "lbTbl3Note", p);
+    auto* unit =
+        varpage::label(QStringLiteral("Таблица 3\r\nтонн, с тремя знаками после запятой"), "lbTbl3Unit", p);
+    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Tbl3Grid = new DBGrid(d.DataSource3, QStringLiteral("Tbl3Grid"), p);
+    Tbl3Grid->setColumns({
+        {QStringLiteral("STR_TXT"), QStringLiteral("Загрязняющие вещества:"), kWidths[0],
+         Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, true, true},
+        {QStringLiteral("STR"), QStringLiteral("201"), kWidths[1], Qt::AlignCenter, Qt::AlignCenter, true,
+         true},
+        {QStringLiteral("COL1"), QStringLiteral(" "), kWidths[2], Qt::AlignRight | Qt::AlignVCenter,
+         Qt::AlignCenter, false, false},
+    });
+    Tbl3Grid->gridModel().setEditable(false);
+    varpage::setUpGrid(*Tbl3Grid);
+
+    Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, kWidths, p);
+    Tbl3Heading->addBox(0, 0, QStringLiteral("Наименование загрязняющего вещества"));
+    Tbl3Heading->addBox(0, 1, QStringLiteral("Код строки, код загрязняющего вещества"));
+    Tbl3Heading->addBox(0, 2, QStringLiteral("Всего выброшено\r\nзагрязняющих веществ"));
+    Tbl3Heading->addBox(1, 0, QStringLiteral("А"));
+    Tbl3Heading->addBox(1, 1, QStringLiteral("Б"));
+    Tbl3Heading->addBox(1, 2, QStringLiteral("1"));
+
+    // Row editor, lined up under the grid's columns.
+    Panel7 = new QWidget(p);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    RxDBLookupCombo1 =
+        new DBLookupCombo(d.dsAdd1Table, QStringLiteral("NAME_S"), QStringLiteral("CODE"), Panel7);
+    RxDBLookupCombo1->setObjectName(QStringLiteral("RxDBLookupCombo1"));
+    RxDBLookupCombo1->setMaxVisibleItems(20);
+    DBEdit1 = new DBEdit(d.dsAdd1Table, Panel7);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setAlignment(Qt::AlignCenter);
+    Edit1 = new QLineEdit(Panel7);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAlignment(Qt::AlignRight);
+    AddSaveTbl3Line = new TagButton(QStringLiteral("Добавить"), 0, Panel7);
+    AddSaveTbl3Line->setObjectName(QStringLiteral("AddSaveTbl3Line"));
+    AddSaveTbl3Line->setIcon(varpage::addIcon());
+    AddSaveTbl3Line->setEnabled(false);
+    Button4 = new TagButton(QStringLiteral("Удалить"), 3, Panel7);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setIcon(varpage::deleteIcon());
+    Label25 = varpage::label(QStringLiteral("Выбранное вещество содержится в таблице"), "Label25", Panel7);
+    Label25->hide();
+
+    const varpage::Columns cols(*Tbl3Grid, kWidths);
+    RxDBLookupCombo1->setGeometry(cols.x(0), 4, cols.width(0), 24);
+    DBEdit1->setGeometry(cols.x(1), 4, cols.width(1), 24);
+    Edit1->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    Label25->setGeometry(cols.x(0), 34, cols.width(0), 24);
+    AddSaveTbl3Line->setGeometry(cols.x(1), 32, cols.width(1), 26);
+    Button4->setGeometry(cols.x(2), 32, cols.width(2), 26);
+    Panel7->setFixedSize(cols.x(3) + 20, 62);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(unit);
+    right->addWidget(btClearTbl3, 0, Qt::AlignRight);
+    top->addLayout(right);
+    auto* layout = new QVBoxLayout(p);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(note);
+    layout->addWidget(Tbl3Heading, 0, Qt::AlignLeft);
+    layout->addWidget(Tbl3Grid, 1, Qt::AlignLeft);
+    layout->addWidget(Panel7, 0, Qt::AlignLeft);
+
+    connectGuarded(RxDBLookupCombo1, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo1CloseUp(); });
+    connectGuarded(Tbl3Grid, &DBGrid::clickCell, this, [this] { Tbl3ScrollUpdate(); });
+    connectGuarded(Tbl3Grid, &DBGrid::mouseWheelDown, this, [this] { Tbl3ScrollUpdate(); });
+    connectGuarded(Tbl3Grid, &DBGrid::mouseWheelUp, this, [this] { Tbl3ScrollUpdate(); });
+    connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    filterKeys(*Edit1, [this](QChar c) {
+        Edit1KeyPress(c);
+        return !c.isNull();
+    });
+    connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
+    connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(*Button4); });
+    connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });
+}
+
+void Table3Page::setMode(int mode) {
+    AddSaveTbl3Line->setTag(mode);
+    AddSaveTbl3Line->setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+}
+
+void Table3Page::Edit1Change() {
+    // Without a chosen substance there is nothing to add or save.
+    AddSaveTbl3Line->setEnabled(!Edit1->text().isEmpty() && RxDBLookupCombo1->hasChoice());
+}
+
+void Table3Page::Edit1KeyPress(QChar& key) const {
+    if (!numberKeyAccepted(key)) {
+        key = QChar();
+    }
+}
+
+void Table3Page::RxDBLookupCombo1CloseUp() {
+    if (!RxDBLookupCombo1->hasChoice()) {
+        Edit1Change();
+        return;
+    }
+    DBEdit1->setDataField(QStringLiteral("CODE"));
+    Dataset& t3 = dm().Table3;
+    if (!t3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")))) {
+        setMode(0);
+        Edit1->clear();
+        Label25->hide();
+        Edit1Change();
+        return;
+    }
+    setMode(1);
+    Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    Label25->setVisible(!Edit1->text().isEmpty());
+    Edit1Change();
+}
+
+void Table3Page::Tbl3ScrollUpdate() {
+    Dataset& t3 = dm().Table3;
+    RxDBLookupCombo1->setKeyValue(t3.value(QStringLiteral("STR")).toInt());
+    Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    DBEdit1->setDataField(QStringLiteral("CODE"));
+    setMode(1);
+    Label25->setVisible(!Edit1->text().isEmpty());
+    Edit1Change();
+}
+
+void Table3Page::AddSaveTbl3LineClick() {
+    if (!RxDBLookupCombo1->hasChoice()) {
+        return;
+    }
+    const double value = readNumber(Edit1->text());
+    Dataset& dict = dm().add1Table;
+    const QVariant code = dict.value(QStringLiteral("CODE"));
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    if (AddSaveTbl3Line->tag() == 0) {
+        q.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, COL1, CURR_YEAR, ORG_IDENTIF) "
+                              "VALUES (3, :indx, :name, :code, :value, :y, :id)"),
+               {{":indx", dict.value(QStringLiteral("INDX"))},
+                {":name", dict.value(QStringLiteral("NAME_S"))},
+                {":code", code},
+                {":value", value},
+                {":y", ctx.yearValue()},
+                {":id", ctx.identValue()}});
+    } else {
+        q.exec(QStringLiteral("UPDATE mainTable SET COL1 = :value "
+                              "WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
+               {{":value", value}, {":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}});
+    }
+    Dataset& t3 = dm().Table3;
+    t3.close();
+    t3.open();
+    t3.locate(QStringLiteral("STR"), code);
+    setMode(1);
+    Label25->show();
+}

@@ -1,18 +1,71 @@
 #pragma once
-// The Table 3 page.
+// The Table 3 page: pollutants by substance. A read-only grid over Table3
+// and the row editor under it (substance list over the substance
+// dictionary, code box, amount box, add/save and delete buttons). The page
+// also owns the number entry rules of the row editors and the delete and
+// clear operations that Tables 3, 6 and 7 share (their buttons carry the
+// table number in their tag).
+
+#include <QVariant>
+#include <functional>
 
 #include "app/pagebase.h"
 
+class DBEdit;
 class DBGrid;
-class QPushButton;
+class DBLookupCombo;
+class QLabel;
+class QLineEdit;
+class TagButton;
+class VarHeading;
 
 class Table3Page : public PageBase {
     Q_OBJECT
 public:
     Table3Page(TfMain& main, QWidget& sheet);
 
+    VarHeading* Tbl3Heading;
+    TagButton* btClearTbl3;
     DBGrid* Tbl3Grid;
-    QPushButton* btClearTbl3;
+    QWidget* Panel7;
+    DBLookupCombo* RxDBLookupCombo1;
+    DBEdit* DBEdit1;
+    QLineEdit* Edit1;
+    // Tag: 0 add mode ("Добавить"), 1 save mode ("Сохранить").
+    TagButton* AddSaveTbl3Line;
+    TagButton* Button4;
+    QLabel* Label25;
 
+    void RxDBLookupCombo1CloseUp();
+    // Loads the current row of Table3 into the row editor.
     void Tbl3ScrollUpdate();
+    void Edit1Change();
+    // Key filter of the number boxes (Edit1 here, Edit12 and Edit13 of
+    // Table 6): a character that may not be typed is set to null.
+    void Edit1KeyPress(QChar& key) const;
+    void AddSaveTbl3LineClick();
+    // Shared by Tables 3, 6 and 7: the table is the tag of the pressed button.
+    void Button4Click(const TagButton& sender);
+    void btClearTbl3Click(const TagButton& sender);
+
+    // Number entry rules.
+    // A character a number box takes: a digit, Backspace or the locale's
+    // decimal separator.
+    static bool numberKeyAccepted(QChar c);
+    // A typed value as it is stored: commas become points, then digits with
+    // at most one point; anything else is refused with AppError.
+    static double readNumber(const QString& text);
+    // A stored value as a box shows it, by the locale; null gives "".
+    static QString showNumber(const QVariant& value);
+    // Digits only (the code and count boxes).
+    static bool digitKey(QChar c);
+    // Discards the typed characters that accept refuses before they reach
+    // the box; keys that type nothing (navigation, shortcuts) pass.
+    static void filterKeys(QLineEdit& box, std::function<bool(QChar)> accept);
+
+private:
+    void buildControls();
+    void setMode(int mode);
+    // After a delete: the editor follows the new current row.
+    void followCurrentRow();
 };

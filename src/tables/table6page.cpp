@@ -1,20 +1,226 @@
 #include "tables/table6page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "app/errorhandler.h"
+#include "app/messages.h"
 #include "app/tfmain.h"
+#include "store/apperror.h"
 #include "store/tdm.h"
 #include "tables/dbgrid.h"
+#include "tables/table3page.h"
+#include "tables/tagbutton.h"
+#include "tables/varheading.h"
+#include "tables/varpage.h"
 
-Table6Page::Table6Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl6 = new QPushButton(QStringLiteral("Очистить"), &sheet);
-    btClearTbl6->setObjectName(QStringLiteral("btClearTbl6"));
-    btClearTbl6->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl6, 0, Qt::AlignRight);
-    Tbl6Grid = new DBGrid(dm().DataSource6, QStringLiteral("Tbl6Grid"), &sheet);
-    layout->addWidget(Tbl6Grid, 1);
+namespace {
+
+const QVector<int> kWidths{370, 108, 158, 78, 133};
+
+// The waste code as a number: "0012" and "12" are the same code.
+int readCode(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    bool ok = false;
+    const int code = digits.match(text.trimmed()).hasMatch() ? text.trimmed().toInt(&ok) : 0;
+    if (!ok) {
+        throw AppError(QStringLiteral("\"%1\" не является правильным целым числом.").arg(text));
+    }
+    return code;
 }
 
+}  // namespace
+
+Table6Page::Table6Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+    buildControls();
+}
+
+void Table6Page::buildControls() {
+    QWidget* p = &sheet();
+    TDM& d = dm();
+
+    btClearTbl6 = varpage::clearButton(6, "btClearTbl6", p);
+    auto* title = varpage::titleLabel(
+        QStringLiteral("Выбросы диоксида углерода (СО2) в атмосферный воздух от сжигания отходов"), p);
+    auto* unit = varpage::label(QStringLiteral("Таблица 6"), "lbTbl6", p);
+    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Tbl6Grid = new DBGrid(d.DataSource6, QStringLiteral("Tbl6Grid"), p);
+    Tbl6Grid->setColumns({
+        {QStringLiteral("STR_TXT"), QStringLiteral("Сожженные отходы:"), kWidths[0], left, left, false,
+         false},
+        {QStringLiteral("STR"), QStringLiteral("601"), kWidths[1], Qt::AlignCenter, Qt::AlignCenter, false,
+         false},
+        {QStringLiteral("STR_B"), QStringLiteral(" x"), kWidths[2], Qt::AlignCenter, Qt::AlignCenter, false,
+         false},
+        {QStringLiteral("COL1"), QStringLiteral(" x"), kWidths[3], right, Qt::AlignCenter, false, false},
+        {QStringLiteral("COL2"), QStringLiteral("x"), kWidths[4], right, Qt::AlignCenter, false, false},
+    });
+    varpage::setUpGrid(*Tbl6Grid);
+
+    Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, kWidths, p);
+    Tbl6Heading->addBox(0, 0, QStringLiteral("Наименование отхода"));
+    Tbl6Heading->addBox(0, 1, QStringLiteral("Код строки, \r\nкод отхода по \r\nОКРБ 021-2019"));
+    Tbl6Heading->addBox(
+        0, 2,
+        QStringLiteral("Реестровый номер объекта \r\nпо использованию отходов \r\nили \r\nучетный "
+                       "номер объекта по \r\nобезвреживанию отходов"));
+    Tbl6Heading->addBox(0, 3, QStringLiteral("Сожжено отходов, тонн"));
+    Tbl6Heading->addBox(0, 4,
+                        QStringLiteral("Выброшено диоксида углерода (СО2) в атмосферный воздух от сжигания "
+                                       "отходов, тысяч тонн"));
+    const char* marks[] = {"А", "Б", "В", "1", "2"};
+    for (int c = 0; c < 5; ++c) {
+        Tbl6Heading->addBox(1, c, QString::fromUtf8(marks[c]));
+    }
+
+    Panel15 = new QWidget(p);
+    Panel15->setObjectName(QStringLiteral("Panel15"));
+    Edit6 = new QPlainTextEdit(Panel15);
+    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit6->setTabChangesFocus(true);
+    Edit7 = new QLineEdit(Panel15);
+    Edit7->setObjectName(QStringLiteral("Edit7"));
+    Edit7->setAlignment(Qt::AlignCenter);
+    Edit7->setMaxLength(7);
+    Edit2 = new QLineEdit(Panel15);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setAlignment(Qt::AlignCenter);
+    Edit12 = new QLineEdit(Panel15);
+    Edit12->setObjectName(QStringLiteral("Edit12"));
+    Edit12->setAlignment(Qt::AlignRight);
+    Edit13 = new QLineEdit(Panel15);
+    Edit13->setObjectName(QStringLiteral("Edit13"));
+    Edit13->setAlignment(Qt::AlignRight);
+    AddSaveTbl6Line = new TagButton(QStringLiteral("Добавить"), 0, Panel15);
+    AddSaveTbl6Line->setObjectName(QStringLiteral("AddSaveTbl6Line"));
+    AddSaveTbl6Line->setIcon(varpage::addIcon());
+    AddSaveTbl6Line->setEnabled(false);
+    Button3 = new TagButton(QStringLiteral("Удалить"), 6, Panel15);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setIcon(varpage::deleteIcon());
+
+    const varpage::Columns cols(*Tbl6Grid, kWidths);
+    Edit6->setGeometry(cols.x(0), 4, 372, 60);
+    Edit7->setGeometry(cols.x(1) + 2, 4, cols.width(1) - 2, 24);
+    Edit2->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    Edit12->setGeometry(cols.x(3), 4, cols.width(3), 24);
+    Edit13->setGeometry(cols.x(4), 4, cols.width(4), 24);
+    AddSaveTbl6Line->setGeometry(cols.x(3), 36, cols.width(3) + 40, 26);
+    Button3->setGeometry(cols.x(4) + 40, 36, cols.width(4) - 40, 26);
+    Panel15->setFixedSize(cols.x(5) + 20, 68);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    auto* rightBox = new QVBoxLayout;
+    rightBox->addWidget(unit);
+    rightBox->addWidget(btClearTbl6, 0, Qt::AlignRight);
+    top->addLayout(rightBox);
+    auto* layout = new QVBoxLayout(p);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(Tbl6Heading, 0, Qt::AlignLeft);
+    layout->addWidget(Tbl6Grid, 1, Qt::AlignLeft);
+    layout->addWidget(Panel15, 0, Qt::AlignLeft);
+
+    Table3Page::filterKeys(*Edit7, &Table3Page::digitKey);
+    Table3Page::filterKeys(*Edit2, &Table3Page::digitKey);
+    for (QLineEdit* e : {Edit12, Edit13}) {
+        Table3Page::filterKeys(*e, [this](QChar c) {
+            this->main().table3().Edit1KeyPress(c);
+            return !c.isNull();
+        });
+    }
+    connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
+    for (QLineEdit* e : {Edit7, Edit2, Edit12}) {
+        connectGuarded(e, &QLineEdit::textChanged, this, [this] { Edit6Change(); });
+    }
+    connectGuarded(AddSaveTbl6Line, &QPushButton::clicked, this, [this] { AddSaveTbl6LineClick(); });
+    connectGuarded(Button3, &QPushButton::clicked, this,
+                   [this] { this->main().table3().Button4Click(*Button3); });
+    connectGuarded(btClearTbl6, &QPushButton::clicked, this,
+                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl6); });
+}
+
+void Table6Page::Edit6Change() {
+    AddSaveTbl6Line->setEnabled(!Edit6->toPlainText().isEmpty() && !Edit7->text().isEmpty() &&
+                                !Edit2->text().isEmpty() && !Edit12->text().isEmpty());
+}
+
+void Table6Page::fitRows() {
+    Tbl6Grid->setDefaultRowHeight(22);
+    Tbl6Grid->fitRowsToContents(false);
+}
+
+void Table6Page::reopenView() {
+    Dataset& t6 = dm().Table6;
+    t6.close();
+    t6.open();
+    fitRows();
+}
+
+void Table6Page::AddSaveTbl6LineClick() {
+    // Everything is read before anything is written.
+    QString name = Edit6->toPlainText();
+    name.remove(QLatin1Char('\r'));
+    const QVariant co2 =
+        Edit13->text().isEmpty() ? QVariant() : QVariant(Table3Page::readNumber(Edit13->text()));
+    const double tonnes = Table3Page::readNumber(Edit12->text());
+    const int code = readCode(Edit7->text());
+    const QString facility = Edit2->text();
+
+    Dataset& t6 = dm().Table6;
+    const int strField = t6.fieldIndex(QStringLiteral("STR"));
+    const int strBField = t6.fieldIndex(QStringLiteral("STR_B"));
+    bool exists = false;
+    for (int r = 0; r < t6.recordCount() && !exists; ++r) {
+        const QVariant s = t6.rowValue(r, strField);
+        exists = !s.isNull() && s.toInt() == code && t6.rowValue(r, strBField).toString() == facility &&
+                 !t6.rowValue(r, strBField).isNull();
+    }
+
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    if (exists) {
+        if (!Messages::ask(
+                QStringLiteral("Изменение данных"),
+                QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице. Изменить "
+                               "имеющиеся значения?"))) {
+            return;
+        }
+        q.exec(QStringLiteral(
+                   "UPDATE mainTable SET COL1 = :tonnes, COL2 = :co2 WHERE CURR_YEAR = :y AND TBL = 6 "
+                   "AND STR = :code AND STR_B = :facility AND ORG_IDENTIF = :id"),
+               {{":tonnes", tonnes},
+                {":co2", co2},
+                {":y", ctx.yearValue()},
+                {":code", code},
+                {":facility", facility},
+                {":id", ctx.identValue()}});
+    } else {
+        q.exec(QStringLiteral(
+                   "INSERT INTO mainTable (TBL, STR_TXT, STR, STR_B, COL1, COL2, CURR_YEAR, ORG_IDENTIF) "
+                   "VALUES (6, :name, :code, :facility, :tonnes, :co2, :y, :id)"),
+               {{":name", name},
+                {":code", code},
+                {":facility", facility},
+                {":tonnes", tonnes},
+                {":co2", co2},
+                {":y", ctx.yearValue()},
+                {":id", ctx.identValue()}});
+    }
+    reopenView();
+    t6.locate(QStringLiteral("STR"), code);
+    Edit6->clear();
+    Edit7->clear();
+    Edit2->clear();
+    Edit12->clear();
+    Edit13->clear();
+}

@@ -1,17 +1,42 @@
 #pragma once
-// The Table 6 page.
+// The Table 6 page: CO2 from waste incineration. A grid over Table6 whose
+// cells are all editable in place, and the row editor under it that adds a
+// row or, after a question, changes the row with the same waste code and
+// facility number.
 
 #include "app/pagebase.h"
 
 class DBGrid;
-class QPushButton;
+class QLineEdit;
+class QPlainTextEdit;
+class TagButton;
+class VarHeading;
 
 class Table6Page : public PageBase {
     Q_OBJECT
 public:
     Table6Page(TfMain& main, QWidget& sheet);
 
+    VarHeading* Tbl6Heading;
+    TagButton* btClearTbl6;
     DBGrid* Tbl6Grid;
-    QPushButton* btClearTbl6;
+    QWidget* Panel15;
+    QPlainTextEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit2;
+    QLineEdit* Edit12;
+    QLineEdit* Edit13;
+    TagButton* AddSaveTbl6Line;
+    TagButton* Button3;
 
+    void Edit6Change();
+    void AddSaveTbl6LineClick();
+
+    // Default row height 22, then every row fitted to its text.
+    void fitRows();
+    // Closes and reopens Table6 and fits the rows.
+    void reopenView();
+
+private:
+    void buildControls();
 };

@@ -1,22 +1,296 @@
 #include "tables/table7page.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/apperror.h"
+#include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/dbedit.h"
 #include "tables/dbgrid.h"
+#include "tables/dblookupcombo.h"
+#include "tables/table3page.h"
+#include "tables/tagbutton.h"
+#include "tables/varheading.h"
+#include "tables/varpage.h"
 
-Table7Page::Table7Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl7 = new QPushButton(QStringLiteral("Очистить"), &sheet);
-    btClearTbl7->setObjectName(QStringLiteral("btClearTbl7"));
-    btClearTbl7->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl7, 0, Qt::AlignRight);
-    Tbl7Grid = new DBGrid(dm().DataSource7, QStringLiteral("Tbl7Grid"), &sheet);
-    layout->addWidget(Tbl7Grid, 1);
+namespace {
+
+const QVector<int> kWidths{396, 77, 89, 115, 85, 85};
+
+// An optional decimal box: empty gives null.
+QVariant optionalNumber(const QLineEdit& box) {
+    return box.text().isEmpty() ? QVariant() : QVariant(Table3Page::readNumber(box.text()));
 }
 
-void Table7Page::Tbl7ScrollUpdate() {}
-bool Table7Page::CheckIntTbl7() { return true; }
+// The money box: a number with the point as decimal mark.
+double readMoney(const QString& text) {
+    if (text.contains(QLatin1Char(','))) {
+        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
+    }
+    return Table3Page::readNumber(text);
+}
+
+}  // namespace
+
+Table7Page::Table7Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+    buildControls();
+}
+
+void Table7Page::buildControls() {
+    QWidget* p = &sheet();
+    TDM& d = dm();
+
+    btClearTbl7 = varpage::clearButton(7, "btClearTbl7", p);
+    auto* title =
+        varpage::titleLabel(QStringLiteral("ВЫПОЛНЕНИЕ МЕРОПРИЯТИЙ ПО СОКРАЩЕНИЮ ВЫБРОСОВ ЗАГРЯЗНЯЮЩИХ "
+                                           "ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ"),
+                            p);
+    auto* unit = varpage::label(QStringLiteral("Таблица 7"), "lbTbl7", p);
+    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Tbl7Grid = new DBGrid(d.DataSource7, QStringLiteral("Tbl7Grid"), p);
+    QVector<GridColumn> columns{
+        {QStringLiteral("STR_TXT"), QStringLiteral("Группы мероприятий:"), kWidths[0], left, left, true,
+         true},
+        {QStringLiteral("STR_B"), QStringLiteral("701"), kWidths[1], Qt::AlignCenter, Qt::AlignCenter, true,
+         true},
+    };
+    for (int c = 1; c <= 4; ++c) {
+        columns.append({QStringLiteral("COL%1").arg(c), QStringLiteral("x"), kWidths[c + 1], right,
+                        Qt::AlignCenter, false, false});
+    }
+    Tbl7Grid->setColumns(columns);
+    varpage::setUpGrid(*Tbl7Grid);
+
+    Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, kWidths, p);
+    Tbl7Heading->addBox(0, 0, QStringLiteral("Наименование группы мероприятий"), 2);
+    Tbl7Heading->addBox(0, 1, QStringLiteral("Код строки,\r\nкод группы\r\nмероприятий"), 2);
+    Tbl7Heading->addBox(
+        0, 2, QStringLiteral("Израсходовано\r\nсредств на\r\nвыполнение\r\nмероприятий,\r\nрублей*"), 2);
+    Tbl7Heading->addBox(
+        0, 3,
+        QStringLiteral("Оценка выполнения \r\nмероприятий \r\n(1 – полностью выполнено;\r\n2 – "
+                       "частично выполнено;\r\n3 – не выполнено)"),
+        2);
+    Tbl7Heading->addBox(
+        0, 4,
+        QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, "
+                       "тонн**"),
+        1, 2);
+    Tbl7Heading->addBox(1, 4, QStringLiteral("планируемое"));
+    Tbl7Heading->addBox(1, 5, QStringLiteral("фактически"));
+    const char* marks[] = {"А", "Б", "1", "2", "3", "4"};
+    for (int c = 0; c < 6; ++c) {
+        Tbl7Heading->addBox(2, c, QString::fromUtf8(marks[c]));
+    }
+
+    Panel18 = new QWidget(p);
+    Panel18->setObjectName(QStringLiteral("Panel18"));
+    RxDBLookupCombo2 =
+        new DBLookupCombo(d.dsAdd2Table, QStringLiteral("NAME_S"), QStringLiteral("CODE_S"), Panel18);
+    RxDBLookupCombo2->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    DBEdit2 = new DBEdit(d.dsAdd2Table, Panel18);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->setAlignment(Qt::AlignCenter);
+    Edit8 = new QLineEdit(Panel18);
+    Edit8->setObjectName(QStringLiteral("Edit8"));
+    Edit8->setAlignment(Qt::AlignRight);
+    ComboBox1 = new QComboBox(Panel18);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    ComboBox1->setCurrentIndex(-1);
+    Edit9 = new QLineEdit(Panel18);
+    Edit9->setObjectName(QStringLiteral("Edit9"));
+    Edit9->setAlignment(Qt::AlignRight);
+    Edit10 = new QLineEdit(Panel18);
+    Edit10->setObjectName(QStringLiteral("Edit10"));
+    Edit10->setAlignment(Qt::AlignRight);
+    AddSaveTbl7Line = new TagButton(QStringLiteral("Добавить"), 0, Panel18);
+    AddSaveTbl7Line->setObjectName(QStringLiteral("AddSaveTbl7Line"));
+    AddSaveTbl7Line->setIcon(varpage::addIcon());
+    AddSaveTbl7Line->setEnabled(false);
+    Button7 = new TagButton(QStringLiteral("Удалить"), 7, Panel18);
+    Button7->setObjectName(QStringLiteral("Button7"));
+    Button7->setIcon(varpage::deleteIcon());
+    Label61 = varpage::label(QStringLiteral("Выбранная группа содержится в таблице"), "Label61", Panel18);
+    Label61->hide();
+    Label75 =
+        varpage::label(QStringLiteral("* Данные заполняются в целых числах.\r\n** Данные заполняются с тремя "
+                                      "знаками после запятой."),
+                       "Label75", Panel18);
+
+    const varpage::Columns cols(*Tbl7Grid, kWidths);
+    RxDBLookupCombo2->setGeometry(cols.x(0), 4, cols.width(0), 24);
+    DBEdit2->setGeometry(cols.x(1), 4, cols.width(1), 24);
+    Edit8->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    ComboBox1->setGeometry(cols.x(3), 4, cols.width(3), 24);
+    Edit9->setGeometry(cols.x(4), 4, cols.width(4), 24);
+    Edit10->setGeometry(cols.x(5), 4, cols.width(5), 24);
+    Label61->setGeometry(cols.x(0), 34, cols.width(0), 24);
+    AddSaveTbl7Line->setGeometry(cols.x(3), 32, cols.width(3), 26);
+    Button7->setGeometry(cols.x(4), 32, cols.width(4) + cols.width(5), 26);
+    Label75->setGeometry(cols.x(0), 60, cols.x(6) - cols.x(0), 34);
+    Panel18->setFixedSize(cols.x(6) + 20, 96);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    auto* rightBox = new QVBoxLayout;
+    rightBox->addWidget(unit);
+    rightBox->addWidget(btClearTbl7, 0, Qt::AlignRight);
+    top->addLayout(rightBox);
+    auto* layout = new QVBoxLayout(p);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(Tbl7Heading, 0, Qt::AlignLeft);
+    layout->addWidget(Tbl7Grid, 1, Qt::AlignLeft);
+    layout->addWidget(Panel18, 0, Qt::AlignLeft);
+
+    Table3Page::filterKeys(*Edit8, &Table3Page::digitKey);
+    connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
+    connectGuarded(Tbl7Grid, &DBGrid::clickCell, this, [this] { Tbl7ScrollUpdate(); });
+    connectGuarded(Tbl7Grid, &DBGrid::mouseWheelDown, this, [this] { Tbl7ScrollUpdate(); });
+    connectGuarded(Tbl7Grid, &DBGrid::mouseWheelUp, this, [this] { Tbl7ScrollUpdate(); });
+    connectGuarded(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
+    connectGuarded(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                   [this] { Edit8Change(); });
+    connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
+    connectGuarded(Button7, &QPushButton::clicked, this,
+                   [this] { this->main().table3().Button4Click(*Button7); });
+    connectGuarded(btClearTbl7, &QPushButton::clicked, this,
+                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl7); });
+}
+
+void Table7Page::setMode(int mode) {
+    AddSaveTbl7Line->setTag(mode);
+    AddSaveTbl7Line->setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+}
+
+void Table7Page::Edit8Change() {
+    // Without a chosen group there is nothing to add or save.
+    AddSaveTbl7Line->setEnabled(!Edit8->text().isEmpty() && ComboBox1->currentIndex() >= 0 &&
+                                RxDBLookupCombo2->hasChoice());
+}
+
+void Table7Page::showRowValues() {
+    Dataset& t7 = dm().Table7;
+    Edit8->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL1"))));
+    Edit9->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL3"))));
+    Edit10->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL4"))));
+    const QVariant mark = t7.value(QStringLiteral("COL2"));
+    const long long n = mark.isNull() ? 0 : std::llround(mark.toDouble());
+    ComboBox1->setCurrentIndex(n >= 1 && n <= 3 ? int(n) - 1 : -1);
+}
+
+void Table7Page::RxDBLookupCombo2CloseUp() {
+    if (!RxDBLookupCombo2->hasChoice()) {
+        Edit8Change();
+        return;
+    }
+    DBEdit2->setDataField(QStringLiteral("CODE_S"));
+    Dataset& t7 = dm().Table7;
+    if (!t7.locate(QStringLiteral("STR_B"), dm().add2Table.value(QStringLiteral("CODE_S")).toString())) {
+        setMode(0);
+        Edit8->clear();
+        Edit9->clear();
+        Edit10->clear();
+        ComboBox1->setCurrentIndex(-1);
+        Label61->hide();
+        Edit8Change();
+        return;
+    }
+    setMode(1);
+    showRowValues();
+    Label61->setVisible(!Edit8->text().isEmpty());
+    Edit8Change();
+}
+
+void Table7Page::Tbl7ScrollUpdate() {
+    Dataset& t7 = dm().Table7;
+    RxDBLookupCombo2->setKeyValue(t7.text(QStringLiteral("STR_B")));
+    showRowValues();
+    DBEdit2->setDataField(QStringLiteral("CODE_S"));
+    setMode(1);
+    Label61->setVisible(!Edit8->text().isEmpty());
+    Edit8Change();
+}
+
+void Table7Page::followCurrentRow() {
+    Tbl7ScrollUpdate();
+    if (dm().Table7.isEmpty()) {
+        DBEdit2->setDataField(QString());
+    }
+}
+
+void Table7Page::fitRows() {
+    Tbl7Grid->setDefaultRowHeight(22);
+    Tbl7Grid->fitRowsToContents(false);
+}
+
+void Table7Page::reopenView() {
+    Dataset& t7 = dm().Table7;
+    t7.close();
+    t7.open();
+    fitRows();
+}
+
+void Table7Page::AddSaveTbl7LineClick() {
+    if (!RxDBLookupCombo2->hasChoice() || ComboBox1->currentIndex() < 0) {
+        return;
+    }
+    const QVariant planned = optionalNumber(*Edit9);
+    const QVariant actual = optionalNumber(*Edit10);
+    const double money = readMoney(Edit8->text());
+    const int assessment = ComboBox1->currentText().toInt();
+    Dataset& dict = dm().add2Table;
+    const QString code = dict.value(QStringLiteral("CODE_S")).toString();
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    if (AddSaveTbl7Line->tag() == 0) {
+        q.exec(QStringLiteral(
+                   "INSERT INTO mainTable (TBL, STR_TXT, STR_B, COL1, COL2, COL3, COL4, CURR_YEAR, "
+                   "ORG_IDENTIF) VALUES (7, :name, :code, :money, :mark, :planned, :actual, :y, :id)"),
+               {{":name", dict.value(QStringLiteral("NAME_S"))},
+                {":code", code},
+                {":money", money},
+                {":mark", double(assessment)},
+                {":planned", planned},
+                {":actual", actual},
+                {":y", ctx.yearValue()},
+                {":id", ctx.identValue()}});
+    } else {
+        q.exec(QStringLiteral(
+                   "UPDATE mainTable SET COL1 = :money, COL2 = :mark, COL3 = :planned, COL4 = :actual "
+                   "WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 7 AND STR_B = :code"),
+               {{":money", money},
+                {":mark", double(assessment)},
+                {":planned", planned},
+                {":actual", actual},
+                {":y", ctx.yearValue()},
+                {":id", ctx.identValue()},
+                {":code", code}});
+    }
+    reopenView();
+    dm().Table7.locate(QStringLiteral("STR_B"), code);
+    setMode(1);
+    Label61->show();
+}
+
+bool Table7Page::CheckIntTbl7() {
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    q.open(QStringLiteral("SELECT SUM(COALESCE(COL1, 0) - floor(COALESCE(COL1, 0))) AS SUMM FROM mainTable "
+                          "WHERE CURR_YEAR = :y AND TBL = 7 AND ORG_IDENTIF = :id"),
+           {{":y", ctx.yearValue()}, {":id", ctx.identValue()}});
+    return Fixed4::fromVariant(q.value(QStringLiteral("SUMM"))).isZero();
+}

@@ -1,19 +1,59 @@
 #pragma once
-// The Table 7 page.
+// The Table 7 page: emission-reduction measures. A grid over Table7 whose
+// value columns are editable in place, the row editor under it (group list
+// over the measure-group dictionary, code box, money, assessment, planned
+// and actual reduction, add/save and delete buttons), and the whole-number
+// check of the money column.
 
 #include "app/pagebase.h"
 
+class DBEdit;
 class DBGrid;
-class QPushButton;
+class DBLookupCombo;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TagButton;
+class VarHeading;
 
 class Table7Page : public PageBase {
     Q_OBJECT
 public:
     Table7Page(TfMain& main, QWidget& sheet);
 
+    VarHeading* Tbl7Heading;
+    TagButton* btClearTbl7;
     DBGrid* Tbl7Grid;
-    QPushButton* btClearTbl7;
+    QWidget* Panel18;
+    DBLookupCombo* RxDBLookupCombo2;
+    DBEdit* DBEdit2;
+    QLineEdit* Edit8;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    // Tag: 0 add mode ("Добавить"), 1 save mode ("Сохранить").
+    TagButton* AddSaveTbl7Line;
+    TagButton* Button7;
+    QLabel* Label61;
+    QLabel* Label75;
 
+    void RxDBLookupCombo2CloseUp();
+    // Loads the current row of Table7 into the row editor.
     void Tbl7ScrollUpdate();
+    void Edit8Change();
+    void AddSaveTbl7LineClick();
+    // True when every money value of the context's Table 7 is whole.
     bool CheckIntTbl7();
+
+    // Default row height 22, then every row fitted to its text.
+    void fitRows();
+    // Closes and reopens Table7 and fits the rows.
+    void reopenView();
+    // After a delete: the editor follows the new current row.
+    void followCurrentRow();
+
+private:
+    void buildControls();
+    void setMode(int mode);
+    void showRowValues();
 };

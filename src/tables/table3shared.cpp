@@ -1,0 +1,95 @@
+// The delete and clear operations that Tables 3, 6 and 7 share. The table
+// is the tag of the pressed button.
+
+#include "app/messages.h"
+#include "app/tfmain.h"
+#include "store/apperror.h"
+#include "store/tdm.h"
+#include "tables/dbedit.h"
+#include "tables/table3page.h"
+#include "tables/table6page.h"
+#include "tables/table7page.h"
+#include "tables/tagbutton.h"
+
+namespace {
+
+int variableTable(const TagButton& sender) {
+    const int t = sender.tag();
+    if (t != 3 && t != 6 && t != 7) {
+        throw AppError(QStringLiteral("Нет таблицы с переменным числом строк с номером %1.").arg(t));
+    }
+    return t;
+}
+
+}  // namespace
+
+void Table3Page::Button4Click(const TagButton& sender) {
+    const int table = variableTable(sender);
+    Dataset& view = dm().reportView(table);
+    if (view.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Отсутствуют данные для удаления."));
+        return;
+    }
+    if (!Messages::ask(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить выбранную строку?"))) {
+        return;
+    }
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    q.exec(
+        QStringLiteral("DELETE FROM mainTable WHERE \"Код\" = :key AND CURR_YEAR = :y AND ORG_IDENTIF = :id "
+                       "AND TBL = :tbl"),
+        {{":key", view.currentKey()}, {":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":tbl", table}});
+    // The rows after it move up; the row now at its place becomes current.
+    view.refresh();
+    switch (table) {
+        case 3:
+            followCurrentRow();
+            break;
+        case 6:
+            main().table6().fitRows();
+            break;
+        case 7:
+            main().table7().fitRows();
+            main().table7().followCurrentRow();
+            break;
+    }
+}
+
+void Table3Page::followCurrentRow() {
+    Tbl3ScrollUpdate();
+    if (dm().Table3.isEmpty()) {
+        DBEdit1->setDataField(QString());
+    }
+}
+
+void Table3Page::btClearTbl3Click(const TagButton& sender) {
+    const int table = variableTable(sender);
+    if (!Messages::ask(QStringLiteral("Удаление данных"), QStringLiteral("Очистить содержимое Таблицы ") +
+                                                              QString::number(table) + QLatin1Char('?'))) {
+        return;
+    }
+    const ReportContext& ctx = main().context;
+    Query& q = dm().ADOQuery;
+    q.close();
+    q.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR = :y AND TBL = :tbl AND ORG_IDENTIF = :id"),
+           {{":y", ctx.yearValue()}, {":tbl", table}, {":id", ctx.identValue()}});
+    switch (table) {
+        case 3: {
+            Dataset& t3 = dm().Table3;
+            t3.close();
+            t3.open();
+            Tbl3ScrollUpdate();
+            DBEdit1->setDataField(QString());
+            break;
+        }
+        case 6:
+            main().table6().reopenView();
+            break;
+        case 7:
+            main().table7().reopenView();
+            main().table7().Tbl7ScrollUpdate();
+            main().table7().DBEdit2->setDataField(QString());
+            break;
+    }
+}

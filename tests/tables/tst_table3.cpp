@@ -1,0 +1,464 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/tfmain.h"
+#include "mainfixture.h"
+#include "store/tdm.h"
+#include "tables/dbedit.h"
+#include "tables/table3page.h"
+#include "tables/table6page.h"
+#include "tables/table7page.h"
+#include "tables/tagbutton.h"
+#include "tables/varheading.h"
+#include "vartables.h"
+
+namespace {
+
+const QString kIdent = QStringLiteral("1234567890120001");
+
+// Adds a Table 3 row through the row editor.
+void addRow(Table3Page& p, int code, const QString& typed) {
+    vt::pickKey(p.RxDBLookupCombo1, code);
+    p.Edit1->clear();
+    vt::type(p.Edit1, typed);
+    p.AddSaveTbl3Line->click();
+}
+
+QVariant stored(MainFixture& f, int code) {
+    return f.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=3 AND CURR_YEAR=2021 AND STR=%1 AND "
+                                   "ORG_IDENTIF='1234567890120001'")
+                        .arg(code));
+}
+
+}  // namespace
+
+class TestTable3 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_locale = std::make_unique<vt::LocaleScope>(vt::pointLocale()); }
+    void cleanup() { m_locale.reset(); }
+
+    void startsEmptyInAddMode() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
+        QVERIFY(p.DBEdit1->text().isEmpty());
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Добавить"));
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        QVERIFY(p.Label25->isHidden());
+        QCOMPARE(p.Button4->tag(), 3);
+        QCOMPARE(p.btClearTbl3->tag(), 3);
+        QCOMPARE(p.btClearTbl3->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    void gridIsReadOnlyRowWiseWithOneRowPerWheelStep() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("1"));
+        addRow(p, 10, QStringLiteral("2"));
+        addRow(p, 101, QStringLiteral("3"));
+        DBGrid* g = p.Tbl3Grid;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(!(g->model()->flags(g->model()->index(0, c)) & Qt::ItemIsEditable));
+        }
+        QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Загрязняющие вещества:"));
+        QCOMPARE(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("201"));
+
+        vt::clickRow(g, 1);
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        vt::wheel(g, true);
+        QCOMPARE(g->currentGridRow(), 2);
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("10"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+        vt::wheel(g, true);
+        vt::wheel(g, false);
+        QCOMPARE(g->currentGridRow(), 2);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+    }
+
+    void headingBoxesStandOverTheGridColumns() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")};
+        for (int c = 0; c < 3; ++c) {
+            const int box = p.Tbl3Heading->findBox(marks.at(c));
+            QVERIFY(box >= 0);
+            const QRect r = p.Tbl3Heading->boxRect(box);
+            const int headingX = p.Tbl3Heading->mapTo(&p.sheet(), r.topLeft()).x();
+            const int gridX = p.Tbl3Grid->viewport()
+                                  ->mapTo(&p.sheet(), QPoint(p.Tbl3Grid->columnViewportPosition(c), 0))
+                                  .x();
+            QCOMPARE(headingX, gridX);
+            QCOMPARE(r.width(), p.Tbl3Grid->columnWidth(c));
+        }
+        QVERIFY(p.Tbl3Heading->findBox(QStringLiteral("Всего выброшено\nзагрязняющих веществ")) >= 0);
+    }
+
+    void addPutsRowAtItsDictionaryPlace() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        Dataset& t3 = f.dm().Table3;
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 101, QStringLiteral("3"));
+        addRow(p, 8, QStringLiteral("1.5"));
+        QCOMPARE(t3.recordCount(), 2);
+        QCOMPARE(t3.rowValue(0, t3.fieldIndex(QStringLiteral("STR"))).toInt(), 8);
+        QCOMPARE(t3.rowValue(1, t3.fieldIndex(QStringLiteral("STR"))).toInt(), 101);
+        QCOMPARE(t3.value(QStringLiteral("STR")).toInt(), 8);
+        QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
+        QVERIFY(p.Label25->isVisible());
+        QCOMPARE(p.Edit1->text(), QStringLiteral("1.5"));
+        QCOMPARE(stored(f, 8).toDouble(), 1.5);
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT STR_TXT || '|' || INDX || '|' || quote(STR_B) || '|' || "
+                                    "quote(COL2) FROM mainTable WHERE TBL=3 AND STR=101"))
+                .toString(),
+            QStringLiteral("Алюминий оксид (диАлюминий триоксид) (в пересчете на алюминий)|3|NULL|NULL"));
+    }
+
+    void closeUpSetsTheModeFromTheTable() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("4"));
+        addRow(p, 10, QStringLiteral("5"));
+
+        vt::pickKey(p.RxDBLookupCombo1, 8);  // has a row
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("4"));
+        QVERIFY(p.Label25->isVisible());
+        QVERIFY(p.AddSaveTbl3Line->isEnabled());
+        QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+
+        vt::pickKey(p.RxDBLookupCombo1, 110);  // has none
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Добавить"));
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        QVERIFY(p.Edit1->text().isEmpty());
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        QVERIFY(p.Label25->isHidden());
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("110"));
+
+        // The same choice again, and a close without a choice: still add mode.
+        vt::type(p.Edit1, QStringLiteral("9"));
+        vt::pickKey(p.RxDBLookupCombo1, 110);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        QVERIFY(p.Edit1->text().isEmpty());
+        vt::openAndClose(p.RxDBLookupCombo1);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        QVERIFY(p.Edit1->text().isEmpty());
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    void choosingXAfterBShowsXsAmount() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("11"));    // X
+        addRow(p, 101, QStringLiteral("22"));  // B
+        vt::clickRow(p.Tbl3Grid, 1);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("11"));
+        vt::pickKey(p.RxDBLookupCombo1, 101);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("22"));
+        vt::pickKey(p.RxDBLookupCombo1, 8);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("11"));
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
+    }
+
+    void choosingWithoutTheDropDownRunsTheCloseUp() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 10, QStringLiteral("7"));
+        vt::pickKey(p.RxDBLookupCombo1, 8);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        // Down arrow on the closed list moves to the next substance, 10, which has a row.
+        QTest::keyClick(p.RxDBLookupCombo1, Qt::Key_Down);
+        QApplication::processEvents();
+        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 10);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
+    }
+
+    void numberEntryFollowsTheLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("comma 1,5") << vt::commaLocale() << "1,5"
+                                   << "1,5" << 1.5 << "1,5";
+        QTest::newRow("point 1.5") << vt::pointLocale() << "1.5"
+                                   << "1.5" << 1.5 << "1.5";
+        QTest::newRow("comma drops point") << vt::commaLocale() << "1.5"
+                                           << "15" << 15.0 << "15";
+        QTest::newRow("point drops comma") << vt::pointLocale() << "1,5"
+                                           << "15" << 15.0 << "15";
+        QTest::newRow("letters and spaces") << vt::pointLocale() << "1a 2б-"
+                                            << "12" << 12.0 << "12";
+        QTest::newRow("all decimals kept") << vt::commaLocale() << "0,123456"
+                                           << "0,123456" << 0.123456 << "0,123456";
+        QTest::newRow("separator last") << vt::commaLocale() << "5,"
+                                        << "5," << 5.0 << "5";
+        QTest::newRow("separator first") << vt::pointLocale() << ".5"
+                                         << ".5" << 0.5 << "0.5";
+    }
+    void numberEntryFollowsTheLocale() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        const vt::LocaleScope scope(locale);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::pickKey(p.RxDBLookupCombo1, 118);
+        vt::type(p.Edit1, keys);
+        QCOMPARE(p.Edit1->text(), typed);
+        p.AddSaveTbl3Line->click();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(stored(f, 118).toDouble(), value);
+        p.Edit1->clear();
+        vt::clickRow(p.Tbl3Grid, 1);
+        QCOMPARE(p.Edit1->text(), shown);
+    }
+
+    void backspaceAndNavigationStillWork() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("123"));
+        QTest::keyClick(p.Edit1, Qt::Key_Backspace);
+        QTest::keyClick(p.Edit1, Qt::Key_Home);
+        vt::type(p.Edit1, QStringLiteral("9"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("912"));
+    }
+
+    void badValueIsRefusedBeforeAnythingIsWritten_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("lone separator") << ",";
+        QTest::newRow("two separators") << "1,2.5";
+        QTest::newRow("letters") << "12abc";
+        QTest::newRow("minus") << "-5";
+    }
+    void badValueIsRefusedBeforeAnythingIsWritten() {
+        QFETCH(QString, pasted);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("1"));
+        vt::pickKey(p.RxDBLookupCombo1, 10);
+        p.Edit1->setText(pasted);  // pasting passes the key filter
+        p.AddSaveTbl3Line->click();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QVERIFY(f.messages().last().text.contains(pasted));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 1);
+        QCOMPARE(p.Edit1->text(), pasted);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+    }
+
+    void saveChangesOnlyItsOwnRow() {
+        MainFixture f;
+        f.openReport();
+        // Same code in another table, another year and another respondent.
+        f.exec(
+            QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, COL1) VALUES "
+                           "(2021, '1234567890120001', 6, 8, 1), (2022, '1234567890120001', 3, 8, 1), "
+                           "(2021, '9999999999990001', 3, 8, 1)"));
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("1"));
+        addRow(p, 10, QStringLiteral("2"));
+        vt::pickKey(p.RxDBLookupCombo1, 8);
+        p.Edit1->setText(QStringLiteral("42.25"));
+        p.AddSaveTbl3Line->click();
+        QCOMPARE(stored(f, 8).toDouble(), 42.25);
+        QCOMPARE(stored(f, 10).toDouble(), 2.0);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE STR=8 AND COL1=1")).toInt(),
+                 3);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("42.25"));
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
+        QCOMPARE(f.dm().Table3.value(QStringLiteral("STR")).toInt(), 8);
+    }
+
+    void pageEntryLoadsTheCurrentRowOnlyWhenThereIsOne() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        QVERIFY(p.Edit1->text().isEmpty());
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        addRow(p, 8, QStringLiteral("6"));
+        p.Edit1->clear();
+        vt::enterPage(f, f.main().TabSheet2);
+        vt::enterPage(f, f.main().TabSheet3);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("6"));
+        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 8);
+        QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
+    }
+
+    void deleteAsksAndTheEditorFollows() {
+        MainFixture f;
+        f.openReport();
+        f.exec(
+            QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, COL1) VALUES "
+                           "(2021, '1234567890120001', 6, 8, 1)"));
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("1"));
+        addRow(p, 10, QStringLiteral("2"));
+        vt::clickRow(p.Tbl3Grid, 1);
+
+        f.messages().answerNo();
+        p.Button4->click();
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление показателя"));
+        QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Question);
+        QCOMPARE(f.dm().Table3.recordCount(), 2);
+
+        f.messages().answerYes();
+        p.Button4->click();
+        QCOMPARE(f.dm().Table3.recordCount(), 1);
+        QVERIFY(stored(f, 8).isNull());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=6 AND STR=8")).toInt(), 1);
+        // The editor shows the row that is now current.
+        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 10);
+        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
+
+        f.messages().answerYes();
+        p.Button4->click();
+        QCOMPARE(f.dm().Table3.recordCount(), 0);
+        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
+        QVERIFY(p.Edit1->text().isEmpty());
+        QVERIFY(p.DBEdit1->text().isEmpty());
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+
+        f.messages().clear();
+        p.Button4->click();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QCOMPARE(f.messages().last().text, QStringLiteral("Отсутствуют данные для удаления."));
+    }
+
+    void clearAsksForThePressedButtonsTable_data() {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("3 yes") << 3 << true;
+        QTest::newRow("3 no") << 3 << false;
+        QTest::newRow("6 yes") << 6 << true;
+        QTest::newRow("7 yes") << 7 << true;
+        QTest::newRow("7 no") << 7 << false;
+    }
+    void clearAsksForThePressedButtonsTable() {
+        QFETCH(int, table);
+        QFETCH(bool, yes);
+        MainFixture f;
+        f.openReport();
+        // Rows of the three tables in the context, and of other years and respondents.
+        f.exec(QStringLiteral(
+            "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, COL1, COL2) VALUES "
+            "(2021, '1234567890120001', 3, 8, NULL, 1, NULL), "
+            "(2021, '1234567890120001', 6, 1234, '1', 1, NULL), "
+            "(2021, '1234567890120001', 7, NULL, '702', 1, 1), "
+            "(2022, '1234567890120001', 3, 8, NULL, 1, NULL), "
+            "(2022, '1234567890120001', 6, 1234, '1', 1, NULL), "
+            "(2022, '1234567890120001', 7, NULL, '702', 1, 1), "
+            "(2021, '9999999999990001', 3, 8, NULL, 1, NULL), "
+            "(2021, '9999999999990001', 6, 1234, '1', 1, NULL), "
+            "(2021, '9999999999990001', 7, NULL, '702', 1, 1)"));
+        for (int t : {3, 6, 7}) {
+            f.dm().reportView(t).refresh();
+        }
+        TfMain& w = f.main();
+        QWidget* sheet = table == 3 ? w.TabSheet3 : table == 6 ? w.TabSheet6 : w.TabSheet7;
+        TagButton* button = table == 3   ? w.table3().btClearTbl3
+                            : table == 6 ? w.table6().btClearTbl6
+                                         : w.table7().btClearTbl7;
+        vt::enterPage(f, sheet);
+        const int before = f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt();
+        f.messages().clear();
+        f.messages().answer(yes ? MsgResult::Yes : MsgResult::No);
+        button->click();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
+        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Question);
+        const int after = f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt();
+        QCOMPARE(after, yes ? before - 1 : before);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=2021 AND "
+                                         "ORG_IDENTIF='1234567890120001' AND TBL=%1")
+                              .arg(table))
+                     .toInt(),
+                 yes ? 0 : 1);
+        QCOMPARE(f.dm().reportView(table).recordCount(), yes ? 0 : 1);
+        for (int t : {3, 6, 7}) {
+            if (t != table) {
+                QCOMPARE(f.dm().reportView(t).recordCount(), 1);
+            }
+        }
+    }
+
+    void clearLeavesTheTable3EditorBlank() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        addRow(p, 8, QStringLiteral("1"));
+        f.messages().answerYes();
+        p.btClearTbl3->click();
+        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
+        QVERIFY(p.DBEdit1->text().isEmpty());
+        QVERIFY(p.DBEdit1->dataField().isEmpty());
+        QVERIFY(p.Edit1->text().isEmpty());
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        // Choosing a substance in the empty table gives add mode.
+        vt::pickKey(p.RxDBLookupCombo1, 8);
+        QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
+        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+    }
+
+    void nothingChosenAddsNothing() {
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("5"));
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        p.AddSaveTbl3LineClick();
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 0);
+    }
+
+private:
+    std::unique_ptr<vt::LocaleScope> m_locale;
+};
+
+QTEST_MAIN(TestTable3)
+#include "tst_table3.moc"

@@ -1,0 +1,413 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/tfmain.h"
+#include "mainfixture.h"
+#include "store/tdm.h"
+#include "tables/dbedit.h"
+#include "tables/table7page.h"
+#include "tables/tagbutton.h"
+#include "tables/varheading.h"
+#include "vartables.h"
+
+namespace {
+
+struct Row7 {
+    QString code, money;
+    int mark;  // item index, -1 none
+    QString planned, actual;
+};
+
+void fill(Table7Page& p, const Row7& r) {
+    vt::pickKey(p.RxDBLookupCombo2, r.code);
+    for (auto [box, text] :
+         {std::pair{p.Edit8, r.money}, std::pair{p.Edit9, r.planned}, std::pair{p.Edit10, r.actual}}) {
+        box->clear();
+        vt::type(box, text);
+    }
+    p.ComboBox1->setCurrentIndex(r.mark);
+}
+
+void add(Table7Page& p, const Row7& r) {
+    fill(p, r);
+    QVERIFY(p.AddSaveTbl7Line->isEnabled());
+    p.AddSaveTbl7Line->click();
+}
+
+QString row(MainFixture& f, const QString& code) {
+    return f
+        .scalar(QStringLiteral(
+                    "SELECT quote(COL1) || '|' || quote(COL2) || '|' || quote(COL3) || '|' || quote(COL4) "
+                    "FROM mainTable WHERE TBL=7 AND CURR_YEAR=2021 AND ORG_IDENTIF='1234567890120001' AND "
+                    "STR_B='%1'")
+                    .arg(code))
+        .toString();
+}
+
+QStringList viewCodes(Dataset& t7) {
+    QStringList out;
+    for (int r = 0; r < t7.recordCount(); ++r) {
+        out << t7.rowValue(r, t7.fieldIndex(QStringLiteral("STR_B"))).toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestTable7 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_locale = std::make_unique<vt::LocaleScope>(vt::pointLocale()); }
+    void cleanup() { m_locale.reset(); }
+
+    void startsInAddModeWithTheNotes() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Добавить"));
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QCOMPARE(p.ComboBox1->count(), 3);
+        QVERIFY(!p.ComboBox1->isEditable());
+        QVERIFY(p.Label61->isHidden());
+        QVERIFY(p.Label75->isVisible());
+        QVERIFY(p.DBEdit2->text().isEmpty());
+        QCOMPARE(p.Button7->tag(), 7);
+        // Value columns editable in place, name and code not.
+        const QAbstractItemModel* m = p.Tbl7Grid->model();
+        QCOMPARE(m->columnCount(), 6);
+        QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("701"));
+        add(p, {QStringLiteral("702"), QStringLiteral("10"), 0, QString(), QString()});
+        for (int c = 0; c < 6; ++c) {
+            QCOMPARE(bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable), c >= 2);
+        }
+    }
+
+    void emptyAssessmentLeavesTheButtonDisabled() {
+        MainFixture f;
+        f.openReport();
+        f.exec(
+            QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, STR_TXT, COL1) VALUES "
+                           "(2021, '1234567890120001', 7, '703', 'x', 500)"));
+        f.dm().Table7.refresh();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));  // no row
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+        vt::type(p.Edit8, QStringLiteral("100"));
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+        p.ComboBox1->setCurrentIndex(1);
+        QVERIFY(p.AddSaveTbl7Line->isEnabled());
+        p.Edit8->clear();
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+
+        // A row without a stored assessment: its money shows, no assessment, disabled.
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("703"));
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.Edit8->text(), QStringLiteral("500"));
+        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+        QVERIFY(p.Label61->isVisible());
+    }
+
+    void closeUpFillsOrEmptiesTheBoxes() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("704"), QStringLiteral("1200"), 2, QStringLiteral("1.5"),
+                QStringLiteral("0.25")});
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("705"));
+        for (QLineEdit* e : {p.Edit8, p.Edit9, p.Edit10}) {
+            QVERIFY(e->text().isEmpty());
+        }
+        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QVERIFY(p.Label61->isHidden());
+        QCOMPARE(p.DBEdit2->text(), QStringLiteral("705"));
+        // Closing again on the same group without a row keeps add mode and empty boxes.
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("705"));
+        vt::openAndClose(p.RxDBLookupCombo2);
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
+        QVERIFY(p.Edit8->text().isEmpty());
+
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("704"));
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
+        QCOMPARE(p.Edit8->text(), QStringLiteral("1200"));
+        QCOMPARE(p.ComboBox1->currentText(), QStringLiteral("3"));
+        QCOMPARE(p.Edit9->text(), QStringLiteral("1.5"));
+        QCOMPARE(p.Edit10->text(), QStringLiteral("0.25"));
+        QVERIFY(p.AddSaveTbl7Line->isEnabled());
+        QVERIFY(p.Label61->isVisible());
+        QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
+    }
+
+    void addStoresTheRowAndSwitchesToSave() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QStringLiteral("2,5"), QString()});
+        add(p, {QStringLiteral("702"), QStringLiteral("50"), 1, QString(), QStringLiteral(".5")});
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(row(f, QStringLiteral("706")), QStringLiteral("300.0|1.0|2.5|NULL"));
+        QCOMPARE(row(f, QStringLiteral("702")), QStringLiteral("50.0|2.0|NULL|0.5"));
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT STR_TXT FROM mainTable WHERE TBL=7 AND STR_B='702'")).toString(),
+            QStringLiteral("Строительство новых газоочистных установок"));
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
+        QVERIFY(p.Label61->isVisible());
+        QCOMPARE(f.dm().Table7.value(QStringLiteral("STR_B")).toString(), QStringLiteral("702"));
+        QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
+        QCOMPARE(p.Edit8->text(), QStringLiteral("50"));
+    }
+
+    void saveReplacesTheFourValues() {
+        MainFixture f;
+        f.openReport();
+        f.exec(QStringLiteral(
+            "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, COL1, COL3) VALUES "
+            "(2022, '1234567890120001', 7, '707', 1, 1), (2021, '9999999999990001', 7, '707', 1, 1)"));
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("707"), QStringLiteral("10"), 0, QStringLiteral("3"), QStringLiteral("4")});
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("707"));
+        p.Edit8->setText(QStringLiteral("20"));
+        p.ComboBox1->setCurrentIndex(2);
+        p.Edit9->clear();
+        p.Edit10->setText(QStringLiteral("4,5"));
+        p.AddSaveTbl7Line->click();
+        QCOMPARE(row(f, QStringLiteral("707")), QStringLiteral("20.0|3.0|NULL|4.5"));
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE STR_B='707' AND COL1=1 AND COL3=1"))
+                .toInt(),
+            2);
+        QCOMPARE(f.dm().Table7.recordCount(), 1);
+    }
+
+    void viewIsOrderedByCodeAsText() {
+        MainFixture f;
+        f.exec(
+            QStringLiteral("INSERT INTO addTable (ADDN, CODE_S, NAME_S) VALUES (2, '72', 'Группа 72'), "
+                           "(2, '710', 'Группа 710')"));
+        f.dm().add2Table.close();
+        f.dm().add2Table.open();
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("72"), QStringLiteral("1"), 0, QString(), QString()});
+        add(p, {QStringLiteral("710"), QStringLiteral("2"), 0, QString(), QString()});
+        add(p, {QStringLiteral("709"), QStringLiteral("3"), 0, QString(), QString()});
+        QCOMPARE(viewCodes(f.dm().Table7),
+                 (QStringList{QStringLiteral("709"), QStringLiteral("710"), QStringLiteral("72")}));
+        QCOMPARE(p.Tbl7Grid->model()->index(2, 0).data().toString(), QStringLiteral("Группа 72"));
+    }
+
+    void wholeNumberCheck_data() {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("no rows") << "" << true;
+        QTest::newRow("whole numbers") << "100, 2500, 0" << true;
+        QTest::newRow("empty money") << "NULL, 7" << true;
+        QTest::newRow("one half") << "100.5, 3" << false;
+        QTest::newRow("below the fourth decimal") << "100.00004" << true;
+        QTest::newRow("at the fourth decimal") << "100.0001" << false;
+    }
+    void wholeNumberCheck() {
+        QFETCH(QString, values);
+        QFETCH(bool, whole);
+        MainFixture f;
+        f.openReport();
+        // Fractions in other years, respondents and tables do not count.
+        f.exec(QStringLiteral(
+            "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, COL1) VALUES "
+            "(2022, '1234567890120001', 7, '702', 0.5), (2021, '9999999999990001', 7, '702', 0.5), "
+            "(2021, '1234567890120001', 6, '702', 0.5)"));
+        int n = 0;
+        for (const QString& v : values.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            f.exec(QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, COL1) VALUES "
+                                  "(2021, '1234567890120001', 7, '%1', %2)")
+                       .arg(702 + n++)
+                       .arg(v));
+        }
+        QCOMPARE(f.main().CheckIntTbl7(), whole);
+    }
+
+    void fractionTypedIntoTheGridFailsTheCheck_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("point") << vt::pointLocale();
+        QTest::newRow("comma") << vt::commaLocale();
+    }
+    void fractionTypedIntoTheGridFailsTheCheck() {
+        QFETCH(QLocale, locale);
+        const vt::LocaleScope scope(locale);
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("702"), QStringLiteral("100"), 0, QString(), QString()});
+        QVERIFY(f.main().CheckIntTbl7());
+        vt::editCell(p.Tbl7Grid, 1, 2, QLocale().toString(100.5));
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(row(f, QStringLiteral("702")), QStringLiteral("100.5|1.0|NULL|NULL"));
+        QVERIFY(!f.main().CheckIntTbl7());
+    }
+
+    void gridEditThatDoesNotFitIsRefused_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("money") << 2 << "сто";
+        QTest::newRow("assessment") << 3 << "2x";
+        QTest::newRow("planned") << 4 << "1..5";
+        QTest::newRow("actual") << 5 << "a";
+    }
+    void gridEditThatDoesNotFitIsRefused() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("702"), QStringLiteral("100"), 1, QStringLiteral("3"), QStringLiteral("4")});
+        const QString before = row(f, QStringLiteral("702"));
+        const QString shown = p.Tbl7Grid->model()->index(0, column).data().toString();
+        vt::editCell(p.Tbl7Grid, 1, column, typed);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QVERIFY(f.messages().last().text.contains(QStringLiteral("COL%1").arg(column - 1)));
+        QCOMPARE(row(f, QStringLiteral("702")), before);
+        QCOMPARE(p.Tbl7Grid->model()->index(0, column).data().toString(), shown);
+    }
+
+    void badEditorInputIsRefused_data() {
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("actual");
+        QTest::newRow("planned two separators") << "1"
+                                                << "1,,2"
+                                                << "";
+        QTest::newRow("actual letters") << "1"
+                                        << ""
+                                        << "мало";
+        QTest::newRow("money pasted letters") << "1x"
+                                              << ""
+                                              << "";
+        QTest::newRow("money with a comma") << "1,5"
+                                            << ""
+                                            << "";
+    }
+    void badEditorInputIsRefused() {
+        QFETCH(QString, money);
+        QFETCH(QString, planned);
+        QFETCH(QString, actual);
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));
+        p.Edit8->setText(money);
+        p.Edit9->setText(planned);
+        p.Edit10->setText(actual);
+        p.ComboBox1->setCurrentIndex(0);
+        p.AddSaveTbl7Line->click();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=7")).toInt(), 0);
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
+        QCOMPARE(p.Edit8->text(), money);
+        QCOMPARE(p.Edit9->text(), planned);
+    }
+
+    void moneyBoxTakesDigitsOnly() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::type(p.Edit8, QStringLiteral("1,2.3a 4"));
+        QCOMPARE(p.Edit8->text(), QStringLiteral("1234"));
+    }
+
+    void clickWheelAndDeleteKeepTheEditorOnTheCurrentRow() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("702"), QStringLiteral("1"), 0, QString(), QString()});
+        add(p, {QStringLiteral("703"), QStringLiteral("2"), 1, QString(), QString()});
+        add(p, {QStringLiteral("704"), QStringLiteral("3"), 2, QString(), QString()});
+        vt::clickRow(p.Tbl7Grid, 1);
+        QCOMPARE(p.DBEdit2->text(), QStringLiteral("702"));
+        QCOMPARE(p.Edit8->text(), QStringLiteral("1"));
+        vt::wheel(p.Tbl7Grid, true);
+        QCOMPARE(p.RxDBLookupCombo2->keyValue().toString(), QStringLiteral("703"));
+        QCOMPARE(p.ComboBox1->currentText(), QStringLiteral("2"));
+
+        f.messages().answerYes();
+        p.Button7->click();
+        QCOMPARE(viewCodes(f.dm().Table7), (QStringList{QStringLiteral("702"), QStringLiteral("704")}));
+        QCOMPARE(p.RxDBLookupCombo2->keyValue().toString(), QStringLiteral("704"));
+        QCOMPARE(p.Edit8->text(), QStringLiteral("3"));
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
+
+        // Entering the page loads the current row and selects the first grid row.
+        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().TabSheet7);
+        QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
+    }
+
+    void clearLeavesTheEditorBlank() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("702"), QStringLiteral("1"), 0, QStringLiteral("1"), QString()});
+        f.messages().answerYes();
+        p.btClearTbl7->click();
+        QCOMPARE(f.dm().Table7.recordCount(), 0);
+        QCOMPARE(p.RxDBLookupCombo2->currentIndex(), -1);
+        QVERIFY(p.DBEdit2->text().isEmpty());
+        QVERIFY(p.Edit8->text().isEmpty());
+        QVERIFY(p.Edit9->text().isEmpty());
+        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+    }
+
+    void headingSplitsTheReductionGroup() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        VarHeading* h = p.Tbl7Heading;
+        const QRect group = h->boxRect(h->findBox(
+            QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, тонн**")));
+        const QRect planned = h->boxRect(h->findBox(QStringLiteral("планируемое")));
+        const QRect actual = h->boxRect(h->findBox(QStringLiteral("фактически")));
+        QCOMPARE(group.left(), planned.left());
+        QCOMPARE(group.right(), actual.right());
+        QCOMPARE(planned.top(), group.bottom() + 1);
+        const QRect money =
+            h->boxRect(h->findBox(QStringLiteral("Израсходовано\nсредств на\nвыполнение\n"
+                                                 "мероприятий,\nрублей*")));
+        QCOMPARE(money.bottom(), planned.bottom());
+        const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"),
+                                QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+        for (int c = 0; c < marks.size(); ++c) {
+            const QRect r = h->boxRect(h->findBox(marks.at(c)));
+            QCOMPARE(h->mapTo(&p.sheet(), r.topLeft()).x(),
+                     p.Tbl7Grid->viewport()
+                         ->mapTo(&p.sheet(), QPoint(p.Tbl7Grid->columnViewportPosition(c), 0))
+                         .x());
+            QCOMPARE(r.width(), p.Tbl7Grid->columnWidth(c));
+        }
+    }
+
+private:
+    std::unique_ptr<vt::LocaleScope> m_locale;
+};
+
+QTEST_MAIN(TestTable7)
+#include "tst_table7.moc"
