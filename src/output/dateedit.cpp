@@ -87,7 +87,7 @@ QDate DateEdit::date() const {
 }
 
 void DateEdit::showCalendar() {
-    if (m_popup) {
+    if (calendar()) {
         return;
     }
     auto* popup = new CalendarPopup(this);
@@ -123,7 +123,8 @@ void DateEdit::hideCalendar() {
 }
 
 QCalendarWidget* DateEdit::calendar() const {
-    return m_popup ? static_cast<CalendarPopup*>(m_popup.data())->calendar : nullptr;
+    // A closed drop-down waits for its deletion; it no longer counts.
+    return m_popup && m_popup->isVisible() ? static_cast<CalendarPopup*>(m_popup.data())->calendar : nullptr;
 }
 
 void DateEdit::takeCalendarDate(const QDate& date) {

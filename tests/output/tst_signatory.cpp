@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(de.calendar()->selectedDate(), QDate(2022, 3, 31));
         QTest::keyClick(calendarView(&de), Qt::Key_Right);
         QTest::keyClick(calendarView(&de), Qt::Key_Return);
-        QTRY_VERIFY(!de.calendar());
+        QVERIFY(!de.calendar());
         QCOMPARE(de.displayText(), QStringLiteral("01.04.2022"));
 
         // Escape closes it without a change.
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(de.calendar());
         QTest::keyClick(calendarView(&de), Qt::Key_Left);
         QTest::keyClick(calendarView(&de), Qt::Key_Escape);
-        QTRY_VERIFY(!de.calendar());
+        QVERIFY(!de.calendar());
         QCOMPARE(de.displayText(), QStringLiteral("01.04.2022"));
 
         // An empty box drops down on today.
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(de.calendar());
         QCOMPARE(de.calendar()->selectedDate(), QDate::currentDate());
         QTest::keyClick(calendarView(&de), Qt::Key_Enter);
-        QTRY_VERIFY(!de.calendar());
+        QVERIFY(!de.calendar());
         QCOMPARE(de.date(), QDate::currentDate());
     }
 };
