@@ -2,45 +2,150 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The drop-down: a calendar in a popup frame. Escape closes it without a
+// change; the box takes a day on a click or on Enter.
+class CalendarPopup : public QFrame {
+public:
+    explicit CalendarPopup(QWidget* owner) : QFrame(owner, Qt::Popup) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        calendar = new QCalendarWidget(this);
+        calendar->setObjectName(QStringLiteral("DateEditCalendar"));
+        calendar->setGridVisible(true);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(calendar);
+        setFocusProxy(calendar);
+    }
+
+    QCalendarWidget* calendar;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape ||
+            (event->key() == Qt::Key_Up && (event->modifiers() & Qt::AltModifier))) {
+            event->accept();
+            close();
+            return;
+        }
+        QFrame::keyPressEvent(event);
+    }
+};
+
+}  // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99.99.9999; "));
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    drop->setToolTip(QStringLiteral("Календарь"));
+    drop->setObjectName(QStringLiteral("DateEditDropDown"));
+    drop->setToolTip(QStringLiteral("Календарь (Alt+Стрелка вниз)"));
     connect(drop, &QAction::triggered, this, &DateEdit::showCalendar);
 }
 
+QDate DateEdit::storedDate(const QVariant& stored) {
+    if (!stored.isValid() || stored.isNull()) {
+        return QDate();
+    }
+    switch (stored.typeId()) {
+        case QMetaType::QDateTime:
+            return stored.toDateTime().date();
+        case QMetaType::QDate:
+            return stored.toDate();
+        default: {
+            const QString text = stored.toString().trimmed();
+            const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+            return dt.isValid() ? dt.date() : QDate::fromString(text, Qt::ISODate);
+        }
+    }
+}
+
+QString DateEdit::storedText(const QDate& date) {
+    const QDate d = date.isValid() ? date : zeroDate();
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
+}
+
 void DateEdit::setDate(const QDate& date) {
-    if (date.isValid()) {
-        setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+    if (date.isValid() && date != zeroDate()) {
+        setText(date.toString(displayFormat()));
     } else {
         clear();
     }
 }
 
-QDate DateEdit::date() const { return QDate::fromString(displayText(), QStringLiteral("dd.MM.yyyy")); }
+QDate DateEdit::date() const {
+    return QDate::fromString(displayText(), displayFormat());
+}
 
 void DateEdit::showCalendar() {
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new QCalendarWidget(popup);
-    calendar->setObjectName(QStringLiteral("DateEditCalendar"));
-    calendar->setGridVisible(true);
-    calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
-    layout->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::clicked, this, [this, popup](const QDate& d) {
-        setDate(d);
-        popup->close();
+    if (calendar()) {
+        return;
+    }
+    auto* popup = new CalendarPopup(this);
+    m_popup = popup;
+    popup->calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
+    connect(popup->calendar, &QCalendarWidget::clicked, this, &DateEdit::takeCalendarDate);
+    connect(popup->calendar, &QCalendarWidget::activated, this, &DateEdit::takeCalendarDate);
+    connect(popup, &QObject::destroyed, this, [this] {
+        if (isVisible()) {
+            setFocus(Qt::PopupFocusReason);
+        }
     });
-    connect(calendar, &QCalendarWidget::activated, this, [this, popup](const QDate& d) {
-        setDate(d);
-        popup->close();
-    });
-    popup->move(mapToGlobal(QPoint(0, height())));
+
+    // Below the box, or above it when the screen ends first.
+    popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (at.y() + popup->height() > area.bottom() && at.y() - height() - popup->height() >= area.top()) {
+            at.setY(at.y() - height() - popup->height());
+        }
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - popup->width())));
+    }
+    popup->move(at);
     popup->show();
-    calendar->setFocus();
+    popup->calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::hideCalendar() {
+    if (m_popup) {
+        m_popup->close();
+    }
+}
+
+QCalendarWidget* DateEdit::calendar() const {
+    // A closed drop-down waits for its deletion; it no longer counts.
+    return m_popup && m_popup->isVisible() ? static_cast<CalendarPopup*>(m_popup.data())->calendar : nullptr;
+}
+
+void DateEdit::takeCalendarDate(const QDate& date) {
+    setDate(date);
+    hideCalendar();
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (altDown || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
+        event->accept();
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    // An empty box is filled from the day on, wherever it was clicked.
+    if (event->button() == Qt::LeftButton && isEmptyMask()) {
+        setCursorPosition(0);
+    }
 }

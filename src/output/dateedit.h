@@ -1,9 +1,19 @@
 #pragma once
 // A date box: a masked day.month.year edit with a button that drops down a
 // calendar. It may stay empty; its text is then the empty mask "  .  .    ".
+//
+// Keyboard: digits fill the mask from the left; Alt+Down or F4 drops down the
+// calendar, where the arrow keys move, Enter takes the date and Escape closes
+// it without a change. A click on a day takes that day.
+//
+// An empty box is stored as the zero date of the database's date scale
+// (30 December 1899, no time); loading that value empties the box again.
 
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
+
+class QCalendarWidget;
 
 class DateEdit : public QLineEdit {
     Q_OBJECT
@@ -11,15 +21,42 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     static QString emptyMask() { return QStringLiteral("  .  .    "); }
+    static QString displayFormat() { return QStringLiteral("dd.MM.yyyy"); }
 
-    // An invalid date empties the box.
+    // The zero date of the database's date scale, stored for an empty box.
+    static QDate zeroDate() { return QDate(1899, 12, 30); }
+    // The date a stored value holds (a date-time, a date or ISO text); invalid
+    // for null and for a value that is no date.
+    static QDate storedDate(const QVariant& stored);
+    // The value stored for a date, ISO text "yyyy-MM-ddTHH:mm:ss" at midnight;
+    // the zero date for an invalid date.
+    static QString storedText(const QDate& date);
+
+    // An invalid date and the zero date empty the box.
     void setDate(const QDate& date);
+    // Shows a stored value: its date, or an empty box for the zero date, null
+    // or a value that is no date.
+    void setStoredValue(const QVariant& stored) { setDate(storedDate(stored)); }
     // The typed date; invalid when the box is empty or holds no valid date.
     QDate date() const;
+    // What to store for the box as it stands (see storedText).
+    QString storedValue() const { return storedText(date()); }
     // The text as shown, blanks of the mask included.
     QString maskedText() const { return displayText(); }
     bool isEmptyMask() const { return displayText() == emptyMask(); }
 
-    // Drops down the calendar.
+    // Drops down the calendar on the box's date (today when it has none).
     void showCalendar();
+    void hideCalendar();
+    // The calendar while it is dropped down, otherwise nullptr.
+    QCalendarWidget* calendar() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void takeCalendarDate(const QDate& date);
+
+    QPointer<QWidget> m_popup;
 };

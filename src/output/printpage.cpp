@@ -1,64 +1,193 @@
 #include "output/printpage.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include "app/errorhandler.h"
+#include "app/messages.h"
 #include "app/tfmain.h"
 #include "output/dateedit.h"
+#include "output/exporter.h"
 #include "store/tdm.h"
 
-PrintPage::PrintPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* grid = new QGridLayout(&sheet);
-    auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
-        auto* l = new QLabel(text, &sheet);
-        l->setBuddy(buddy);
-        grid->addWidget(l, row, col);
-        return l;
-    };
-    deReportDate = new DateEdit(&sheet);
-    deReportDate->setObjectName(QStringLiteral("deReportDate"));
-    ComboBox2 = new QComboBox(&sheet);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    ComboBox2->addItem(QStringLiteral("Директор"));
-    Edit11 = new QLineEdit(&sheet);
-    Edit11->setObjectName(QStringLiteral("Edit11"));
-    Edit14 = new QLineEdit(&sheet);
-    Edit14->setObjectName(QStringLiteral("Edit14"));
-    Edit15 = new QLineEdit(&sheet);
-    Edit15->setObjectName(QStringLiteral("Edit15"));
-    Button8 = new QPushButton(QStringLiteral("Сохранить"), &sheet);
-    Button8->setObjectName(QStringLiteral("Button8"));
-    btPrintReport = new QPushButton(QStringLiteral("Печать отчета"), &sheet);
-    btPrintReport->setObjectName(QStringLiteral("btPrintReport"));
-    btExportForm = new QPushButton(QStringLiteral("Выгрузить отчет"), &sheet);
-    btExportForm->setObjectName(QStringLiteral("btExportForm"));
+namespace {
 
-    label(QStringLiteral("Дата составления государственной статистической отчетности:"), deReportDate, 0, 0);
-    grid->addWidget(deReportDate, 0, 1);
-    label(QStringLiteral("Руководитель респондента:"), ComboBox2, 1, 0);
-    grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(Edit11, 1, 2);
-    grid->addWidget(Edit14, 2, 1);
-    grid->addWidget(Edit15, 2, 2);
-    grid->addWidget(Button8, 2, 3);
-    grid->addWidget(btPrintReport, 3, 0);
-    grid->addWidget(btExportForm, 3, 2);
-    grid->setRowStretch(4, 1);
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
+// A caption that names its field for the keyboard and for screen readers.
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    if (buddy->accessibleName().isEmpty()) {
+        buddy->setAccessibleName(text);
+    } else {
+        buddy->setAccessibleDescription(text);
+    }
+    return l;
+}
+
+// A small caption under a field, telling what goes into it.
+QLabel* hint(const QString& text, QWidget* buddy, QWidget* parent) {
+    QLabel* l = caption(text, buddy, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return l;
+}
+
+QFrame* divider(QFrame::Shape shape, const char* name, QWidget* parent) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(shape);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w) {
+    return QIcon::fromTheme(QString::fromLatin1(name), w->style()->standardIcon(fallback));
+}
+
+}  // namespace
+
+PrintPage::PrintPage(TfMain& main, QWidget& sheet)
+    : PageBase(main, sheet), m_exporter(std::make_unique<Exporter>(main.DM, main.context)) {
+    buildLayout();
     connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
     connectGuarded(btExportForm, &QPushButton::clicked, this, [this] { btExportFormClick(); });
 }
 
-void PrintPage::Button8Click() {}
+PrintPage::~PrintPage() = default;
 
-bool PrintPage::ReportAttrCkeck() { return false; }
+void PrintPage::buildLayout() {
+    QWidget* p = &sheet();
+    deReportDate = named(new DateEdit(p), "deReportDate");
+    deReportDate->setFixedWidth(deReportDate->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                                36);
+    ComboBox2 = named(new QComboBox(p), "ComboBox2");
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox2->addItem(QStringLiteral("Директор"));
+    Edit11 = named(new QLineEdit(p), "Edit11");
+    Edit14 = named(new QLineEdit(p), "Edit14");
+    Edit15 = named(new QLineEdit(p), "Edit15");
+    Button8 = named(new QPushButton(QStringLiteral("Сохранить"), p), "Button8");
+    Button8->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, p));
+    btPrintReport = named(new QPushButton(QStringLiteral("Печать отчета"), p), "btPrintReport");
+    btPrintReport->setIcon(themed("document-print", QStyle::SP_FileDialogContentsView, p));
+    btExportForm = named(new QPushButton(QStringLiteral("Выгрузить отчет"), p), "btExportForm");
+    btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
+    for (QPushButton* b : {Button8, btPrintReport, btExportForm}) {
+        b->setAutoDefault(false);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Edit11),
+                       static_cast<QWidget*>(Edit14), static_cast<QWidget*>(Edit15)}) {
+        w->setMinimumWidth(220);
+    }
+
+    // Columns: 0 captions and the contact's name, 1 the post and the
+    // contact's phone, 2 the head's name and "Сохранить", 3 the right-hand
+    // divider; the rest of the page stays free.
+    auto* grid = new QGridLayout(p);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+
+    grid->addWidget(caption(QStringLiteral("Дата составления государственной статистической отчетности:"),
+                            deReportDate, p),
+                    0, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(deReportDate, 0, 2, Qt::AlignLeft);
+    grid->setRowMinimumHeight(1, 12);
+
+    grid->addWidget(caption(QStringLiteral("Руководитель респондента:"), ComboBox2, p), 2, 0,
+                    Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(ComboBox2, 2, 1);
+    grid->addWidget(Edit11, 2, 2);
+    grid->addWidget(hint(QStringLiteral("(должность)"), ComboBox2, p), 3, 1);
+    grid->addWidget(hint(QStringLiteral("(инициалы, фамилия)"), Edit11, p), 3, 2);
+    grid->setRowMinimumHeight(4, 12);
+
+    grid->addWidget(caption(QStringLiteral("или уполномоченный на составление и представление\n"
+                                           "первичных статистических данных работник респондента:"),
+                            Edit14, p),
+                    5, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(Edit14, 6, 0);
+    grid->addWidget(Edit15, 6, 1);
+    grid->addWidget(Button8, 6, 2, Qt::AlignLeft);
+    grid->addWidget(hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), Edit14, p),
+                    7, 0);
+    grid->addWidget(hint(QStringLiteral("(номер телефона, адрес электронной почты)"), Edit15, p), 7, 1);
+
+    grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
+    grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
+    grid->addWidget(btExportForm, 9, 2, Qt::AlignRight);
+    grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 10, 1);
+    grid->setRowStretch(10, 1);
+    grid->setColumnStretch(4, 1);
+
+    QWidget::setTabOrder(btPrintReport, deReportDate);
+    QWidget::setTabOrder(deReportDate, btExportForm);
+    QWidget::setTabOrder(btExportForm, ComboBox2);
+    QWidget::setTabOrder(ComboBox2, Edit11);
+    QWidget::setTabOrder(Edit11, Edit14);
+    QWidget::setTabOrder(Edit14, Edit15);
+    QWidget::setTabOrder(Edit15, Button8);
+}
+
+void PrintPage::Button8Click() {
+    Dataset& org = dm().orgTable;
+    org.edit();
+    try {
+        org.setValue(QStringLiteral("REPORT_DATE"), deReportDate->storedValue());
+        org.setValue(QStringLiteral("MAJOR"), ComboBox2->currentText());
+        org.setValue(QStringLiteral("MAJOR_FIO"), Edit11->text());
+        org.setValue(QStringLiteral("FIO"), Edit14->text());
+        org.setValue(QStringLiteral("EMAIL_PHONE"), Edit15->text());
+        org.post();
+    } catch (...) {
+        // The row must not stay in edit mode with half of the new values.
+        org.cancel();
+        throw;
+    }
+}
+
+bool PrintPage::ReportAttrCkeck() {
+    if (!main().SetHeaderRes()) {
+        ShowErrorBox(QStringLiteral("Данные в Таблице 1 не сходятся, либо не заполнены!"));
+        return false;
+    }
+    if (!main().CheckIntTbl4()) {
+        ShowErrorBox(QStringLiteral("Таблица 4 должна содержать только целые числа!"));
+        return false;
+    }
+    if (!main().CheckIntTbl7()) {
+        ShowErrorBox(QStringLiteral("Графа 1 Таблицы 7 должна содержать только целые числа!"));
+        return false;
+    }
+    // An empty box, and also one that holds no valid date: both would go out
+    // as the zero date.
+    if (deReportDate->isEmptyMask() || !deReportDate->date().isValid()) {
+        ShowErrorBox(QStringLiteral("Не указана дата составления отчета!"));
+        return false;
+    }
+    return true;
+}
 
 void PrintPage::btPrintReportClick() {}
 
-void PrintPage::btExportFormClick() {}
+void PrintPage::btExportFormClick() {
+    if (!ReportAttrCkeck()) {
+        return;
+    }
+    m_exporter->exportReport();
+}

@@ -2,9 +2,12 @@
 // The print-and-export page: report date, signatory fields, storing them,
 // the pre-output checks, printing and the export package.
 
+#include <memory>
+
 #include "app/pagebase.h"
 
 class DateEdit;
+class Exporter;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +16,7 @@ class PrintPage : public PageBase {
     Q_OBJECT
 public:
     PrintPage(TfMain& main, QWidget& sheet);
+    ~PrintPage() override;
 
     DateEdit* deReportDate;
     QComboBox* ComboBox2;
@@ -23,8 +27,22 @@ public:
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
 
+    // Stores the report date and the signatory fields, as typed, in the
+    // respondent's row of orgTable (an empty or invalid date as the zero
+    // date). No message.
     void Button8Click();
+    // The gate of printing and export: true when the report may go out;
+    // false after one error box naming the first failed check.
     bool ReportAttrCkeck();
     void btPrintReportClick();
+    // The gate, then the export package.
     void btExportFormClick();
+
+    // The export package: program folder, base name, archive.
+    Exporter& exporter() const { return *m_exporter; }
+
+private:
+    void buildLayout();
+
+    std::unique_ptr<Exporter> m_exporter;
 };

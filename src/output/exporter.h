@@ -1,0 +1,61 @@
+#pragma once
+// The export package: the respondent's row and every report row of the year
+// copied into a copy of the template "emptyForm.accdb", packed into
+// "<identifier>_<date>.zip" (one entry, deflate 9, WinZip AES-128 under the
+// export password) in the program's folder.
+//
+//   Exporter& e = printPage.exporter();
+//   e.exportReport();      // after the gate; true when the archive was written
+//
+// Database errors are thrown as AppError and reach the application-wide
+// handler; the export connection and views are closed again in every case,
+// and the intermediate database then stays in the folder. Archive errors are
+// shown by ZipFile itself.
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+class TDM;
+struct ReportContext;
+
+class Exporter {
+public:
+    Exporter(TDM& dm, const ReportContext& context);
+
+    static QString templateName() { return QStringLiteral("emptyForm.accdb"); }
+
+    // The program's folder with a trailing "/"; the folder of the executable
+    // unless another one was set.
+    QString programDir() const;
+    // Another folder for the template and the output (empty: the program's
+    // own folder again).
+    void setProgramDir(const QString& dir) { m_programDir = dir; }
+
+    // The day the base name carries; the local date unless one was set.
+    QDate today() const;
+    void setToday(const QDate& day) { m_today = day; }
+
+    // "<identifier>_<date>": the date in the locale's short format; a
+    // character a file name (or the connection string) cannot hold becomes
+    // ".". Under Russian settings: "<identifier>_31.03.2022".
+    static QString baseName(const QString& ident, const QDate& day, const QLocale& locale = QLocale());
+    // The base name of the respondent's current row of orgTable and today.
+    QString currentBaseName() const;
+
+    // Everything after the gate: base name, template copy, export database,
+    // archive, success message. True when the archive was written.
+    bool exportReport();
+    // Packs <folder>/<fName>.accdb into <folder>/<fName>.zip and deletes the
+    // database. Shows its own error box on failure; true when written.
+    bool ZipFile(const QString& fName);
+
+private:
+    void copyTemplate(const QString& source, const QString& target) const;
+    void fillExportDatabase(const QString& file);
+
+    TDM& m_dm;
+    const ReportContext& m_context;
+    QString m_programDir;
+    QDate m_today;
+};

@@ -1,0 +1,296 @@
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "mainfixture.h"
+#include "output/dateedit.h"
+#include "output/printpage.h"
+#include "store/tdm.h"
+
+namespace {
+
+const QString kIdent = QStringLiteral("1234567890120001");
+const QString kZero = QStringLiteral("1899-12-30T00:00:00");
+
+QVariant stored(MainFixture& f, const char* column, const QString& ident = kIdent) {
+    return f.dm().ADOQuery.scalar(
+        QStringLiteral("SELECT %1 FROM orgTable WHERE ORG_IDENTIF=:id").arg(QLatin1String(column)),
+        {{":id", ident}});
+}
+
+// Types a text into the date box as the user would, from its first position.
+void typeDate(DateEdit* de, const QString& digits) {
+    de->clear();
+    de->setFocus();
+    de->setCursorPosition(0);
+    QTest::keyClicks(de, digits);
+}
+
+QTableView* calendarView(DateEdit* de) {
+    return de->calendar() ? de->calendar()->findChild<QTableView*>() : nullptr;
+}
+
+}  // namespace
+
+class TestSignatory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void captionsNameTheirFields_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("buddy");
+        QTest::newRow("date") << QStringLiteral("Дата составления государственной статистической отчетности:")
+                              << QStringLiteral("deReportDate");
+        QTest::newRow("head") << QStringLiteral("Руководитель респондента:") << QStringLiteral("ComboBox2");
+        QTest::newRow("post") << QStringLiteral("(должность)") << QStringLiteral("ComboBox2");
+        QTest::newRow("head's name") << QStringLiteral("(инициалы, фамилия)") << QStringLiteral("Edit11");
+        QTest::newRow("employee") << QStringLiteral(
+                                         "или уполномоченный на составление и представление\nпервичных "
+                                         "статистических данных работник респондента:")
+                                  << QStringLiteral("Edit14");
+        QTest::newRow("contact") << QStringLiteral("(фамилия, собственное имя, отчество контактного лица)")
+                                 << QStringLiteral("Edit14");
+        QTest::newRow("phone") << QStringLiteral("(номер телефона, адрес электронной почты)")
+                               << QStringLiteral("Edit15");
+    }
+    void captionsNameTheirFields() {
+        QFETCH(QString, text);
+        QFETCH(QString, buddy);
+        MainFixture f;
+        QLabel* found = nullptr;
+        for (QLabel* l : f.main().TabSheetPrint->findChildren<QLabel*>()) {
+            if (l->text() == text) {
+                QVERIFY2(!found, "caption twice");
+                found = l;
+            }
+        }
+        QVERIFY2(found, qPrintable(text));
+        QVERIFY(found->buddy());
+        QCOMPARE(found->buddy()->objectName(), buddy);
+        QVERIFY(!found->buddy()->accessibleName().isEmpty());
+    }
+
+    void controlsAndDividers() {
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        QCOMPARE(p.Button8->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.btPrintReport->text(), QStringLiteral("Печать отчета"));
+        QCOMPARE(p.btExportForm->text(), QStringLiteral("Выгрузить отчет"));
+        QVERIFY(p.ComboBox2->isEditable());
+        QCOMPARE(p.ComboBox2->count(), 1);
+        QCOMPARE(p.ComboBox2->itemText(0), QStringLiteral("Директор"));
+        for (QLineEdit* e : {p.Edit11, p.Edit14, p.Edit15}) {
+            QCOMPARE(e->maxLength(), 32767);  // no limit
+            QVERIFY(!e->validator());
+        }
+
+        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
+        auto* across = f.main().TabSheetPrint->findChild<QFrame*>(QStringLiteral("BevelFields"));
+        auto* right = f.main().TabSheetPrint->findChild<QFrame*>(QStringLiteral("BevelRight"));
+        QVERIFY(across && right);
+        QCOMPARE(across->frameShape(), QFrame::HLine);
+        QCOMPARE(right->frameShape(), QFrame::VLine);
+        // The fields above the divider, the two buttons under it, print left
+        // and export right, everything left of the right-hand divider.
+        for (QWidget* w :
+             QList<QWidget*>{p.deReportDate, p.ComboBox2, p.Edit11, p.Edit14, p.Edit15, p.Button8}) {
+            QVERIFY2(w->geometry().bottom() < across->geometry().top(), qPrintable(w->objectName()));
+            QVERIFY2(w->geometry().right() < right->geometry().left(), qPrintable(w->objectName()));
+        }
+        for (QPushButton* b : {p.btPrintReport, p.btExportForm}) {
+            QVERIFY(b->geometry().top() > across->geometry().bottom());
+            QVERIFY(b->geometry().right() < right->geometry().left());
+            QVERIFY(!b->icon().isNull());
+        }
+        QVERIFY(p.btPrintReport->geometry().right() < p.btExportForm->geometry().left());
+        // "Сохранить" beside the contact fields.
+        QVERIFY(p.Button8->geometry().left() > p.Edit15->geometry().right());
+        QVERIFY(qAbs(p.Button8->geometry().center().y() - p.Edit15->geometry().center().y()) < 6);
+    }
+
+    void tabOrder() {
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().show();
+        f.main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.main()));
+        p.btPrintReport->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> expected{p.deReportDate, p.btExportForm, p.ComboBox2, p.Edit11,
+                                       p.Edit14,       p.Edit15,       p.Button8};
+        for (QWidget* w : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            // The combo box's own edit line stands for the combo box.
+            if (now && now->parentWidget() == p.ComboBox2) {
+                now = p.ComboBox2;
+            }
+            QVERIFY2(now == w, qPrintable(QStringLiteral("expected %1, got %2")
+                                              .arg(w->objectName(), now ? now->objectName() : QString())));
+        }
+    }
+
+    // "Сохранить" stores every field exactly as typed, on the respondent's
+    // row only, and says nothing.
+    void saveStoresAsTyped() {
+        MainFixture f;
+        f.openReport(QStringLiteral("9999999999990002"));
+        f.openReport(kIdent);
+        PrintPage& p = f.main().print();
+        p.deReportDate->setDate(QDate(2022, 3, 31));
+        p.ComboBox2->setEditText(QStringLiteral("  Главный инженер "));
+        p.Edit11->setText(QStringLiteral("И.И. Иванов "));
+        p.Edit14->setText(QStringLiteral(" Петров Пётр Петрович"));
+        p.Edit15->setText(QStringLiteral("+375 17 000-00-00, petrov@example.by  "));
+        p.Button8->click();
+
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(stored(f, "REPORT_DATE").toString(), QStringLiteral("2022-03-31T00:00:00"));
+        QCOMPARE(stored(f, "MAJOR").toString(), QStringLiteral("  Главный инженер "));
+        QCOMPARE(stored(f, "MAJOR_FIO").toString(), QStringLiteral("И.И. Иванов "));
+        QCOMPARE(stored(f, "FIO").toString(), QStringLiteral(" Петров Пётр Петрович"));
+        QCOMPARE(stored(f, "EMAIL_PHONE").toString(),
+                 QStringLiteral("+375 17 000-00-00, petrov@example.by  "));
+        for (const char* c : {"REPORT_DATE", "MAJOR", "MAJOR_FIO", "FIO", "EMAIL_PHONE"}) {
+            QVERIFY(stored(f, c, QStringLiteral("9999999999990002")).isNull());
+        }
+        QCOMPARE(f.dm().orgTable.state(), DatasetState::Browse);
+
+        // Empty fields store empty texts; the post from the list as well.
+        p.ComboBox2->setCurrentIndex(0);
+        p.Edit11->clear();
+        p.Button8->click();
+        QCOMPARE(stored(f, "MAJOR").toString(), QStringLiteral("Директор"));
+        QCOMPARE(stored(f, "MAJOR_FIO").toString(), QString());
+        QVERIFY(!stored(f, "MAJOR_FIO").isNull());
+    }
+
+    void emptyOrInvalidDateStoresTheZeroDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no such day") << QStringLiteral("31022022");
+        QTest::newRow("incomplete") << QStringLiteral("120320");
+    }
+    void emptyOrInvalidDateStoresTheZeroDate() {
+        QFETCH(QString, typed);
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        typeDate(p.deReportDate, typed);
+        QCOMPARE(p.deReportDate->isEmptyMask(), typed.isEmpty());
+        QVERIFY(!p.deReportDate->date().isValid());
+        p.Button8->click();
+        QCOMPARE(stored(f, "REPORT_DATE").toString(), kZero);
+
+        // Loaded again, the zero date shows as an empty box.
+        p.deReportDate->setDate(QDate(2020, 1, 1));
+        p.deReportDate->setStoredValue(f.dm().orgTable.value(QStringLiteral("REPORT_DATE")));
+        QVERIFY(p.deReportDate->isEmptyMask());
+        QCOMPARE(p.deReportDate->displayText(), QStringLiteral("  .  .    "));
+    }
+
+    void storedValuesLoad_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        const QString empty = DateEdit::emptyMask();
+        QTest::newRow("text") << QVariant(QStringLiteral("2022-03-05T00:00:00"))
+                              << QStringLiteral("05.03.2022");
+        QTest::newRow("date-time") << QVariant(QDateTime(QDate(2021, 12, 31), QTime(0, 0)))
+                                   << QStringLiteral("31.12.2021");
+        QTest::newRow("zero as text") << QVariant(kZero) << empty;
+        QTest::newRow("zero as date-time") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << empty;
+        QTest::newRow("null") << QVariant() << empty;
+        QTest::newRow("no date") << QVariant(QStringLiteral("abc")) << empty;
+    }
+    void storedValuesLoad() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        DateEdit de;
+        de.setDate(QDate(2020, 6, 1));
+        de.setStoredValue(value);
+        QCOMPARE(de.displayText(), shown);
+    }
+
+    void dateBoxKeyboard() {
+        DateEdit de;
+        de.setDate(QDate(2022, 3, 31));
+        QCOMPARE(de.displayText(), QStringLiteral("31.03.2022"));
+        de.setDate(QDate());
+        QCOMPARE(de.displayText(), DateEdit::emptyMask());
+        QVERIFY(de.isEmptyMask());
+        QVERIFY(!de.date().isValid());
+
+        typeDate(&de, QStringLiteral("05032022"));
+        QCOMPARE(de.displayText(), QStringLiteral("05.03.2022"));
+        QCOMPARE(de.date(), QDate(2022, 3, 5));
+        QCOMPARE(de.storedValue(), QStringLiteral("2022-03-05T00:00:00"));
+
+        // Letters do not fit the mask; Backspace takes the last digit back.
+        QTest::keyClicks(&de, QStringLiteral("x"));
+        QCOMPARE(de.displayText(), QStringLiteral("05.03.2022"));
+        QTest::keyClick(&de, Qt::Key_Backspace);
+        QCOMPARE(de.displayText(), QStringLiteral("05.03.202 "));
+        QVERIFY(!de.isEmptyMask());
+        QVERIFY(!de.date().isValid());
+        QCOMPARE(de.storedValue(), kZero);
+
+        // A click into an empty box starts at the day.
+        de.clear();
+        de.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&de));
+        QTest::mouseClick(&de, Qt::LeftButton, {}, QPoint(de.width() / 2, de.height() / 2));
+        QCOMPARE(de.cursorPosition(), 0);
+        QTest::keyClicks(&de, QStringLiteral("1"));
+        QCOMPARE(de.displayText(), QStringLiteral("1 .  .    "));
+    }
+
+    void calendarDropDown() {
+        DateEdit de;
+        de.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&de));
+        de.setDate(QDate(2022, 3, 31));
+
+        // Alt+Down: the calendar on the box's date; Right and Enter take the next day.
+        QTest::keyClick(&de, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(de.calendar());
+        QCOMPARE(de.calendar()->selectedDate(), QDate(2022, 3, 31));
+        QTest::keyClick(calendarView(&de), Qt::Key_Right);
+        QTest::keyClick(calendarView(&de), Qt::Key_Return);
+        QVERIFY(!de.calendar());
+        QCOMPARE(de.displayText(), QStringLiteral("01.04.2022"));
+
+        // Escape closes it without a change.
+        QTest::keyClick(&de, Qt::Key_F4);
+        QVERIFY(de.calendar());
+        QTest::keyClick(calendarView(&de), Qt::Key_Left);
+        QTest::keyClick(calendarView(&de), Qt::Key_Escape);
+        QVERIFY(!de.calendar());
+        QCOMPARE(de.displayText(), QStringLiteral("01.04.2022"));
+
+        // An empty box drops down on today.
+        de.clear();
+        auto* drop = de.findChild<QAction*>(QStringLiteral("DateEditDropDown"));
+        QVERIFY(drop);
+        drop->trigger();
+        QVERIFY(de.calendar());
+        QCOMPARE(de.calendar()->selectedDate(), QDate::currentDate());
+        QTest::keyClick(calendarView(&de), Qt::Key_Enter);
+        QVERIFY(!de.calendar());
+        QCOMPARE(de.date(), QDate::currentDate());
+    }
+};
+
+QTEST_MAIN(TestSignatory)
+#include "tst_signatory.moc"
