@@ -17,6 +17,7 @@
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
+#include "tables/numberentry.h"
 #include "tables/tagbutton.h"
 #include "tables/varheading.h"
 #include "tables/varpage.h"
@@ -51,51 +52,6 @@ private:
 };
 
 }  // namespace
-
-bool Table3Page::numberKeyAccepted(QChar c) {
-    if (c.unicode() > 255) {
-        return false;
-    }
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b')) {
-        return true;
-    }
-    const QString sep = QLocale().decimalPoint();
-    return sep.size() == 1 && c == sep.at(0);
-}
-
-bool Table3Page::digitKey(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b');
-}
-
-double Table3Page::readNumber(const QString& text) {
-    QString s = text.trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression form(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!form.match(s).hasMatch()) {
-        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
-    }
-    if (s.startsWith(QLatin1Char('.'))) {
-        s.prepend(QLatin1Char('0'));
-    }
-    if (s.endsWith(QLatin1Char('.'))) {
-        s.append(QLatin1Char('0'));
-    }
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok) {
-        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
-    }
-    return v;
-}
-
-QString Table3Page::showNumber(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) {
-        return QString();
-    }
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(value.toDouble(), 'g', 15);
-}
 
 void Table3Page::filterKeys(QLineEdit& box, std::function<bool(QChar)> accept) {
     box.installEventFilter(new KeyFilter(&box, std::move(accept)));
@@ -212,7 +168,7 @@ void Table3Page::Edit1Change() {
 }
 
 void Table3Page::Edit1KeyPress(QChar& key) const {
-    if (!numberKeyAccepted(key)) {
+    if (!::numberKeyAccepted(key)) {
         key = QChar();
     }
 }

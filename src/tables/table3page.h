@@ -48,17 +48,6 @@ public:
     void Button4Click(const TagButton& sender);
     void btClearTbl3Click(const TagButton& sender);
 
-    // Number entry rules.
-    // A character a number box takes: a digit, Backspace or the locale's
-    // decimal separator.
-    static bool numberKeyAccepted(QChar c);
-    // A typed value as it is stored: commas become points, then digits with
-    // at most one point; anything else is refused with AppError.
-    static double readNumber(const QString& text);
-    // A stored value as a box shows it, by the locale; null gives "".
-    static QString showNumber(const QVariant& value);
-    // Digits only (the code and count boxes).
-    static bool digitKey(QChar c);
     // Discards the typed characters that accept refuses before they reach
     // the box; keys that type nothing (navigation, shortcuts) pass.
     static void filterKeys(QLineEdit& box, std::function<bool(QChar)> accept);

@@ -15,6 +15,8 @@
 #include "tables/dbgrid.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
+#include "app/digitsonly.h"
+#include "tables/numberentry.h"
 #include "tables/varheading.h"
 #include "tables/varpage.h"
 
@@ -129,8 +131,8 @@ void Table6Page::buildControls() {
     layout->addWidget(Tbl6Grid, 1, Qt::AlignLeft);
     layout->addWidget(Panel15, 0, Qt::AlignLeft);
 
-    Table3Page::filterKeys(*Edit7, &Table3Page::digitKey);
-    Table3Page::filterKeys(*Edit2, &Table3Page::digitKey);
+    makeDigitsOnly(Edit7);
+    makeDigitsOnly(Edit2);
     for (QLineEdit* e : {Edit12, Edit13}) {
         Table3Page::filterKeys(*e, [this](QChar c) {
             this->main().table3().Edit1KeyPress(c);
@@ -170,8 +172,8 @@ void Table6Page::AddSaveTbl6LineClick() {
     QString name = Edit6->toPlainText();
     name.remove(QLatin1Char('\r'));
     const QVariant co2 =
-        Edit13->text().isEmpty() ? QVariant() : QVariant(Table3Page::readNumber(Edit13->text()));
-    const double tonnes = Table3Page::readNumber(Edit12->text());
+        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
+    const double tonnes = readNumber(Edit12->text());
     const int code = readCode(Edit7->text());
     const QString facility = Edit2->text();
 

@@ -17,6 +17,8 @@
 #include "tables/dblookupcombo.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
+#include "app/digitsonly.h"
+#include "tables/numberentry.h"
 #include "tables/varheading.h"
 #include "tables/varpage.h"
 
@@ -26,7 +28,7 @@ const QVector<int> kWidths{396, 77, 89, 115, 85, 85};
 
 // An optional decimal box: empty gives null.
 QVariant optionalNumber(const QLineEdit& box) {
-    return box.text().isEmpty() ? QVariant() : QVariant(Table3Page::readNumber(box.text()));
+    return box.text().isEmpty() ? QVariant() : QVariant(readNumber(box.text()));
 }
 
 // The money box: a number with the point as decimal mark.
@@ -34,7 +36,7 @@ double readMoney(const QString& text) {
     if (text.contains(QLatin1Char(','))) {
         throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
     }
-    return Table3Page::readNumber(text);
+    return readNumber(text);
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ void Table7Page::buildControls() {
     layout->addWidget(Tbl7Grid, 1, Qt::AlignLeft);
     layout->addWidget(Panel18, 0, Qt::AlignLeft);
 
-    Table3Page::filterKeys(*Edit8, &Table3Page::digitKey);
+    makeDigitsOnly(Edit8);
     connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
     connectGuarded(Tbl7Grid, &DBGrid::clickCell, this, [this] { Tbl7ScrollUpdate(); });
     connectGuarded(Tbl7Grid, &DBGrid::mouseWheelDown, this, [this] { Tbl7ScrollUpdate(); });
@@ -182,9 +184,9 @@ void Table7Page::Edit8Change() {
 
 void Table7Page::showRowValues() {
     Dataset& t7 = dm().Table7;
-    Edit8->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL1"))));
-    Edit9->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL3"))));
-    Edit10->setText(Table3Page::showNumber(t7.value(QStringLiteral("COL4"))));
+    Edit8->setText(showNumber(t7.value(QStringLiteral("COL1"))));
+    Edit9->setText(showNumber(t7.value(QStringLiteral("COL3"))));
+    Edit10->setText(showNumber(t7.value(QStringLiteral("COL4"))));
     const QVariant mark = t7.value(QStringLiteral("COL2"));
     const long long n = mark.isNull() ? 0 : std::llround(mark.toDouble());
     ComboBox1->setCurrentIndex(n >= 1 && n <= 3 ? int(n) - 1 : -1);
