@@ -19,6 +19,7 @@
 class TitleBlockDriver {
 public:
     explicit TitleBlockDriver(MainFixture& fixture) : f(fixture), r(fixture.main().respondent()) {
+        quietPlatformNotices();
         f.main().show();
         if (!QTest::qWaitForWindowExposed(&f.main())) {
             qWarning("main window not exposed");
@@ -113,6 +114,18 @@ public:
     }
 
     int count(const QString& sql) { return f.scalar(sql).toInt(); }
+
+    // The offscreen platform reports every popup it cannot raise or grab.
+    static void quietPlatformNotices() {
+        static const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support"))) {
+                    return;
+                }
+                previous(type, context, text);
+            });
+        Q_UNUSED(previous);
+    }
 
     static void settle() {
         for (int i = 0; i < 3; ++i) {
