@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QSignalSpy>
 
 #include "output/dateedit.h"
 #include "output/printpage.h"
@@ -179,6 +180,33 @@ private Q_SLOTS:
         f.messages().clear();
         QVERIFY(!f.main().PageControl->userSelect(1));
         QCOMPARE(f.messages().count(), 1);
+    }
+
+    // One close-up per close of the list, however it closes; none for a
+    // keyboard change while the list is closed.
+    void closeUpOncePerClose() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"), QVariant());
+        relist(f);
+        QSignalSpy spy(d.r.OrgCombo, &CloseUpComboBox::closeUp);
+        QVERIFY(d.choose(d.r.OrgCombo, 2));
+        QCOMPARE(spy.count(), 1);
+        d.openAndClose(d.r.OrgCombo);
+        QCOMPARE(spy.count(), 2);
+        d.r.OrgCombo->showPopup();
+        d.r.OrgCombo->view()->window()->hide();  // closed by the system
+        TitleBlockDriver::settle();
+        QCOMPARE(spy.count(), 3);
+        d.r.OrgCombo->hidePopup();  // already closed
+        TitleBlockDriver::settle();
+        QCOMPARE(spy.count(), 3);
+        d.r.OrgCombo->setFocus();
+        QTest::keyClick(d.r.OrgCombo, Qt::Key_Up);
+        TitleBlockDriver::settle();
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(spy.count(), 3);
     }
 
     void keyboardChangeWhileClosedRunsNothing() {
