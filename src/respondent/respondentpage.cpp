@@ -1,18 +1,23 @@
 #include "respondent/respondentpage.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
-#include "store/tdm.h"
+#include "respondent/closeupcombobox.h"
+#include "respondent/labelcolor.h"
 
 namespace {
 
@@ -31,26 +36,36 @@ W* named(W* w, const char* name) {
 
 QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     auto* l = named(new QLabel(text, parent), name);
-    l->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+    setLabelColor(l, feedbackMaroon());
     l->setWordWrap(true);
     l->hide();
     return l;
 }
 
+// The box takes the digits 0 to 9 only, typed or pasted; a paste holding
+// anything else is refused as a whole.
+void makeDigitsOnly(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+}
+
 }  // namespace
 
-RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) { buildControls(); }
+RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+    buildControls();
+    wireEvents();
+}
 
 void RespondentPage::buildControls() {
     QWidget* p = &sheet();
-    OrgCombo = named(new QComboBox(p), "OrgCombo");
+    OrgCombo = named(new CloseUpComboBox(p), "OrgCombo");
     cbYear = named(new QComboBox(p), "cbYear");
     for (int y = 2020; y <= 2030; ++y) {
         cbYear->addItem(QString::number(y));
     }
     cbYear->setCurrentIndex(-1);
     btLoad = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
-    btLoad->setToolTip(QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
+    btLoad->setToolTip(
+        QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
     edORG_NAME = named(new QLineEdit(p), "edORG_NAME");
     edSUB_ORG_NAME = named(new QLineEdit(p), "edSUB_ORG_NAME");
     cbL1 = named(new QComboBox(p), "cbL1");
@@ -62,6 +77,7 @@ void RespondentPage::buildControls() {
     cbL3->setEnabled(false);
     Edit5 = named(new QLineEdit(p), "Edit5");
     Edit5->setMaxLength(6);
+    makeDigitsOnly(Edit5);
     Edit4 = named(new QLineEdit(p), "Edit4");
     Edit3 = named(new QLineEdit(p), "Edit3");
     cbL1T = named(new QComboBox(p), "cbL1T");
@@ -69,12 +85,14 @@ void RespondentPage::buildControls() {
     cbL2T->setEnabled(false);
     edOKPO = named(new QLineEdit(p), "edOKPO");
     edOKPO->setMaxLength(12);
+    makeDigitsOnly(edOKPO);
     lbOKPOlen = named(new QLabel(QStringLiteral("0"), p), "lbOKPOlen");
     edUNP = named(new QLineEdit(p), "edUNP");
     edUNP->setMaxLength(9);
+    makeDigitsOnly(edUNP);
     lbUNPlen = named(new QLabel(QStringLiteral("0"), p), "lbUNPlen");
     for (QLabel* counter : {lbOKPOlen, lbUNPlen}) {
-        counter->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+        setLabelColor(counter, feedbackMaroon());
         counter->setMinimumWidth(24);
     }
     Button1 = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
@@ -102,11 +120,13 @@ void RespondentPage::buildControls() {
     yearRow->addWidget(new QLabel(QStringLiteral("год."), p));
     yearRow->addWidget(btLoad);
     form->addLayout(yearRow, row++, 0, 1, 4);
-    form->addWidget(buddyLabel(QStringLiteral("Полное наименование юридического лица:"), edORG_NAME, p), row, 0);
+    form->addWidget(buddyLabel(QStringLiteral("Полное наименование юридического лица:"), edORG_NAME, p), row,
+                    0);
     form->addWidget(edORG_NAME, row++, 1, 1, 3);
-    form->addWidget(buddyLabel(QStringLiteral("Полное наименование обособленного подразделения юридического лица:"),
-                               edSUB_ORG_NAME, p),
-                    row, 0);
+    form->addWidget(
+        buddyLabel(QStringLiteral("Полное наименование обособленного подразделения юридического лица:"),
+                   edSUB_ORG_NAME, p),
+        row, 0);
     form->addWidget(edSUB_ORG_NAME, row++, 1, 1, 3);
 
     auto* address = named(new QGroupBox(QStringLiteral(" Почтовый адрес (фактический): "), p), "gbAddress");
@@ -130,17 +150,18 @@ void RespondentPage::buildControls() {
     form->addWidget(address, row++, 0, 1, 4);
     form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), Edit3, p), row, 0);
     form->addWidget(Edit3, row++, 1, 1, 3);
-    form->addWidget(new QLabel(QStringLiteral("Территория нахождения структурного подразделения:"), p), row++, 0, 1,
-                    4);
+    form->addWidget(new QLabel(QStringLiteral("Территория нахождения структурного подразделения:"), p), row++,
+                    0, 1, 4);
     form->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1T, p), row, 0);
     form->addWidget(cbL1T, row++, 1, 1, 3);
     form->addWidget(cbL2T, row++, 1, 1, 3);
-    auto* l2tNote = buddyLabel(QStringLiteral("(наименование района, города областного подчинения, района г. Минска)"),
-                               cbL2T, p);
+    auto* l2tNote = buddyLabel(
+        QStringLiteral("(наименование района, города областного подчинения, района г. Минска)"), cbL2T, p);
     form->addWidget(l2tNote, row++, 1, 1, 3);
-    form->addWidget(buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
-                               edOKPO, p),
-                    row, 0);
+    form->addWidget(
+        buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
+                   edOKPO, p),
+        row, 0);
     form->addWidget(edOKPO, row, 1);
     form->addWidget(lbOKPOlen, row++, 2);
     form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
@@ -168,13 +189,30 @@ void RespondentPage::buildControls() {
     outer->addLayout(status, 1);
 }
 
-void RespondentPage::SetCombo(int, QComboBox*) {}
-void RespondentPage::cbL1Change() {}
-void RespondentPage::cbL1TChange() {}
-void RespondentPage::cbL2Change() {}
-void RespondentPage::FillOrgCombo() {}
-void RespondentPage::OrgComboCloseUp() {}
-void RespondentPage::edOKPOExit() {}
-void RespondentPage::edUNPChange() {}
-void RespondentPage::Button1Click() {}
-void RespondentPage::btLoadClick() {}
+void RespondentPage::wireEvents() {
+    connectGuarded(OrgCombo, &CloseUpComboBox::closeUp, this, [this] { OrgComboCloseUp(); });
+    // A change of a list is the user's choice in it; selecting from code
+    // runs nothing.
+    connectGuarded(cbL1, qOverload<int>(&QComboBox::activated), this, [this] { cbL1Change(); });
+    connectGuarded(cbL1T, qOverload<int>(&QComboBox::activated), this, [this] { cbL1TChange(); });
+    connectGuarded(cbL2, qOverload<int>(&QComboBox::activated), this, [this] { cbL2Change(); });
+    cbL3->installEventFilter(this);
+    connectGuarded(edOKPO, &QLineEdit::textChanged, this, [this] { edOKPOExit(); });
+    connectGuarded(edOKPO, &QLineEdit::editingFinished, this, [this] { edOKPOExit(); });
+    connectGuarded(edSUB_ORG_NAME, &QLineEdit::textChanged, this, [this] { edOKPOExit(); });
+    connectGuarded(edUNP, &QLineEdit::textChanged, this, [this] { edUNPChange(); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectGuarded(btLoad, &QPushButton::clicked, this, [this] { btLoadClick(); });
+}
+
+bool RespondentPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cbL3 && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && typed.at(0).isPrint()) {
+            QChar key = typed.at(0);
+            guarded([&] { cbL3KeyPress(key); });
+        }
+        // Not consumed: the list's own keyboard search gets the key too.
+    }
+    return PageBase::eventFilter(watched, event);
+}

@@ -2,8 +2,16 @@
 // The title-block page: respondent selector, report year, names, postal
 // address and territory from the classifier, registration numbers, and the
 // buttons that save the title block and clear a year's report.
+//
+// The handlers live in files by concern: classifiercascade.cpp (address and
+// territory lists), okpochecks.cpp (registration numbers), register.cpp
+// (selector and loading a respondent), save.cpp (saving and seeding the
+// year), clear.cpp (clearing the year).
+
+#include <QString>
 
 #include "app/pagebase.h"
+#include "respondent/closeupcombobox.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +23,7 @@ class RespondentPage : public PageBase {
 public:
     RespondentPage(TfMain& main, QWidget& sheet);
 
-    QComboBox* OrgCombo;
+    CloseUpComboBox* OrgCombo;
     QComboBox* cbYear;
     QPushButton* btLoad;
     QLineEdit* edORG_NAME;
@@ -39,21 +47,48 @@ public:
     QLabel* lbOKPOlength;
     QLabel* lbOKPOadd;
 
-    // Classifier cascade.
+    // Classifier cascade. SetCombo fills a list with the entries of level
+    // lvl (1, 2 or 3) under the parent its target implies, and its id array.
     void SetCombo(int lvl, QComboBox* ComboBox);
     void cbL1Change();
     void cbL1TChange();
     void cbL2Change();
+    void cbL3KeyPress(QChar& key);
+    // The region digit kept with cbL1 (0 until an address region is chosen).
+    int regionDigit() const;
+
     // Register and selection.
     void FillOrgCombo();
     void OrgComboCloseUp();
+
     // Registration number checks.
     void edOKPOExit();
     void edUNPChange();
+
     // Save and clear.
     void Button1Click();
     void btLoadClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // True when the text is empty once blanks and control characters are
+    // removed from both ends.
+    static bool blankText(const QString& text);
+
     void buildControls();
+    void wireEvents();
+    void setRegionDigit(int digit);
+
+    // The completion of the OKPO before a save, with its question; false
+    // when the user stopped the save.
+    bool completeOkpoBeforeSave();
+    // Writes the register row of the save; isNew appends it under ident.
+    void writeRegisterRow(bool isNew, const QString& ident);
+    // Fills the title block and the print page from the register row the
+    // register view stands on.
+    void loadRespondent();
+    void loadPrintFields();
+    QString savedYearsText(const QString& ident);
 };

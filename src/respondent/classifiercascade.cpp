@@ -1,0 +1,182 @@
+// The address and territory lists of the title block, filled level by level
+// from the classifier admH, with the id array of every list and the region
+// digit of the chosen address region.
+
+#include <QComboBox>
+#include <QVariant>
+
+#include "app/tfmain.h"
+#include "respondent/respondentpage.h"
+#include "store/tdm.h"
+
+namespace {
+
+// Removes blanks and control characters from both ends.
+QString trimBlanks(const QString& text) {
+    auto isBlank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u <= 0x20 || (u >= 0x7F && u <= 0x9F);
+    };
+    int from = 0;
+    int to = int(text.size());
+    while (from < to && isBlank(text.at(from))) {
+        ++from;
+    }
+    while (to > from && isBlank(text.at(to - 1))) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
+// Prefix, name and suffix joined by single spaces; an empty prefix or suffix
+// leaves no space at the edge.
+QString classifierCaption(const QString& prefix, const QString& name, const QString& suffix) {
+    return trimBlanks(prefix + QLatin1Char(' ') + name + QLatin1Char(' ') + suffix);
+}
+
+// A settlement-list entry shows its parent's caption after a comma unless
+// the parent is the district itself (level 2).
+QString settlementCaption(const QString& ownCaption, const QVariant& parentLevel,
+                          const QString& parentCaption) {
+    if (parentLevel.isNull() || parentLevel.toInt() == 2) {
+        return ownCaption;
+    }
+    return ownCaption + QStringLiteral(", ") + parentCaption;
+}
+
+// Region digit of the address region at position k of cbL1; -1 keeps the
+// digit as it is.
+int regionDigitAt(int k) {
+    static const int digits[] = {1, 2, 3, 4, 6, 7, 5};
+    return (k >= 0 && k < 7) ? digits[k] : -1;
+}
+
+std::int32_t idAt(const QVector<std::int32_t>& ids, int index) {
+    return (index >= 0 && index < ids.size()) ? ids.at(index) : 0;
+}
+
+struct Entry {
+    std::int32_t id;
+    QString caption;
+};
+
+}  // namespace
+
+int RespondentPage::regionDigit() const {
+    return cbL1->property("tag").toInt();
+}
+
+void RespondentPage::setRegionDigit(int digit) {
+    cbL1->setProperty("tag", digit);
+}
+
+void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
+    TfMain& m = main();
+    Query& q = dm().ADOQuery;
+    q.clearSql();
+
+    // The parent entry of a level-2 or level-3 fill; without it the list
+    // gets no entries.
+    bool haveParent = false;
+    std::int32_t parent = 0;
+    if (lvl == 2) {
+        QComboBox* parentList = ComboBox == cbL2 ? cbL1 : cbL1T;
+        const QVector<std::int32_t>& ids = ComboBox == cbL2 ? m.idsL1 : m.idsL1T;
+        haveParent = parentList->currentIndex() >= 0 && parentList->currentIndex() < ids.size();
+        parent = idAt(ids, parentList->currentIndex());
+    } else if (lvl == 3) {
+        haveParent = cbL2->currentIndex() >= 0 && cbL2->currentIndex() < m.idsL2.size();
+        parent = idAt(m.idsL2, cbL2->currentIndex());
+    }
+
+    QVector<Entry> entries;
+    if (lvl == 1 || (lvl == 2 && haveParent)) {
+        if (lvl == 1) {
+            q.open(QStringLiteral("SELECT * FROM admH WHERE hL=1 ORDER BY eC, name, Id"), {});
+        } else {
+            q.open(QStringLiteral("SELECT * FROM admH WHERE pId=:p ORDER BY eC, name, Id"), {{":p", parent}});
+        }
+        for (q.first(); !q.eof(); q.next()) {
+            entries.append({q.value(QStringLiteral("Id")).toInt(),
+                            classifierCaption(q.value(QStringLiteral("prefix")).toString(),
+                                              q.value(QStringLiteral("name")).toString(),
+                                              q.value(QStringLiteral("suffix")).toString())});
+        }
+    } else if (lvl == 3 && haveParent) {
+        // The settlements of the councils under the district, and the units
+        // directly under it that are not councils themselves.
+        q.open(
+            QStringLiteral("SELECT A.Id AS aId, A.name AS aName, A.prefix AS aPrefix, A.suffix AS aSuffix, "
+                           "B.hL AS bLevel, B.name AS bName, B.prefix AS bPrefix, B.suffix AS bSuffix "
+                           "FROM admH A LEFT JOIN admH B ON B.Id = A.pId "
+                           "WHERE A.pId IN (SELECT C.Id FROM admH C WHERE C.pId = :p) "
+                           "OR (A.pId = :p AND A.eC <> 'vCC') "
+                           "ORDER BY A.hL, A.name, A.Id"),
+            {{":p", parent}});
+        for (q.first(); !q.eof(); q.next()) {
+            const QString own = classifierCaption(q.value(QStringLiteral("aPrefix")).toString(),
+                                                  q.value(QStringLiteral("aName")).toString(),
+                                                  q.value(QStringLiteral("aSuffix")).toString());
+            const QString up = classifierCaption(q.value(QStringLiteral("bPrefix")).toString(),
+                                                 q.value(QStringLiteral("bName")).toString(),
+                                                 q.value(QStringLiteral("bSuffix")).toString());
+            entries.append({q.value(QStringLiteral("aId")).toInt(),
+                            settlementCaption(own, q.value(QStringLiteral("bLevel")), up)});
+        }
+    }
+
+    // The list and its ids change only now that the rows are read.
+    QVector<std::int32_t>* ids = nullptr;
+    if (lvl == 1) {
+        ids = ComboBox == cbL1 ? &m.idsL1 : &m.idsL1T;
+    } else if (lvl == 2) {
+        ids = ComboBox == cbL2 ? &m.idsL2 : &m.idsL2T;
+    } else if (lvl == 3) {
+        ids = &m.idsL3;
+    }
+    if (ids) {
+        ids->resize(entries.size());
+    }
+    ComboBox->clear();
+    ComboBox->setEnabled(false);
+    if (!entries.isEmpty()) {
+        ComboBox->setEnabled(true);
+        for (int i = 0; i < entries.size(); ++i) {
+            if (ids) {
+                (*ids)[i] = entries.at(i).id;
+            }
+            ComboBox->addItem(entries.at(i).caption);
+        }
+    }
+    ComboBox->setCurrentIndex(-1);
+}
+
+void RespondentPage::cbL1Change() {
+    const int digit = regionDigitAt(cbL1->currentIndex());
+    if (digit > 0) {
+        setRegionDigit(digit);
+    }
+    SetCombo(2, cbL2);
+    cbL3->setEnabled(false);
+    cbL1T->setCurrentIndex(cbL1->currentIndex());
+    cbL1TChange();
+    edOKPOExit();
+}
+
+void RespondentPage::cbL1TChange() {
+    SetCombo(2, cbL2T);
+    if (cbL1T->currentIndex() == cbL1->currentIndex()) {
+        cbL2T->setCurrentIndex(cbL2->currentIndex());
+    }
+}
+
+void RespondentPage::cbL2Change() {
+    SetCombo(3, cbL3);
+    if (cbL1T->currentIndex() == cbL1->currentIndex()) {
+        cbL2T->setCurrentIndex(cbL2->currentIndex());
+    }
+}
+
+void RespondentPage::cbL3KeyPress(QChar& key) {
+    cbL3->setCurrentText(QString(key));
+}

@@ -1,0 +1,41 @@
+// "Очистить": deletes every report row of the saved report context, locks
+// the pages and reloads the title block.
+
+#include <QComboBox>
+
+#include "app/messages.h"
+#include "app/tfmain.h"
+#include "respondent/closeupcombobox.h"
+#include "respondent/respondentpage.h"
+#include "store/tdm.h"
+
+void RespondentPage::btLoadClick() {
+    TfMain& m = main();
+    // Only the report the title block stands for may be cleared: the saved
+    // context of the respondent the selector shows, for the year shown.
+    const int item = OrgCombo->currentIndex();
+    const bool sameRespondent = item >= 1 && m.identSlots.value(item) == m.context.ident;
+    const bool sameYear = cbYear->currentIndex() >= 0 && cbYear->currentText() == m.context.year;
+    if (!m.context.complete() || !sameRespondent || !sameYear) {
+        ShowErrorBox(
+            QStringLiteral("Очистить можно только сохраненный отчет выбранного респондента за выбранный "
+                           "год.\r\nВыберите респондента и год, нажмите \"Сохранить и продолжить\" и "
+                           "повторите очистку."));
+        return;
+    }
+    if (!Messages::ask(QStringLiteral("Удаление данных"),
+                       QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"))) {
+        return;
+    }
+    m.setPageLock(0);
+    dm().Table1.setTag(0);
+    m.closeReportViews();
+    {
+        Transaction tx(dm().ADOConnection);
+        dm().ADOQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id"),
+                           {{":y", m.context.yearValue()}, {":id", m.context.identValue()}});
+        tx.commit();
+    }
+    OrgComboCloseUp();
+    Messages::info(QStringLiteral("Результат операции"), QStringLiteral("Все таблицы успешно очищены"));
+}

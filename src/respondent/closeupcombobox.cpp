@@ -1,0 +1,42 @@
+#include "respondent/closeupcombobox.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QMetaObject>
+
+CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void CloseUpComboBox::showPopup() {
+    QComboBox::showPopup();
+    QWidget* container = view()->window();
+    if (container != m_container) {
+        m_container = container;
+        // The list can also be closed without hidePopup(), for example when
+        // the application loses the focus.
+        m_container->installEventFilter(this);
+    }
+    m_open = m_container->isVisible();
+}
+
+void CloseUpComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    listClosed();
+}
+
+bool CloseUpComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_container && event->type() == QEvent::Hide) {
+        listClosed();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void CloseUpComboBox::listClosed() {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    // The item chosen in the list becomes current only after hidePopup()
+    // returns, so the notice waits for the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT closeUp(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A drop-down list that reports every close of its list (closeUp), whether
+// or not the user changed the selection, after the choice made in the list
+// has been applied. A change made with the keyboard while the list is
+// closed does not count as a close-up.
+
+#include <QComboBox>
+
+class CloseUpComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CloseUpComboBox(QWidget* parent = nullptr);
+
+    void showPopup() override;
+    void hidePopup() override;
+
+    bool popupOpen() const { return m_open; }
+
+Q_SIGNALS:
+    // Emitted once per close of the list, from the event loop, when the
+    // selection made in the list is already the current item.
+    void closeUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void listClosed();
+
+    bool m_open = false;
+    QWidget* m_container = nullptr;
+};

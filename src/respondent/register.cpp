@@ -1,0 +1,168 @@
+// The respondent register: filling the selector from orgTable and loading
+// the chosen respondent into the title block and the print page.
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "app/tfmain.h"
+#include "output/dateedit.h"
+#include "output/printpage.h"
+#include "respondent/closeupcombobox.h"
+#include "respondent/respondentpage.h"
+#include "store/tdm.h"
+
+namespace {
+
+const QString kNewRespondentItem = QStringLiteral("   - Создать новое юрлицо/подразделение -");
+const QString kSavedYears = QStringLiteral("Сохраненные данные: ");
+
+// Selects the first item whose text equals text, letter case aside; no
+// selection when none does.
+void selectByText(QComboBox* combo, const QString& text) {
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+}
+
+// The report date as stored: ISO text (or a date value when the view
+// reads the column as one). Invalid when empty or unreadable.
+QDate storedDate(const QVariant& v) {
+    if (v.isNull()) {
+        return QDate();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        return v.toDateTime().date();
+    }
+    if (v.typeId() == QMetaType::QDate) {
+        return v.toDate();
+    }
+    const QString s = v.toString().trimmed();
+    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (dt.isValid()) {
+        return dt.date();
+    }
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+// The zero date of the database engine: a report date that was never set.
+const QDate kZeroDate(1899, 12, 30);
+
+}  // namespace
+
+void RespondentPage::FillOrgCombo() {
+    Dataset& org = dm().orgTable;
+    QStringList& slots = main().identSlots;
+    org.first();
+    OrgCombo->clear();
+    OrgCombo->addItem(kNewRespondentItem);
+    slots = QStringList{QString()};
+    while (!org.eof()) {
+        slots << org.value(QStringLiteral("ORG_IDENTIF")).toString();
+        QString text = org.value(QStringLiteral("ORG_NAME")).toString();
+        const QString sub = org.value(QStringLiteral("SUB_ORG_NAME")).toString();
+        if (!sub.isEmpty()) {
+            text += QStringLiteral(" - ") + sub;
+        }
+        OrgCombo->addItem(text);
+        org.next();
+    }
+    OrgCombo->setCurrentIndex(-1);
+}
+
+void RespondentPage::OrgComboCloseUp() {
+    Button1->setEnabled(false);
+    QString years;
+    const int item = OrgCombo->currentIndex();
+    if (item < 0) {
+        return;
+    }
+    Button1->setEnabled(true);
+    main().setPageLock(0);
+    if (item >= 1) {
+        Dataset& org = dm().orgTable;
+        org.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, main().identSlots.value(item)}});
+        org.setFiltered(true);
+        loadRespondent();
+        const QString ident = org.value(QStringLiteral("ORG_IDENTIF")).toString();
+        main().context.ident = ident;
+        years = savedYearsText(ident);
+    } else {
+        SetCombo(1, cbL1);
+        SetCombo(1, cbL1T);
+        cbYear->setCurrentIndex(-1);
+        for (QLineEdit* e : {edORG_NAME, edSUB_ORG_NAME, Edit3, Edit4, Edit5, edOKPO}) {
+            e->clear();
+        }
+        lbOKPOlength->hide();
+        edUNP->clear();
+    }
+    Label49->setText(years);
+}
+
+void RespondentPage::loadRespondent() {
+    const Dataset& org = dm().orgTable;
+    auto text = [&org](const char* column) { return org.value(QString::fromLatin1(column)).toString(); };
+    auto nonZero = [&org](const char* column) { return org.value(QString::fromLatin1(column)).toInt() != 0; };
+
+    selectByText(cbYear, text("CURR_YEAR"));
+    edORG_NAME->setText(text("ORG_NAME"));
+    edSUB_ORG_NAME->setText(text("SUB_ORG_NAME"));
+    Edit5->setText(text("POST_INDX"));
+    Edit4->setText(text("POST_ADR"));
+    Edit3->setText(text("EMAIL"));
+    edOKPO->setText(text("ORG_OKPO"));
+    lbOKPOlength->hide();
+    edUNP->setText(text("ORG_UNP"));
+
+    selectByText(cbL1, text("L1_TXT"));
+    cbL1Change();
+    selectByText(cbL2, text("L2_TXT"));
+    cbL2Change();
+    if (nonZero("L3_ID")) {
+        selectByText(cbL3, text("L3_TXT"));
+    }
+    // The territory districts stay those of the postal-address region.
+    if (nonZero("L1T_ID")) {
+        selectByText(cbL1T, text("L1T_TXT"));
+    }
+    if (nonZero("L2T_ID")) {
+        selectByText(cbL2T, text("L2T_TXT"));
+    }
+    loadPrintFields();
+}
+
+void RespondentPage::loadPrintFields() {
+    const Dataset& org = dm().orgTable;
+    PrintPage& p = main().print();
+    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
+    const bool empty = stored.isNull() || stored.toString().trimmed().isEmpty();
+    const QDate date = storedDate(stored);
+    if (empty || !date.isValid()) {
+        p.deReportDate->setDate(QDate::currentDate());
+    } else if (date == kZeroDate) {
+        p.deReportDate->setDate(QDate());
+    } else {
+        p.deReportDate->setDate(date);
+    }
+    p.ComboBox2->setEditText(org.value(QStringLiteral("MAJOR")).toString());
+    p.Edit11->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
+    p.Edit14->setText(org.value(QStringLiteral("FIO")).toString());
+    p.Edit15->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+}
+
+QString RespondentPage::savedYearsText(const QString& ident) {
+    Query& q = dm().ADOQuery;
+    q.open(QStringLiteral(
+               "SELECT DISTINCT CURR_YEAR FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR IS NOT NULL "
+               "ORDER BY CURR_YEAR"),
+           {{":id", ident}});
+    QStringList years;
+    for (q.first(); !q.eof(); q.next()) {
+        years << q.value(0).toString();
+    }
+    q.close();
+    return years.isEmpty() ? QString() : kSavedYears + years.join(QStringLiteral(", "));
+}

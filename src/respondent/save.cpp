@@ -1,0 +1,170 @@
+// "Сохранить и продолжить": the checks of the title block, the respondent
+// identifier, the register row, and the report context with its year's
+// rows and views. Everything the save writes is one transaction.
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/messages.h"
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "respondent/closeupcombobox.h"
+#include "respondent/respondentpage.h"
+#include "store/tdm.h"
+
+namespace {
+
+// A control's whole text as stored: an empty box gives the empty text, not
+// NULL.
+QString whole(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+std::int32_t idAt(const QVector<std::int32_t>& ids, int index) {
+    return (index >= 0 && index < ids.size()) ? ids.at(index) : 0;
+}
+
+// What a failed save puts back once its transaction is rolled back, so that
+// the views and the selector show what the database holds again.
+struct SaveSnapshot {
+    int pageLock = 0;
+    QWidget* activePage = nullptr;
+    QString caption;
+    int table1Tag = 0;
+    QList<Condition> orgFilter;
+    bool orgFiltered = true;
+    int orgItem = -1;
+};
+
+}  // namespace
+
+bool RespondentPage::blankText(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!(u <= 0x20 || (u >= 0x7F && u <= 0x9F))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RespondentPage::Button1Click() {
+    if (blankText(edORG_NAME->text())) {
+        ShowErrorBox(QStringLiteral("Наименование юридического лица не может быть пустым!"));
+        return;
+    }
+    if (edUNP->text().size() < 9) {
+        ShowErrorBox(QStringLiteral("УНП должен состоять из 9 цифр!"));
+        return;
+    }
+    if (!blankText(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
+        ShowErrorBox(QStringLiteral("Не указана территория нахождения структурного подразделения!"));
+        return;
+    }
+    if (cbL1->currentIndex() < 0 || cbL2->currentIndex() < 0 ||
+        (cbL3->isEnabled() && cbL3->currentIndex() < 0)) {
+        ShowErrorBox(QStringLiteral("Почтовый адрес не полный!"));
+        return;
+    }
+    if (!completeOkpoBeforeSave()) {
+        return;
+    }
+    if (cbYear->currentIndex() < 0) {
+        ShowErrorBox(QStringLiteral("Укажите отчетный год!"));
+        return;
+    }
+
+    TfMain& m = main();
+    Dataset& org = dm().orgTable;
+    // The identifier is formed once, at the first save of a new respondent.
+    const bool isNew = OrgCombo->currentIndex() == 0;
+    const QString ident =
+        isNew ? edOKPO->text() + QStringLiteral("%1").arg(OrgCombo->count(), 4, 10, QLatin1Char('0'))
+              : org.value(QStringLiteral("ORG_IDENTIF")).toString();
+    m.context.ident = ident;
+    m.context.year = cbYear->currentText();
+
+    const SaveSnapshot before{
+        m.pageLock(),   m.PageControl->activePage(), m.windowTitle(), dm().Table1.tag(), org.filter(),
+        org.filtered(), OrgCombo->currentIndex()};
+    try {
+        Transaction tx(dm().ADOConnection);
+        writeRegisterRow(isNew, ident);
+        m.setWindowTitle(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
+        m.openReportContext();
+        tx.commit();
+    } catch (...) {
+        // The rows are rolled back; the views must not keep what they read
+        // inside the transaction.
+        try {
+            org.cancel();
+            if (isNew) {
+                org.setFiltered(false);
+                org.refresh();
+                FillOrgCombo();
+                OrgCombo->setCurrentIndex(before.orgItem);
+            }
+            org.setFilter(before.orgFilter);
+            org.setFiltered(before.orgFiltered);
+            org.refresh();
+            for (int t = 1; t <= 7; ++t) {
+                Dataset& view = dm().reportView(t);
+                if (view.active()) {
+                    view.cancel();
+                    view.refresh();
+                }
+            }
+            dm().Table1.setTag(before.table1Tag);
+            m.setWindowTitle(before.caption);
+            m.setPageLock(before.pageLock);
+            m.PageControl->setActivePage(before.activePage);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
+    TfMain& m = main();
+    Dataset& org = dm().orgTable;
+    if (isNew) {
+        org.setFiltered(false);
+        org.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
+        org.append();
+    } else {
+        org.edit();
+    }
+    org.setValue(QStringLiteral("ORG_NAME"), whole(edORG_NAME->text()));
+    org.setValue(QStringLiteral("SUB_ORG_NAME"), whole(edSUB_ORG_NAME->text()));
+    org.setValue(QStringLiteral("POST_INDX"), whole(Edit5->text()));
+    org.setValue(QStringLiteral("POST_ADR"), whole(Edit4->text()));
+    org.setValue(QStringLiteral("EMAIL"), whole(Edit3->text()));
+    org.setValue(QStringLiteral("ORG_OKPO"), whole(edOKPO->text()));
+    org.setValue(QStringLiteral("ORG_UNP"), whole(edUNP->text()));
+    org.setValue(QStringLiteral("L1_ID"), idAt(m.idsL1, cbL1->currentIndex()));
+    org.setValue(QStringLiteral("L1_TXT"), whole(cbL1->currentText()));
+    org.setValue(QStringLiteral("L2_ID"), idAt(m.idsL2, cbL2->currentIndex()));
+    org.setValue(QStringLiteral("L2_TXT"), whole(cbL2->currentText()));
+    // Without a chosen settlement a new row leaves it empty and a saved row
+    // keeps its own.
+    if (cbL3->currentIndex() >= 0) {
+        org.setValue(QStringLiteral("L3_ID"), idAt(m.idsL3, cbL3->currentIndex()));
+        org.setValue(QStringLiteral("L3_TXT"), whole(cbL3->currentText()));
+    }
+    // A territory not chosen is stored as 0 and an empty text.
+    const bool haveL1T = cbL1T->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L1T_ID"), haveL1T ? idAt(m.idsL1T, cbL1T->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? cbL1T->currentText() : QString()));
+    const bool haveL2T = cbL2T->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L2T_ID"), haveL2T ? idAt(m.idsL2T, cbL2T->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L2T_TXT"), whole(haveL2T ? cbL2T->currentText() : QString()));
+    org.setValue(QStringLiteral("CURR_YEAR"), m.context.year.toInt());
+    org.setValue(QStringLiteral("ORG_IDENTIF"), ident);
+    org.post();
+    if (isNew) {
+        FillOrgCombo();
+        OrgCombo->setCurrentIndex(OrgCombo->count() - 1);
+    }
+    // For a new respondent this applies the filter set above.
+    org.setFiltered(true);
+}

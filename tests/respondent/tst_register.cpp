@@ -1,0 +1,304 @@
+// The respondent selector: listing the register, loading a respondent into
+// the title block and the print page on every close of the list.
+
+#include <QDate>
+#include <QLabel>
+#include <QSignalSpy>
+
+#include "output/dateedit.h"
+#include "output/printpage.h"
+#include "titleblockdriver.h"
+
+namespace {
+
+const QString kNewItem = QStringLiteral("   - Создать новое юрлицо/подразделение -");
+
+void addRow(MainFixture& f, const QString& ident, const QString& name, const QVariant& sub, int year = 2021) {
+    f.dm().ADOQuery.exec(
+        QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME, CURR_YEAR) "
+                       "VALUES (:id, :n, :s, :y)"),
+        {{":id", ident}, {":n", name}, {":s", sub}, {":y", year}});
+}
+
+// Lists the register again, as start-up does.
+void relist(MainFixture& f) {
+    f.main().PageControl->setActivePage(f.main().TabSheetMain);
+    f.dm().orgTable.setFilter({});
+    f.main().respondent().FillOrgCombo();
+    f.main().respondent().OrgCombo->setCurrentIndex(0);
+}
+
+// A saved subdivision with every field of the title block set through the
+// page: address region 0, district 1, settlement 2, territory district 3.
+void saveFullRespondent(TitleBlockDriver& d, const QString& year = QStringLiteral("2021")) {
+    d.fillNew(QStringLiteral("ОАО Полный"), QStringLiteral("190000001"), QStringLiteral("123456781001"), 0, 1,
+              2, year, QStringLiteral("Цех №2"));
+    d.type(d.r.Edit5, QStringLiteral("224000"));
+    d.type(d.r.Edit4, QStringLiteral("ул. Ленина, 1"));
+    d.type(d.r.Edit3, QStringLiteral("info@example.by"));
+    d.choose(d.r.cbL2T, 3);
+    d.save();
+}
+
+}  // namespace
+
+class TestRegister : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyRegisterListsOnlyTheNewItem() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QCOMPARE(d.r.OrgCombo->count(), 1);
+        QCOMPARE(d.r.OrgCombo->itemText(0), kNewItem);
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
+        QVERIFY(!d.r.Button1->isEnabled());
+        d.type(d.r.edORG_NAME, QStringLiteral("черновик"));
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        QVERIFY(d.r.Button1->isEnabled());
+        QCOMPARE(d.r.edORG_NAME->text(), QString());
+        QCOMPARE(d.r.Label49->text(), QString());
+    }
+
+    void listsNamesAndSubdivisions() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QStringLiteral(""));
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"),
+               QStringLiteral("Филиал №1"));
+        addRow(f, QStringLiteral("1111111110000003"), QStringLiteral("ОАО Альфа"), QVariant());
+        relist(f);
+        QCOMPARE(d.r.OrgCombo->count(), 4);
+        QCOMPARE(d.r.OrgCombo->itemText(1), QStringLiteral("ОАО Альфа"));
+        QCOMPARE(d.r.OrgCombo->itemText(2), QStringLiteral("ОАО Бета - Филиал №1"));
+        QCOMPARE(d.r.OrgCombo->itemText(3), QStringLiteral("ОАО Альфа"));
+        QCOMPARE(f.main().identSlots,
+                 (QStringList{QString(), QStringLiteral("1111111110000001"),
+                              QStringLiteral("2222222220000002"), QStringLiteral("1111111110000003")}));
+        // The two of the same name are told apart by their position.
+        QVERIFY(d.choose(d.r.OrgCombo, 3));
+        QCOMPARE(f.main().context.ident, QStringLiteral("1111111110000003"));
+    }
+
+    void registerIsNotLimitedToFifty() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        for (int i = 1; i <= 60; ++i) {
+            addRow(f, QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0')),
+                   QStringLiteral("Респондент %1").arg(i), QVariant());
+        }
+        relist(f);
+        QCOMPARE(d.r.OrgCombo->count(), 61);
+        QCOMPARE(f.main().identSlots.size(), 61);
+        QVERIFY(d.choose(d.r.OrgCombo, 60));
+        QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("Респондент 60"));
+        QCOMPARE(f.main().context.ident, QStringLiteral("%1").arg(60, 16, 10, QLatin1Char('0')));
+    }
+
+    void loadsEveryFieldAsSaved() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        saveFullRespondent(d, QStringLiteral("2022"));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
+        const QString ident = f.main().context.ident;
+        const QStringList l = {d.r.cbL1->currentText(), d.r.cbL2->currentText(), d.r.cbL3->currentText(),
+                               d.r.cbL1T->currentText(), d.r.cbL2T->currentText()};
+        f.exec(QStringLiteral(
+            "UPDATE orgTable SET REPORT_DATE='2023-01-20T00:00:00', MAJOR='Генеральный директор', "
+            "MAJOR_FIO='Иванов И.И.', FIO='Петров П.П.', EMAIL_PHONE='8 017 000-00-00'"));
+
+        d.toTitlePage();
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        QCOMPARE(d.r.edSUB_ORG_NAME->text(), QString());
+        QCOMPARE(d.r.cbYear->currentIndex(), -1);
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+
+        QCOMPARE(d.r.cbYear->currentText(), QStringLiteral("2022"));
+        QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
+        QCOMPARE(d.r.edSUB_ORG_NAME->text(), QStringLiteral("Цех №2"));
+        QCOMPARE(d.r.Edit5->text(), QStringLiteral("224000"));
+        QCOMPARE(d.r.Edit4->text(), QStringLiteral("ул. Ленина, 1"));
+        QCOMPARE(d.r.Edit3->text(), QStringLiteral("info@example.by"));
+        QCOMPARE(d.r.edOKPO->text(), QStringLiteral("123456781001"));
+        QCOMPARE(d.r.edUNP->text(), QStringLiteral("190000001"));
+        QCOMPARE(d.r.lbOKPOlen->text(), QStringLiteral("12"));
+        QCOMPARE(d.r.lbUNPlen->text(), QStringLiteral("9"));
+        QCOMPARE(d.r.cbL1->currentIndex(), 0);
+        QCOMPARE(d.r.cbL2->currentIndex(), 1);
+        QCOMPARE(d.r.cbL3->currentIndex(), 2);
+        QCOMPARE(d.r.cbL2T->currentIndex(), 3);
+        QCOMPARE((QStringList{d.r.cbL1->currentText(), d.r.cbL2->currentText(), d.r.cbL3->currentText(),
+                              d.r.cbL1T->currentText(), d.r.cbL2T->currentText()}),
+                 l);
+        QCOMPARE(d.r.regionDigit(), 1);
+        PrintPage& p = f.main().print();
+        QCOMPARE(p.deReportDate->date(), QDate(2023, 1, 20));
+        QCOMPARE(p.ComboBox2->currentText(), QStringLiteral("Генеральный директор"));
+        QCOMPARE(p.Edit11->text(), QStringLiteral("Иванов И.И."));
+        QCOMPARE(p.Edit14->text(), QStringLiteral("Петров П.П."));
+        QCOMPARE(p.Edit15->text(), QStringLiteral("8 017 000-00-00"));
+        QCOMPARE(f.main().context.ident, ident);
+        QVERIFY(d.r.Button1->isEnabled());
+        QCOMPARE(f.main().pageLock(), 0);
+        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2022"));
+    }
+
+    void reportDate_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("null: today") << QVariant() << QDate::currentDate();
+        QTest::newRow("date") << QVariant(QStringLiteral("2022-03-05T00:00:00")) << QDate(2022, 3, 5);
+        QTest::newRow("date with time")
+            << QVariant(QStringLiteral("2021-12-31T15:45:10")) << QDate(2021, 12, 31);
+        QTest::newRow("zero date: empty") << QVariant(QStringLiteral("1899-12-30T00:00:00")) << QDate();
+    }
+    void reportDate() {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, shown);
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        f.dm().ADOQuery.exec(QStringLiteral("UPDATE orgTable SET REPORT_DATE=:d"), {{":d", stored}});
+        relist(f);
+        f.main().print().deReportDate->setDate(QDate(2000, 1, 1));
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(f.main().print().deReportDate->date(), shown);
+        QCOMPARE(f.main().print().deReportDate->isEmptyMask(), !shown.isValid());
+    }
+
+    void closingTheListUnchangedReloadsAndLocks() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        saveFullRespondent(d);
+        QCOMPARE(f.main().pageLock(), 1);
+        d.toTitlePage();
+        d.retype(d.r.edORG_NAME, QStringLiteral("не сохранено"));
+        d.openAndClose(d.r.OrgCombo);
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
+        QCOMPARE(f.main().pageLock(), 0);
+        QVERIFY(d.r.Button1->isEnabled());
+        f.messages().clear();
+        QVERIFY(!f.main().PageControl->userSelect(1));
+        QCOMPARE(f.messages().count(), 1);
+    }
+
+    // One close-up per close of the list, however it closes; none for a
+    // keyboard change while the list is closed.
+    void closeUpOncePerClose() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"), QVariant());
+        relist(f);
+        QSignalSpy spy(d.r.OrgCombo, &CloseUpComboBox::closeUp);
+        QVERIFY(d.choose(d.r.OrgCombo, 2));
+        QCOMPARE(spy.count(), 1);
+        d.openAndClose(d.r.OrgCombo);
+        QCOMPARE(spy.count(), 2);
+        d.r.OrgCombo->showPopup();
+        d.r.OrgCombo->view()->window()->hide();  // closed by the system
+        TitleBlockDriver::settle();
+        QCOMPARE(spy.count(), 3);
+        d.r.OrgCombo->hidePopup();  // already closed
+        TitleBlockDriver::settle();
+        QCOMPARE(spy.count(), 3);
+        d.r.OrgCombo->setFocus();
+        QTest::keyClick(d.r.OrgCombo, Qt::Key_Up);
+        TitleBlockDriver::settle();
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void keyboardChangeWhileClosedRunsNothing() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"), QVariant());
+        relist(f);
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Альфа"));
+        d.r.OrgCombo->setFocus();
+        QTest::keyClick(d.r.OrgCombo, Qt::Key_Down);
+        TitleBlockDriver::settle();
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 2);
+        QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Альфа"));
+        QCOMPARE(f.main().context.ident, QStringLiteral("1111111110000001"));
+    }
+
+    void savedYearsInAscendingOrder() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        f.openReport(QStringLiteral("1234567890120001"), QStringLiteral("2021"));
+        f.openReport(QStringLiteral("1234567890120001"), QStringLiteral("2020"));
+        f.openReport(QStringLiteral("5555555550000002"), QStringLiteral("2023"));
+        relist(f);
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        QCOMPARE(d.r.Label49->text(), QString());
+    }
+
+    void yearComesFromTheRespondentsRow() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant(), 2020);
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"), QVariant(), 2022);
+        relist(f);
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(d.r.cbYear->currentText(), QStringLiteral("2020"));
+        QVERIFY(d.choose(d.r.OrgCombo, 2));
+        QCOMPARE(d.r.cbYear->currentText(), QStringLiteral("2022"));
+    }
+
+    void newItemAfterARespondentKeepsItsDistrictLists() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        saveFullRespondent(d);
+        const QString ident = f.main().context.ident;
+        d.toTitlePage();
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        const int districts = d.r.cbL2->count();
+        const int settlements = d.r.cbL3->count();
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        QCOMPARE(d.r.cbL1->currentIndex(), -1);
+        QCOMPARE(d.r.cbL1T->currentIndex(), -1);
+        QCOMPARE(d.r.cbL2->count(), districts);
+        QCOMPARE(d.r.cbL3->count(), settlements);
+        QCOMPARE(d.r.edOKPO->text(), QString());
+        QCOMPARE(d.r.edUNP->text(), QString());
+        QCOMPARE(d.r.lbOKPOlen->text(), QStringLiteral("0"));
+        QCOMPARE(d.r.lbUNPlen->text(), QStringLiteral("0"));
+        QCOMPARE(f.main().context.ident, ident);
+    }
+
+    void vanishedCaptionsLoadUnselectedAndTheSaveRefuses() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        saveFullRespondent(d);
+        f.exec(QStringLiteral("UPDATE orgTable SET L2_TXT='Исчезнувший район'"));
+        d.toTitlePage();
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(d.r.cbL1->currentIndex(), 0);
+        QCOMPARE(d.r.cbL2->currentIndex(), -1);
+        QCOMPARE(d.r.cbL3->count(), 0);
+        QVERIFY(!d.r.cbL3->isEnabled());
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().text, QStringLiteral("Почтовый адрес не полный!"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT L2_TXT FROM orgTable")).toString(),
+                 QStringLiteral("Исчезнувший район"));
+        // Choosing again lets the save through.
+        QVERIFY(d.choose(d.r.cbL2, 1));
+        QVERIFY(d.choose(d.r.cbL3, 2));
+        QVERIFY(d.choose(d.r.cbL2T, 3));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(f.main().pageLock(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT L2_TXT FROM orgTable")).toString(), d.r.cbL2->currentText());
+    }
+};
+
+QTEST_MAIN(TestRegister)
+#include "tst_register.moc"

@@ -1,0 +1,332 @@
+// "Сохранить и продолжить": the checks and their order, the identifier, the
+// register row, seeding the year from the template, and a failing save.
+
+#include "titleblockdriver.h"
+
+namespace {
+
+const QString kOkpo = QStringLiteral("123456781000");
+
+int templateRows(MainFixture& f) {
+    return f.scalar(QStringLiteral("SELECT count(*) FROM templateTable")).toInt();
+}
+
+int reportRows(MainFixture& f, const QString& ident, int year) {
+    Query& q = f.dm().ADOQuery;
+    return q
+        .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR=:y"),
+                {{":id", ident}, {":y", year}})
+        .toInt();
+}
+
+QVariant registerValue(MainFixture& f, const QString& column, const QString& ident) {
+    Query& q = f.dm().ADOQuery;
+    return q.scalar(QStringLiteral("SELECT \"%1\" FROM orgTable WHERE ORG_IDENTIF=:id").arg(column),
+                    {{":id", ident}});
+}
+
+}  // namespace
+
+class TestSave : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newRespondentIntoAnEmptyRegister() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("  ОАО Тест  "), QStringLiteral("123456789"), kOkpo, 0, 0, 0);
+        d.type(d.r.Edit4, QStringLiteral(" ул. Мира, 5 "));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+
+        const QString ident = kOkpo + QStringLiteral("0001");
+        QCOMPARE(f.main().context.ident, ident);
+        QCOMPARE(f.main().context.year, QStringLiteral("2021"));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
+        // Text columns as typed, untrimmed; the address by ids and captions.
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), ident).toString(),
+                 QStringLiteral("  ОАО Тест  "));
+        QCOMPARE(registerValue(f, QStringLiteral("POST_ADR"), ident).toString(),
+                 QStringLiteral(" ул. Мира, 5 "));
+        QCOMPARE(registerValue(f, QStringLiteral("SUB_ORG_NAME"), ident), QVariant(QStringLiteral("")));
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_OKPO"), ident).toString(), kOkpo);
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_UNP"), ident).toString(), QStringLiteral("123456789"));
+        QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2021);
+        QCOMPARE(registerValue(f, QStringLiteral("L1_ID"), ident).toInt(), 1);
+        QCOMPARE(registerValue(f, QStringLiteral("L1_TXT"), ident).toString(),
+                 QStringLiteral("Брестская область"));
+        QCOMPARE(registerValue(f, QStringLiteral("L2_ID"), ident).toInt(), f.main().idsL2.at(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(), d.r.cbL2->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L3_ID"), ident).toInt(), f.main().idsL3.at(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), d.r.cbL3->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L1T_ID"), ident).toInt(), 1);
+        QCOMPARE(registerValue(f, QStringLiteral("L2T_TXT"), ident).toString(), d.r.cbL2->itemText(0));
+        QVERIFY(registerValue(f, QStringLiteral("REPORT_DATE"), ident).isNull());
+
+        // Exactly the template's rows for the year, with the template's values.
+        QCOMPARE(reportRows(f, ident, 2021), templateRows(f));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable")), templateRows(f));
+        QCOMPARE(
+            d.count(QStringLiteral("SELECT count(*) FROM templateTable t WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "mainTable m WHERE m.TBL=t.TBL AND m.INDX=t.INDX AND m.STR IS t.STR AND "
+                                   "m.STR_B IS t.STR_B AND m.STR_TXT IS t.STR_TXT)")),
+            0);
+
+        // The selector shows the new respondent; the window and the pages
+        // are set for its report.
+        QCOMPARE(d.r.OrgCombo->count(), 2);
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(f.main().identSlots.value(1), ident);
+        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" -   ОАО Тест  "));
+        QCOMPARE(f.dm().orgTable.recordCount(), 1);
+        QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
+        QCOMPARE(f.main().pageLock(), 1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.dm().Table1.tag(), 1);
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(f.dm().reportView(t).active());
+        }
+        QCOMPARE(f.dm().Table1.recordCount(), 8);
+    }
+
+    void savingTheSameTitleBlockAgainUpdatesOneRow() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        const QString ident = f.main().context.ident;
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1=12.5 WHERE TBL=1 AND STR=104"));
+        d.toTitlePage();
+        d.retype(d.r.edORG_NAME, QStringLiteral("ОАО Тест переименованное"));
+        d.save();
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), ident).toString(),
+                 QStringLiteral("ОАО Тест переименованное"));
+        QCOMPARE(f.main().context.ident, ident);
+        QCOMPARE(reportRows(f, ident, 2021), templateRows(f));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=1 AND STR=104")).toDouble(),
+                 12.5);
+        // Selector and caption keep the name as it was listed.
+        QCOMPARE(d.r.OrgCombo->count(), 2);
+        QCOMPARE(d.r.OrgCombo->itemText(1), QStringLiteral("ОАО Тест"));
+        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" - ОАО Тест"));
+    }
+
+    void anotherYearSeedsOnlyThatYear() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        const QString ident = f.main().context.ident;
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1=3 WHERE TBL=2"));
+        d.toTitlePage();
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2022")));
+        d.save();
+        QCOMPARE(f.main().context.year, QStringLiteral("2022"));
+        QCOMPARE(reportRows(f, ident, 2022), templateRows(f));
+        QCOMPARE(reportRows(f, ident, 2021), templateRows(f));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=2021 AND COL1=3")),
+                 5);
+        QCOMPARE(d.count(QStringLiteral(
+                     "SELECT count(*) FROM mainTable WHERE CURR_YEAR=2022 AND COL1 IS NOT NULL")),
+                 0);
+        QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2022);
+    }
+
+    void checksInTheirOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unp");
+        QTest::addColumn<QString>("subName");
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("year");
+        QTest::addColumn<QString>("message");
+        const QString nine = QStringLiteral("123456789");
+        QTest::newRow("blank name first")
+            << QStringLiteral("   ") << QStringLiteral("1") << QStringLiteral("Цех") << false << false
+            << QStringLiteral("Наименование юридического лица не может быть пустым!");
+        QTest::newRow("UNP of 8 digits next")
+            << QStringLiteral("ОАО") << QStringLiteral("12345678") << QStringLiteral("Цех") << false << false
+            << QStringLiteral("УНП должен состоять из 9 цифр!");
+        QTest::newRow("territory before address")
+            << QStringLiteral("ОАО") << nine << QStringLiteral("Цех") << false << false
+            << QStringLiteral("Не указана территория нахождения структурного подразделения!");
+        QTest::newRow("incomplete address") << QStringLiteral("ОАО") << nine << QString() << false << true
+                                            << QStringLiteral("Почтовый адрес не полный!");
+        QTest::newRow("no year") << QStringLiteral("ОАО") << nine << QString() << true << false
+                                 << QStringLiteral("Укажите отчетный год!");
+    }
+    void checksInTheirOrder() {
+        QFETCH(QString, name);
+        QFETCH(QString, unp);
+        QFETCH(QString, subName);
+        QFETCH(bool, address);
+        QFETCH(bool, year);
+        QFETCH(QString, message);
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        d.type(d.r.edORG_NAME, name);
+        d.type(d.r.edSUB_ORG_NAME, subName);
+        d.type(d.r.edUNP, unp);
+        d.type(d.r.edOKPO, kOkpo);
+        if (address) {
+            d.chooseAddress(0, 0, 0);
+        } else {
+            QVERIFY(d.choose(d.r.cbL1, 0));  // the district is missing
+        }
+        if (year) {
+            QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2021")));
+        }
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QCOMPARE(f.messages().last().text, message);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 0);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable")), 0);
+        QVERIFY(f.main().context.ident.isEmpty());
+        QVERIFY(f.main().context.year.isEmpty());
+        QCOMPARE(f.main().pageLock(), 0);
+        QCOMPARE(d.r.OrgCombo->count(), 1);
+    }
+
+    void districtWithoutSettlementsKeepsTheSavedSettlement() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        // A district of Minsk (the seventh region) has no settlements.
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), QStringLiteral("123456785000"), 6,
+                  0);
+        QVERIFY(!d.r.cbL3->isEnabled());
+        d.save();
+        const QString ident = f.main().context.ident;
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
+        QVERIFY(registerValue(f, QStringLiteral("L3_ID"), ident).isNull());
+        QVERIFY(registerValue(f, QStringLiteral("L3_TXT"), ident).isNull());
+
+        // A saved respondent with a settlement moved to such a district keeps
+        // its settlement columns.
+        d.toTitlePage();
+        d.chooseAddress(0, 0, 1);
+        d.save();
+        const QString settlement = d.r.cbL3->itemText(1);
+        QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), settlement);
+        d.toTitlePage();
+        QVERIFY(d.choose(d.r.cbL1, 6));
+        QVERIFY(d.choose(d.r.cbL2, 0));
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(), d.r.cbL2->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), settlement);
+    }
+
+    void legalEntityWithoutTerritoryDistrict() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        QVERIFY(d.choose(d.r.cbL1T, 2));
+        QCOMPARE(d.r.cbL2T->currentIndex(), -1);
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        const QString ident = f.main().context.ident;
+        QCOMPARE(registerValue(f, QStringLiteral("L1T_ID"), ident).toInt(), 3);
+        QCOMPARE(registerValue(f, QStringLiteral("L2T_ID"), ident).toInt(), 0);
+        QCOMPARE(registerValue(f, QStringLiteral("L2T_TXT"), ident), QVariant(QStringLiteral("")));
+    }
+
+    void theNewItemAfterARespondentAddsTheNext() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Первое"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        d.toTitlePage();
+        d.fillNew(QStringLiteral("ОАО Второе"), QStringLiteral("987654321"), kOkpo, 1, 0, 0,
+                  QStringLiteral("2020"));
+        d.save();
+        QCOMPARE(f.main().context.ident, kOkpo + QStringLiteral("0002"));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 2);
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), kOkpo + QStringLiteral("0001")).toString(),
+                 QStringLiteral("ОАО Первое"));
+        QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), kOkpo + QStringLiteral("0001")).toInt(), 2021);
+        QCOMPARE(d.r.OrgCombo->count(), 3);
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 2);
+        QCOMPARE(d.r.OrgCombo->currentText(), QStringLiteral("ОАО Второе"));
+        QCOMPARE(reportRows(f, kOkpo + QStringLiteral("0001"), 2021), templateRows(f));
+        QCOMPARE(reportRows(f, kOkpo + QStringLiteral("0002"), 2020), templateRows(f));
+    }
+
+    void emptiedTable1SeedsTheWholeTemplateAgain() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        f.exec(QStringLiteral("DELETE FROM mainTable WHERE TBL=1"));
+        d.save();
+        // Rows of the other tables are not looked at: they are there twice.
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1")), 9);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=2")), 10);
+    }
+
+    // A database error in the middle of the save leaves no register row and
+    // no seeded rows behind, and the window as it was.
+    void failingSeedingWritesNothing() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        f.exec(
+            QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON mainTable WHEN NEW.TBL = 5 "
+                           "BEGIN SELECT RAISE(ABORT, 'нет места на диске'); END"));
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        const QString caption = f.main().windowTitle();
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QVERIFY(f.messages().last().text.contains(QStringLiteral("нет места на диске")));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 0);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable")), 0);
+        QCOMPARE(f.dm().ADOConnection.transactionDepth(), 0);
+        QCOMPARE(d.r.OrgCombo->count(), 1);
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
+        QCOMPARE(f.main().identSlots.size(), 1);
+        QCOMPARE(f.dm().orgTable.recordCount(), 0);
+        QCOMPARE(f.main().windowTitle(), caption);
+        QCOMPARE(f.main().pageLock(), 0);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        // The context was fixed before the rows were written.
+        QCOMPARE(f.main().context.ident, kOkpo + QStringLiteral("0001"));
+
+        f.exec(QStringLiteral("DROP TRIGGER refuse_rows"));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
+        QCOMPARE(f.main().context.ident, kOkpo + QStringLiteral("0001"));
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable")), templateRows(f));
+        QCOMPARE(f.main().pageLock(), 1);
+    }
+
+    void failingUpdateKeepsTheSavedRow() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        const QString ident = f.main().context.ident;
+        f.exec(
+            QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON mainTable "
+                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END"));
+        d.toTitlePage();
+        d.retype(d.r.edORG_NAME, QStringLiteral("ОАО Новое имя"));
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2023")));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), ident).toString(), QStringLiteral("ОАО Тест"));
+        QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2021);
+        QCOMPARE(reportRows(f, ident, 2023), 0);
+        QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_NAME")).toString(), QStringLiteral("ОАО Тест"));
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+    }
+};
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"
