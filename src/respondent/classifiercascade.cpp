@@ -6,50 +6,12 @@
 #include <QVariant>
 
 #include "app/tfmain.h"
+#include "respondent/classifiercaption.h"
+#include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 
 namespace {
-
-// Removes blanks and control characters from both ends.
-QString trimBlanks(const QString& text) {
-    auto isBlank = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u <= 0x20 || (u >= 0x7F && u <= 0x9F);
-    };
-    int from = 0;
-    int to = int(text.size());
-    while (from < to && isBlank(text.at(from))) {
-        ++from;
-    }
-    while (to > from && isBlank(text.at(to - 1))) {
-        --to;
-    }
-    return text.mid(from, to - from);
-}
-
-// Prefix, name and suffix joined by single spaces; an empty prefix or suffix
-// leaves no space at the edge.
-QString classifierCaption(const QString& prefix, const QString& name, const QString& suffix) {
-    return trimBlanks(prefix + QLatin1Char(' ') + name + QLatin1Char(' ') + suffix);
-}
-
-// A settlement-list entry shows its parent's caption after a comma unless
-// the parent is the district itself (level 2).
-QString settlementCaption(const QString& ownCaption, const QVariant& parentLevel,
-                          const QString& parentCaption) {
-    if (parentLevel.isNull() || parentLevel.toInt() == 2) {
-        return ownCaption;
-    }
-    return ownCaption + QStringLiteral(", ") + parentCaption;
-}
-
-// Region digit of the address region at position k of cbL1; -1 keeps the
-// digit as it is.
-int regionDigitAt(int k) {
-    static const int digits[] = {1, 2, 3, 4, 6, 7, 5};
-    return (k >= 0 && k < 7) ? digits[k] : -1;
-}
 
 std::int32_t idAt(const QVector<std::int32_t>& ids, int index) {
     return (index >= 0 && index < ids.size()) ? ids.at(index) : 0;
@@ -152,10 +114,7 @@ void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
 }
 
 void RespondentPage::cbL1Change() {
-    const int digit = regionDigitAt(cbL1->currentIndex());
-    if (digit > 0) {
-        setRegionDigit(digit);
-    }
+    setRegionDigit(regionDigitForPosition(cbL1->currentIndex(), regionDigit()));
     SetCombo(2, cbL2);
     cbL3->setEnabled(false);
     cbL1T->setCurrentIndex(cbL1->currentIndex());

@@ -5,12 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 
-inline QColor feedbackGreen() {
-    return QColor(0, 128, 0);
-}
-inline QColor feedbackMaroon() {
-    return QColor(128, 0, 0);
-}
+#include "respondent/okpo.h"
 
 inline void setLabelColor(QLabel* label, const QColor& colour) {
     QPalette p = label->palette();

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "respondent/closeupcombobox.h"
@@ -36,7 +37,7 @@ W* named(W* w, const char* name) {
 
 QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     auto* l = named(new QLabel(text, parent), name);
-    setLabelColor(l, feedbackMaroon());
+    setLabelColor(l, feedbackWarningColor());
     l->setWordWrap(true);
     l->hide();
     return l;
@@ -44,9 +45,6 @@ QLabel* warning(const QString& text, const char* name, QWidget* parent) {
 
 // The box takes the digits 0 to 9 only, typed or pasted; a paste holding
 // anything else is refused as a whole.
-void makeDigitsOnly(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-}
 
 }  // namespace
 
@@ -92,7 +90,7 @@ void RespondentPage::buildControls() {
     makeDigitsOnly(edUNP);
     lbUNPlen = named(new QLabel(QStringLiteral("0"), p), "lbUNPlen");
     for (QLabel* counter : {lbOKPOlen, lbUNPlen}) {
-        setLabelColor(counter, feedbackMaroon());
+        setLabelColor(counter, feedbackWarningColor());
         counter->setMinimumWidth(24);
     }
     Button1 = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");

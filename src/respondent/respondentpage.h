@@ -74,8 +74,6 @@ protected:
 
 private:
     // True when the text is empty once blanks and control characters are
-    // removed from both ends.
-    static bool blankText(const QString& text);
 
     void buildControls();
     void wireEvents();

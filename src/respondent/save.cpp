@@ -9,6 +9,8 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "respondent/closeupcombobox.h"
+#include "respondent/classifiercaption.h"
+#include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 
@@ -38,18 +40,9 @@ struct SaveSnapshot {
 
 }  // namespace
 
-bool RespondentPage::blankText(const QString& text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!(u <= 0x20 || (u >= 0x7F && u <= 0x9F))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void RespondentPage::Button1Click() {
-    if (blankText(edORG_NAME->text())) {
+    if (trimBlanks(edORG_NAME->text()).isEmpty()) {
         ShowErrorBox(QStringLiteral("Наименование юридического лица не может быть пустым!"));
         return;
     }
@@ -57,7 +50,7 @@ void RespondentPage::Button1Click() {
         ShowErrorBox(QStringLiteral("УНП должен состоять из 9 цифр!"));
         return;
     }
-    if (!blankText(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
+    if (isSubdivision(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
         ShowErrorBox(QStringLiteral("Не указана территория нахождения структурного подразделения!"));
         return;
     }
