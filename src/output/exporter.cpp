@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/messages.h"
+#include "output/exportname.h"
 #include "app/reportcontext.h"
 #include "output/exportsettings.h"
 #include "output/ziparchiver.h"
@@ -14,18 +15,6 @@
 #include "store/tdm.h"
 
 namespace {
-
-// Characters that no file name may hold on the systems the program runs on,
-// and ";", which would end the file name inside the connection string.
-QString fileNameSafe(QString name) {
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|;");
-    for (QChar& c : name) {
-        if (c.category() == QChar::Other_Control || forbidden.contains(c)) {
-            c = QLatin1Char('.');
-        }
-    }
-    return name;
-}
 
 // A value as the export column takes it: dates in the stored text form,
 // everything else (nulls included) as it is.
@@ -91,7 +80,7 @@ QDate Exporter::today() const {
 }
 
 QString Exporter::baseName(const QString& ident, const QDate& day, const QLocale& locale) {
-    return fileNameSafe(ident + QLatin1Char('_') + locale.toString(day, QLocale::ShortFormat));
+    return exportBaseName(ident, day, locale);
 }
 
 QString Exporter::currentBaseName() const {

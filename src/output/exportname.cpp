@@ -3,7 +3,7 @@
 #include <QLocale>
 
 QString fileNameSafe(const QString& text) {
-    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|;[]");
     QString safe = text;
     for (QChar& ch : safe) {
         if (kForbidden.contains(ch) || ch.category() == QChar::Other_Control) {
@@ -13,6 +13,6 @@ QString fileNameSafe(const QString& text) {
     return safe;
 }
 
-QString exportBaseName(const QString& identifier, const QDate& date) {
-    return fileNameSafe(identifier + QLatin1Char('_') + QLocale().toString(date, QLocale::ShortFormat));
+QString exportBaseName(const QString& identifier, const QDate& date, const QLocale& locale) {
+    return fileNameSafe(identifier + QLatin1Char('_') + locale.toString(date, QLocale::ShortFormat));
 }
