@@ -27,28 +27,6 @@ void selectByText(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
 }
 
-// The report date as stored: ISO text (or a date value when the view
-// reads the column as one). Invalid when empty or unreadable.
-QDate storedDate(const QVariant& v) {
-    if (v.isNull()) {
-        return QDate();
-    }
-    if (v.typeId() == QMetaType::QDateTime) {
-        return v.toDateTime().date();
-    }
-    if (v.typeId() == QMetaType::QDate) {
-        return v.toDate();
-    }
-    const QString s = v.toString().trimmed();
-    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-    if (dt.isValid()) {
-        return dt.date();
-    }
-    return QDate::fromString(s.left(10), Qt::ISODate);
-}
-
-// The zero date of the database engine: a report date that was never set.
-const QDate kZeroDate(1899, 12, 30);
 
 }  // namespace
 
@@ -139,13 +117,12 @@ void RespondentPage::loadPrintFields() {
     PrintPage& p = main().print();
     const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
     const bool empty = stored.isNull() || stored.toString().trimmed().isEmpty();
-    const QDate date = storedDate(stored);
+    // Never stored: today; a stored zero date shows as an empty box.
+    const QDate date = DateEdit::storedDate(stored);
     if (empty || !date.isValid()) {
         p.deReportDate->setDate(QDate::currentDate());
-    } else if (date == kZeroDate) {
-        p.deReportDate->setDate(QDate());
     } else {
-        p.deReportDate->setDate(date);
+        p.deReportDate->setStoredValue(stored);
     }
     p.ComboBox2->setEditText(org.value(QStringLiteral("MAJOR")).toString());
     p.Edit11->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
