@@ -106,18 +106,18 @@ QVariant Dataset::filterValue(const Condition& c) const {
     throw AppError(QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\".").arg(c.column, m_table));
 }
 
-QString Dataset::selectSql(bool oneRow) const {
+QString Dataset::selectSql(bool oneRow, bool withFilter) const {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef& f : m_fields) {
         cols << sql::quoted(f.name);
     }
     QString text = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), sql::quoted(m_table));
-    if (oneRow) {
-        return text + QStringLiteral(" WHERE rowid=?1");
-    }
     QStringList where;
-    if (m_filtered) {
-        int n = 1;
+    int n = 1;
+    if (oneRow) {
+        where << QStringLiteral("rowid=?%1").arg(n++);
+    }
+    if (withFilter && m_filtered) {
         for (const Condition& c : m_filter) {
             where << QStringLiteral("%1 %2 ?%3")
                          .arg(sql::quoted(c.column), c.op == FilterOp::Eq ? QStringLiteral("=") : QStringLiteral("<>"))
@@ -126,6 +126,9 @@ QString Dataset::selectSql(bool oneRow) const {
     }
     if (!where.isEmpty()) {
         text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    }
+    if (oneRow) {
+        return text;
     }
     if (m_order.isEmpty()) {
         text += QStringLiteral(" ORDER BY rowid");
@@ -137,13 +140,14 @@ QString Dataset::selectSql(bool oneRow) const {
     return text;
 }
 
-QList<Dataset::Row> Dataset::query(qint64 onlyKey) const {
+QList<Dataset::Row> Dataset::query(qint64 onlyKey, bool withFilter) const {
     sqlite3* db = m_connection->handle();
-    auto st = sql::prepare(db, selectSql(onlyKey >= 0));
+    auto st = sql::prepare(db, selectSql(onlyKey >= 0, withFilter));
+    int n = 1;
     if (onlyKey >= 0) {
-        sql::bind(db, st.get(), 1, QVariant(onlyKey));
-    } else if (m_filtered) {
-        int n = 1;
+        sql::bind(db, st.get(), n++, QVariant(onlyKey));
+    }
+    if (withFilter && m_filtered) {
         for (const Condition& c : m_filter) {
             sql::bind(db, st.get(), n++, filterValue(c));
         }
@@ -433,7 +437,7 @@ void Dataset::post() {
             }
             sql::bind(db, st.get(), int(vals.size()) + 1, QVariant(currentKey()));
             sql::step(db, st.get());
-            const QList<Row> fresh = query(currentKey());
+            const QList<Row> fresh = query(currentKey(), false);
             if (!fresh.isEmpty()) {
                 m_rows[m_pos] = fresh.first();
             }
@@ -464,9 +468,24 @@ void Dataset::post() {
     m_buffer.clear();
     m_modified.clear();
     m_state = DatasetState::Browse;
-    reload(key, false);
-    if (indexOfKey(key) < 0 && !m_rows.isEmpty()) {
-        setPos(0);
+    if (m_order.isEmpty()) {
+        // Stored order: a new row has the highest key and so comes last;
+        // only it needs reading, and only when it passes the filter.
+        const QList<Row> fresh = query(key, true);
+        if (!fresh.isEmpty()) {
+            m_rows.append(fresh.first());
+            m_pos = -2;
+            Q_EMIT rowsReset();
+            setPos(int(m_rows.size()) - 1);
+        } else if (m_pos < 0 && !m_rows.isEmpty()) {
+            setPos(0);
+        }
+        m_bof = m_eof = m_rows.isEmpty();
+    } else {
+        reload(key, false);
+        if (indexOfKey(key) < 0 && !m_rows.isEmpty()) {
+            setPos(0);
+        }
     }
     Q_EMIT stateChanged(m_state);
     fireAfter();

@@ -126,8 +126,8 @@ private:
     void ensureFields();
     void checkActive() const;
     void checkBrowseMode();
-    QList<Row> query(qint64 onlyKey = -1) const;
-    QString selectSql(bool oneRow) const;
+    QList<Row> query(qint64 onlyKey = -1, bool withFilter = true) const;
+    QString selectSql(bool oneRow, bool withFilter) const;
     void setState(DatasetState s);
     void setPos(int pos);
     int indexOfKey(qint64 key) const;
