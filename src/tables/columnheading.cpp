@@ -88,6 +88,10 @@ QRect ColumnHeading::boxRect(int index) const {
     return QRect(left, top, right - left, bottom - top);
 }
 
+QRect ColumnHeading::textRect(int index) const {
+    return boxRect(index).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+}
+
 int ColumnHeading::spanWidth(const Box& b) const {
     int w = 0;
     for (int c = b.firstColumn; c <= b.lastColumn; ++c) {
@@ -107,7 +111,7 @@ QFont ColumnHeading::boxFont(const Box& b, int width) const {
         const QFontMetrics fm(f);
         bool fits = true;
         for (const QString& w : words) {
-            if (fm.horizontalAdvance(w) > room) {
+            if (qMax(fm.horizontalAdvance(w), fm.boundingRect(w).width()) > room) {
                 fits = false;
                 break;
             }
@@ -176,10 +180,9 @@ void ColumnHeading::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::WindowText));
     for (int i = 0; i < m_boxes.size(); ++i) {
         const Box& b = m_boxes.at(i);
-        const QRect r = boxRect(i);
-        p.drawRect(r);
-        p.setFont(m_fonts.value(i, font()));
-        p.drawText(r.adjusted(kPadX, kPadY, -kPadX, -kPadY), kTextFlags, lines(b.text));
+        p.drawRect(boxRect(i));
+        p.setFont(boxFont(i));
+        p.drawText(textRect(i), kTextFlags, lines(b.text));
     }
 }
 

@@ -45,6 +45,9 @@ public:
     int columnRight(int column) const;
     // The frame of a box in this widget's coordinates.
     QRect boxRect(int index) const;
+    // The font a box's text is drawn in, and the room it has inside the frame.
+    QFont boxFont(int index) const { return m_fonts.value(index, font()); }
+    QRect textRect(int index) const;
 
     // Recomputes the level heights from the texts and the column widths.
     void relayout();

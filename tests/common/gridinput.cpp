@@ -14,6 +14,14 @@ void selectCell(DBGrid& grid, int gridRow, int column) {
     grid.setCurrentIndex(grid.gridModel().index(gridRow - 1, column));
 }
 
+void clickCell(DBGrid& grid, int gridRow, int column) {
+    const QRect cell = grid.visualRect(grid.gridModel().index(gridRow - 1, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
 QLineEdit* openEditor(DBGrid& grid) {
     for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>()) {
         if (e->isVisible()) {
@@ -34,9 +42,19 @@ bool typeIntoCell(DBGrid& grid, int gridRow, int column, const QString& text, Qt
     if (text.isEmpty()) {
         QTest::keyClick(editor, Qt::Key_Delete);
     } else {
-        QTest::keyClicks(editor, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(editor, char(c.unicode()));
+            } else {
+                // Letters outside ASCII arrive as text without a key code.
+                QTest::sendKeyEvent(QTest::Press, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
-    QTest::keyClick(editor, finish);
+    if (finish != Qt::Key_unknown) {
+        QTest::keyClick(editor, finish);
+    }
     // The commit, the closing of the editor and the edit-done notice are
     // queued; let them run.
     for (int i = 0; i < 3; ++i) {

@@ -14,10 +14,13 @@ namespace gridinput {
 void selectCell(DBGrid& grid, int gridRow, int column);
 
 // Selects the cell, opens its editor with F2, replaces the text and ends
-// the edit with the key (Enter by default). False when no editor opened
-// (the cell may not be edited).
+// the edit with the key (Enter by default; Qt::Key_unknown leaves the
+// editor open). False when no editor opened (the cell may not be edited).
 bool typeIntoCell(DBGrid& grid, int gridRow, int column, const QString& text,
                   Qt::Key finish = Qt::Key_Return);
+
+// A mouse click on a cell (grid row 1-based).
+void clickCell(DBGrid& grid, int gridRow, int column);
 
 // The open in-place editor, or nullptr.
 QLineEdit* openEditor(DBGrid& grid);

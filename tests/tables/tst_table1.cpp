@@ -113,6 +113,25 @@ private Q_SLOTS:
         QCOMPARE(p.value(104, 6), 0.0);
     }
 
+    void editEndedByMovingToAnotherRow() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(gridinput::typeIntoCell(p.grid(), 1, 2, localNumber("10.5"), Qt::Key_unknown));
+        QVERIFY(gridinput::openEditor(p.grid()));
+        gridinput::clickCell(p.grid(), 3, 3);
+        QTRY_COMPARE(p.header(2), total("10.5"));
+        QCOMPARE(p.grid().currentGridRow(), 3);
+        QCOMPARE(p.value(104, 1), 10.5);
+        QCOMPARE(p.value(104, 6), 10.5);
+        QCOMPARE(p.value(101, 1), 10.5);
+        QCOMPARE(p.value(101, 6), 10.5);
+        QCOMPARE(p.header(7), total("10.5"));
+        QCOMPARE(p.rowColor(104), kRed);
+        QCOMPARE(p.headerColor(), kRed);
+    }
+
     void fifthDecimalDoesNotCount() {
         MainFixture f;
         f.openReport();
