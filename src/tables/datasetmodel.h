@@ -13,7 +13,8 @@
 #include <QVector>
 #include <optional>
 
-class Dataset;
+// QPointer<Dataset> needs the complete type wherever this header is used.
+#include "store/dataset.h"
 
 struct GridColumn {
     QString field;   // bound field of the view

@@ -1,26 +1,186 @@
 #include "tables/table1page.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/reportrows.h"
 
-Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl1 = new QPushButton(QStringLiteral("Очистить"), &sheet);
-    btClearTbl1->setObjectName(QStringLiteral("btClearTbl1"));
-    btClearTbl1->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl1, 0, Qt::AlignRight);
-    Tbl1Grid = new DBGrid(dm().DataSource1, QStringLiteral("Tbl1Grid"), &sheet);
-    layout->addWidget(Tbl1Grid, 1);
+namespace {
+
+constexpr int kTable = 1;
+constexpr int kTotalCode = 101;
+constexpr int kGraph6Column = 7;
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+QStringList graphColumns() {
+    QStringList cols;
+    for (int n = 1; n <= 9; ++n) {
+        cols << ReportRows::graphColumn(n);
+    }
+    return cols;
 }
 
-void Table1Page::TabSheet1Show() {}
-void Table1Page::scrollHome() {}
-void Table1Page::CalcTbl1Row() {}
-void Table1Page::CalcTbl1Col(int) {}
-bool Table1Page::SetHeaderRes() { return false; }
-void Table1Page::setRowConsistent(int, bool) {}
+}  // namespace
+
+Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+    m_frame = new FixedTableFrame(sheet, dm().DataSource1,
+                                  {kTable, QStringLiteral("Tbl1Grid"), QStringLiteral("ScrollBox1"), false});
+    Tbl1Grid = m_frame->grid();
+    btClearTbl1 = m_frame->clearButton();
+    btClearTbl1->setObjectName(QStringLiteral("btClearTbl1"));
+    ScrollBox1 = m_frame->scrollBox();
+
+    m_frame
+        ->addTitle(
+            QStringLiteral("Раздел I.  ВЫБРОСЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ, ИХ ОЧИСТКА И "
+                           "ИСПОЛЬЗОВАНИЕ"),
+            true, true)
+        ->setObjectName(QStringLiteral("lbTbl1Title"));
+    m_frame->setCaption(QStringLiteral("Таблица 1\r\nтонн, с тремя знаками после запятой"));
+    m_frame->caption()->setObjectName(QStringLiteral("lbTbl1Caption"));
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QVector<GridColumn> cols;
+    cols << GridColumn{QStringLiteral("STR_TXT"),
+                       QStringLiteral("Всего (сумма строк 104, 107, 110, 113, 116, 119, 122, 125)"),
+                       372,
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment::fromInt(Qt::TextWordWrap),
+                       true,
+                       true};
+    cols << GridColumn{
+        QStringLiteral("STR"), QStringLiteral("101"), 48, Qt::AlignCenter, Qt::AlignCenter, true, true};
+    for (int n = 1; n <= 9; ++n) {
+        GridColumn c{ReportRows::graphColumn(n), QStringLiteral(" "), 83, right, right, false, false};
+        if (n == 6) {
+            c.alignment = Qt::AlignCenter;
+            c.headerAlignment = Qt::AlignCenter;
+            c.fixed = true;
+            c.readOnly = true;
+        }
+        cols << c;
+    }
+    m_frame->setColumns(cols);
+    QFont bold = Tbl1Grid->horizontalHeader()->font();
+    bold.setBold(true);
+    Tbl1Grid->gridModel().setHeaderFont(kGraph6Column, bold);
+
+    ColumnHeading& h = *m_frame->heading();
+    h.addBox(0, 0, 0, 1, QStringLiteral("Наименование загрязняющего вещества"));
+    h.addBox(1, 1, 0, 1, QStringLiteral("Код строки"));
+    h.addBox(2, 3, 0, 0, QStringLiteral("Выброшено загрязняющих \r\nвеществ без очистки"));
+    h.addBox(2, 2, 1, 1, QStringLiteral("всего"));
+    h.addBox(3, 3, 1, 1,
+             QStringLiteral("из них от\r\nорганизован-\r\nных стационар-\r\nных источников\r\nвыбросов"));
+    h.addBox(4, 4, 0, 1, QStringLiteral("Поступило загрязняющих веществ на очистные сооружения – всего"));
+    h.addBox(5, 6, 0, 0, QStringLiteral("Из них уловлено и обезврежено"));
+    h.addBox(5, 5, 1, 1, QStringLiteral("всего"));
+    h.addBox(6, 6, 1, 1, QStringLiteral("из них использовано"));
+    h.addBox(
+        7, 7, 0, 1,
+        QStringLiteral("Выброшено загрязняющих веществ – всего\r\n(графа 1 +\r\n+ графа 3 –\r\n– графа 4)"));
+    h.addBox(8, 10, 0, 0, QStringLiteral("В том числе"));
+    h.addBox(8, 8, 1, 1, QStringLiteral("от сжигания топлива"));
+    h.addBox(9, 9, 1, 1, QStringLiteral("от \r\nиспользова-\r\nния, обезврежива-\r\nния отходов"));
+    h.addBox(10, 10, 1, 1, QStringLiteral("от технологичес- ких и других\r\nпроцессов"));
+    h.addLabelRow(2, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"), QStringLiteral("2"),
+                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                      QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
+
+    connectGuarded(Tbl1Grid, &DBGrid::editCellDone, this,
+                   [this](int col, int row) { Tbl1GridEditCellDone(col, row); });
+    connectGuarded(btClearTbl1, &QPushButton::clicked, this, [this] { btClearTbl1Click(); });
+}
+
+void Table1Page::TabSheet1Show() {
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
+    for (int n = 1; n <= 9; ++n) {
+        m_frame->setHeaderStored(n + 1, totals.at(n - 1));
+    }
+}
+
+void Table1Page::scrollHome() {
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    Tbl1Grid->horizontalScrollBar()->setValue(0);
+    Tbl1Grid->verticalScrollBar()->setValue(0);
+}
+
+void Table1Page::Tbl1GridEditCellDone(int col, int) {
+    CalcTbl1Col(col - 1);
+}
+
+void Table1Page::CalcTbl1Row() {
+    Dataset& t = dm().Table1;
+    if (!t.active() || t.recNo() < 0) {
+        return;
+    }
+    t.edit();
+    const Fixed4 g6 = Fixed4::fromVariant(t.value(QStringLiteral("COL1"))) +
+                      Fixed4::fromVariant(t.value(QStringLiteral("COL3"))) -
+                      Fixed4::fromVariant(t.value(QStringLiteral("COL4")));
+    try {
+        t.setValue(QStringLiteral("COL6"), g6.toDouble());
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+    dm().CheckSumm();
+}
+
+void Table1Page::CalcTbl1Col(int col) {
+    const QString column = ReportRows::graphColumn(col);
+    CalcTbl1Row();
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const Fixed4 total = rows.sumExcept(column, kTotalCode);
+    m_frame->setHeaderTotal(col + 1, total);
+    rows.setValue(kTotalCode, column, total.toDouble());
+    const Fixed4 total6 = rows.sumExcept(QStringLiteral("COL6"), kTotalCode);
+    rows.setValue(kTotalCode, QStringLiteral("COL6"), total6.toDouble());
+    m_frame->setHeaderTotal(kGraph6Column, total6);
+    SetHeaderRes();
+}
+
+bool Table1Page::SetHeaderRes() {
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    // The difference is computed by the database, then both are read to
+    // four decimals; without a total row both count as 0.
+    const QVector<QVariant> r = rows.firstRow(
+        QStringLiteral("SELECT ifnull(COL6,0)-ifnull(COL7,0)-ifnull(COL8,0)-ifnull(COL9,0), COL6 "
+                       "FROM mainTable WHERE {scope} AND STR=:code"),
+        2, kTotalCode);
+    const Fixed4 difference = Fixed4::fromVariant(r.at(0));
+    const Fixed4 graph6 = Fixed4::fromVariant(r.at(1));
+    Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, difference.isZero() ? kGreen : kRed);
+    return !graph6.isZero();
+}
+
+void Table1Page::setRowConsistent(int gridRow, bool consistent) {
+    main().setTbl1RowConsistent(gridRow, consistent);
+}
+
+void Table1Page::btClearTbl1Click() {
+    if (!m_frame->askClear()) {
+        return;
+    }
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    rows.clear(graphColumns());
+    for (int n = 1; n <= 9; ++n) {
+        m_frame->resetHeader(n + 1);
+    }
+    dm().Table1.refresh();
+}

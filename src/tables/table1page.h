@@ -1,10 +1,15 @@
 #pragma once
-// The Table 1 page.
+// The Table 1 page: pollutant emissions and their treatment. Graph 6 of
+// each row is derived; the totals of row 101 stand in the grid's header row;
+// each row and the totals are marked green or red by whether graph 6 equals
+// graphs 7 + 8 + 9.
 
 #include "app/pagebase.h"
 
 class DBGrid;
+class FixedTableFrame;
 class QPushButton;
+class QScrollArea;
 
 class Table1Page : public PageBase {
     Q_OBJECT
@@ -13,14 +18,24 @@ public:
 
     DBGrid* Tbl1Grid;
     QPushButton* btClearTbl1;
+    QScrollArea* ScrollBox1 = nullptr;
+    FixedTableFrame& frame() const { return *m_frame; }
 
-    class QScrollArea* ScrollBox1 = nullptr;
-
+    // Show handler: the header totals from the stored total row.
     void TabSheet1Show();
     // Scrolls the scroll box holding the grid to its left and top edges.
     void scrollHome();
+    // Edit-done handler of the grid (grid column, grid row).
+    void Tbl1GridEditCellDone(int col, int row);
+    // Graph 6 of the view's current row, saved, and its colour.
     void CalcTbl1Row();
+    // The current row, then the totals of graph col and of graph 6.
     void CalcTbl1Col(int col);
+    // Colours the graph-6 header; true when the total graph 6 is not 0.
     bool SetHeaderRes();
     void setRowConsistent(int gridRow, bool consistent);
+    void btClearTbl1Click();
+
+private:
+    FixedTableFrame* m_frame;
 };

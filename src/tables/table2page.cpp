@@ -2,19 +2,72 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/reportrows.h"
+
+namespace {
+
+constexpr int kTable = 2;
+// Reported apart: not part of the total.
+constexpr int kOutsideTotal = 128;
+
+}  // namespace
 
 Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl2 = new QPushButton(QStringLiteral("Очистить"), &sheet);
+    m_frame =
+        new FixedTableFrame(sheet, dm().DataSource2, {kTable, QStringLiteral("Tbl2Grid"), QString(), true});
+    Tbl2Grid = m_frame->grid();
+    btClearTbl2 = m_frame->clearButton();
     btClearTbl2->setObjectName(QStringLiteral("btClearTbl2"));
-    btClearTbl2->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl2, 0, Qt::AlignRight);
-    Tbl2Grid = new DBGrid(dm().DataSource2, QStringLiteral("Tbl2Grid"), &sheet);
-    layout->addWidget(Tbl2Grid, 1);
+
+    m_frame->addTitle(QStringLiteral("Справочная информация"), false, true)
+        ->setObjectName(QStringLiteral("lbTbl2Title"));
+    m_frame->setCaption(QStringLiteral("Таблица 2\r\nтонн, с тремя знаками после запятой"));
+    m_frame->caption()->setObjectName(QStringLiteral("lbTbl2Caption"));
+
+    m_frame->setColumns({
+        {QStringLiteral("STR_TXT"), QStringLiteral("А"), 670, Qt::AlignLeft | Qt::AlignVCenter,
+         Qt::AlignCenter, true, true},
+        {QStringLiteral("STR"), QStringLiteral("Б"), 48, Qt::AlignCenter, Qt::AlignCenter, true, true},
+        {QStringLiteral("COL1"), QStringLiteral("1"), 125, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter,
+         false, false},
+    });
+
+    ColumnHeading& h = *m_frame->heading();
+    h.addBox(0, 0, 0, 0, QStringLiteral("Наименование показателя"));
+    h.addBox(1, 1, 0, 0, QStringLiteral("Код строки"));
+    h.addBox(2, 2, 0, 0, QStringLiteral("Всего"));
+
+    connectGuarded(Tbl2Grid, &DBGrid::editCellDone, this,
+                   [this](int col, int row) { Tbl2GridEditCellDone(col, row); });
+    connectGuarded(btClearTbl2, &QPushButton::clicked, this, [this] { btClearTbl2Click(); });
 }
 
+void Table2Page::Tbl2GridEditCellDone(int, int) {
+    CalcTbl2Col();
+}
+
+void Table2Page::CalcTbl2Col() {
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const Fixed4 total = rows.sumExcept(QStringLiteral("COL1"), kOutsideTotal);
+    rows.setCodelessValue(QStringLiteral("COL1"), total.isZero() ? QVariant() : QVariant(total.toDouble()));
+    dm().Table2.refresh();
+}
+
+void Table2Page::btClearTbl2Click() {
+    if (!m_frame->askClear()) {
+        return;
+    }
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    rows.clear({QStringLiteral("COL1")});
+    dm().Table2.close();
+    dm().Table2.open();
+    Tbl2Grid->setDefaultRowHeight(22);
+    Tbl2Grid->fitRowsToContents(true);
+}

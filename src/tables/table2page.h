@@ -1,9 +1,12 @@
 #pragma once
-// The Table 2 page.
+// The Table 2 page: reference figures, one value per row. The rows without
+// a code hold the sum of the coded rows (row 128 left out) and cannot be
+// typed into.
 
 #include "app/pagebase.h"
 
 class DBGrid;
+class FixedTableFrame;
 class QPushButton;
 
 class Table2Page : public PageBase {
@@ -13,5 +16,14 @@ public:
 
     DBGrid* Tbl2Grid;
     QPushButton* btClearTbl2;
+    FixedTableFrame& frame() const { return *m_frame; }
 
+    // Edit-done handler of the grid (grid column, grid row).
+    void Tbl2GridEditCellDone(int col, int row);
+    // Recalculates the total rows.
+    void CalcTbl2Col();
+    void btClearTbl2Click();
+
+private:
+    FixedTableFrame* m_frame;
 };

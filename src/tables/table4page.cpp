@@ -2,20 +2,72 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/reportrows.h"
+
+namespace {
+
+constexpr int kTable = 4;
+
+}  // namespace
 
 Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl4 = new QPushButton(QStringLiteral("Очистить"), &sheet);
+    m_frame =
+        new FixedTableFrame(sheet, dm().DataSource4, {kTable, QStringLiteral("Tbl4Grid"), QString(), true});
+    Tbl4Grid = m_frame->grid();
+    btClearTbl4 = m_frame->clearButton();
     btClearTbl4->setObjectName(QStringLiteral("btClearTbl4"));
-    btClearTbl4->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl4, 0, Qt::AlignRight);
-    Tbl4Grid = new DBGrid(dm().DataSource4, QStringLiteral("Tbl4Grid"), &sheet);
-    layout->addWidget(Tbl4Grid, 1);
+
+    m_frame
+        ->addTitle(
+            QStringLiteral("РАЗДЕЛ III. НАЛИЧИЕ СТАЦИОНАРНЫХ ИСТОЧНИКОВ ВЫБРОСОВ И ГАЗООЧИСТНЫХ УСТАНОВОК "
+                           "(НА КОНЕЦ ОТЧЕТНОГО ГОДА)"),
+            true, true)
+        ->setObjectName(QStringLiteral("lbTbl4Title"));
+    m_frame->setCaption(QStringLiteral("Таблица 4\r\nединиц, в целых числах"));
+    m_frame->caption()->setObjectName(QStringLiteral("lbTbl4Caption"));
+
+    const Qt::Alignment centre = Qt::AlignCenter;
+    m_frame->setColumns({
+        {QStringLiteral("STR_TXT"), QStringLiteral("А"), 435, centre, centre, true, true},
+        {QStringLiteral("STR"), QStringLiteral("Б"), 48, centre, centre, true, true},
+        {QStringLiteral("COL1"), QStringLiteral("1"), 120, centre, centre, false, false},
+        {QStringLiteral("COL2"), QStringLiteral("2"), 120, centre, centre, false, false},
+        {QStringLiteral("COL3"), QStringLiteral("3"), 120, centre, centre, false, false},
+    });
+
+    ColumnHeading& h = *m_frame->heading();
+    h.addBox(0, 0, 0, 0, QStringLiteral("Наименование показателя"));
+    h.addBox(1, 1, 0, 0, QStringLiteral("Код строки"));
+    h.addBox(2, 2, 0, 0, QStringLiteral("Всего"));
+    h.addBox(3, 3, 0, 0, QStringLiteral("Из графы 1 – \r\nорганизованных"));
+    h.addBox(4, 4, 0, 0, QStringLiteral("Из графы 2 –\r\nоснащенных\r\nгазоочистными\r\nустановками"));
+
+    connectGuarded(btClearTbl4, &QPushButton::clicked, this, [this] { btClearTbl4Click(); });
 }
 
-bool Table4Page::CheckIntTbl4() { return true; }
+bool Table4Page::CheckIntTbl4() {
+    // Each term is the value minus the largest whole number not above it,
+    // so it lies in [0, 1) and fractions cannot cancel out.
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const QVariant fractions = rows.scalar(
+        QStringLiteral("SELECT total(ifnull(COL1-floor(COL1),0)) + total(ifnull(COL2-floor(COL2),0)) + "
+                       "total(ifnull(COL3-floor(COL3),0)) FROM mainTable WHERE {scope}"));
+    return Fixed4::fromVariant(fractions).isZero();
+}
+
+void Table4Page::btClearTbl4Click() {
+    if (!m_frame->askClear()) {
+        return;
+    }
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2"), QStringLiteral("COL3")});
+    dm().Table4.refresh();
+}

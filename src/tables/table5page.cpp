@@ -2,20 +2,94 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
+#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/reportrows.h"
+
+namespace {
+
+constexpr int kTable = 5;
+constexpr int kTotalCode = 501;
+constexpr int kTotalColumn = 4;
+
+}  // namespace
 
 Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
-    auto* layout = new QVBoxLayout(&sheet);
-    btClearTbl5 = new QPushButton(QStringLiteral("Очистить"), &sheet);
+    m_frame =
+        new FixedTableFrame(sheet, dm().DataSource5, {kTable, QStringLiteral("Tbl5Grid"), QString(), true});
+    Tbl5Grid = m_frame->grid();
+    btClearTbl5 = m_frame->clearButton();
     btClearTbl5->setObjectName(QStringLiteral("btClearTbl5"));
-    btClearTbl5->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(btClearTbl5, 0, Qt::AlignRight);
-    Tbl5Grid = new DBGrid(dm().DataSource5, QStringLiteral("Tbl5Grid"), &sheet);
-    layout->addWidget(Tbl5Grid, 1);
+
+    m_frame
+        ->addTitle(QStringLiteral("ВЫБРОСЫ ДИОКСИДА УГЛЕРОДА (СО2) В АТМОСФЕРНЫЙ ВОЗДУХ ОТ СЖИГАНИЯ "
+                                  "КОТЕЛЬНО-ПЕЧНОГО ТОПЛИВА"),
+                   true, true)
+        ->setObjectName(QStringLiteral("lbTbl5Title"));
+    m_frame->setCaption(QStringLiteral("Таблица 5"));
+    m_frame->caption()->setObjectName(QStringLiteral("lbTbl5Caption"));
+
+    const Qt::Alignment centre = Qt::AlignCenter;
+    m_frame->setColumns({
+        {QStringLiteral("STR_TXT"), QStringLiteral("Всего (сумма строк с 502 по 509)"), 273, centre,
+         centre | Qt::Alignment::fromInt(Qt::TextWordWrap), true, true},
+        {QStringLiteral("STR"), QStringLiteral("501"), 103, centre, centre, true, true},
+        {QStringLiteral("STR_B"), QStringLiteral(" x"), 163, centre, centre, true, true},
+        {QStringLiteral("COL1"), QStringLiteral("x"), 126, centre, centre, false, false},
+        {QStringLiteral("COL2"), QStringLiteral(" "), 178, centre, centre, false, false},
+    });
+
+    ColumnHeading& h = *m_frame->heading();
+    h.addBox(0, 0, 0, 0, QStringLiteral("Наименование показателя"));
+    h.addBox(1, 1, 0, 0, QStringLiteral("Код строки"));
+    h.addBox(2, 2, 0, 0, QStringLiteral("Единица\r\nизмерения"));
+    h.addBox(3, 3, 0, 0, QStringLiteral("Израсходовано\r\nкотельно-печного \r\nтоплива*"));
+    h.addBox(4, 4, 0, 0,
+             QStringLiteral(
+                 "Выброшено диоксида\r\nуглерода в атмосферный\r\nвоздух от сжигания\r\nкотельно-печного "
+                 "топлива,\r\nтысяч тонн**"));
+    h.addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"), QStringLiteral("1"),
+                      QStringLiteral("2")});
+
+    lbTbl5Footnote =
+        m_frame->addNote(QStringLiteral("* Данные заполняются c одним знаком после запятой.\r\n** Данные "
+                                        "заполняются с тремя знаками после запятой."),
+                         true);
+    lbTbl5Footnote->setObjectName(QStringLiteral("lbTbl5Footnote"));
+
+    connectGuarded(Tbl5Grid, &DBGrid::editCellDone, this,
+                   [this](int col, int row) { Tbl5GridEditCellDone(col, row); });
+    connectGuarded(btClearTbl5, &QPushButton::clicked, this, [this] { btClearTbl5Click(); });
 }
 
-void Table5Page::TabSheet5Show() {}
+void Table5Page::TabSheet5Show() {
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
+}
+
+void Table5Page::Tbl5GridEditCellDone(int, int) {
+    CalcTbl5Col();
+}
+
+void Table5Page::CalcTbl5Col() {
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const Fixed4 total = rows.sumExcept(QStringLiteral("COL2"), kTotalCode);
+    m_frame->setHeaderTotal(kTotalColumn, total);
+    rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
+}
+
+void Table5Page::btClearTbl5Click() {
+    if (!m_frame->askClear()) {
+        return;
+    }
+    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2")});
+    dm().Table5.refresh();
+    m_frame->resetHeader(kTotalColumn);
+}

@@ -1,0 +1,201 @@
+#include "tables/columnheading.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+constexpr int kPadX = 3;
+constexpr int kPadY = 3;
+constexpr int kMinPixels = 7;
+
+QString lines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+}  // namespace
+
+ColumnHeading::ColumnHeading(QTableView& grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QHeaderView* h = grid.horizontalHeader();
+    connect(h, &QHeaderView::sectionResized, this, [this] { relayout(); });
+    connect(h, &QHeaderView::sectionCountChanged, this, [this] { relayout(); });
+    connect(h, &QHeaderView::geometriesChanged, this, [this] { update(); });
+    connect(grid.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    grid.installEventFilter(this);
+    grid.viewport()->installEventFilter(this);
+}
+
+int ColumnHeading::addBox(int firstColumn, int lastColumn, int firstLevel, int lastLevel, const QString& text,
+                          bool bold) {
+    m_boxes.append(Box{firstColumn, lastColumn, firstLevel, lastLevel, text, bold});
+    relayout();
+    return int(m_boxes.size()) - 1;
+}
+
+void ColumnHeading::addLabelRow(int level, const QStringList& labels, int firstColumn) {
+    for (int i = 0; i < labels.size(); ++i) {
+        m_boxes.append(Box{firstColumn + i, firstColumn + i, level, level, labels.at(i), false});
+    }
+    relayout();
+}
+
+int ColumnHeading::findBox(const QString& text) const {
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes.at(i).text == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int ColumnHeading::columnLeft(int column) const {
+    const QWidget* vp = m_grid.viewport();
+    const QPoint p = vp->mapTo(window(), QPoint(m_grid.columnViewportPosition(column), 0));
+    return mapFrom(window(), p).x();
+}
+
+int ColumnHeading::columnRight(int column) const {
+    return columnLeft(column) + m_grid.columnWidth(column);
+}
+
+int ColumnHeading::levelTop(int level) const {
+    int y = 0;
+    for (int l = 0; l < level && l < m_levelHeights.size(); ++l) {
+        y += m_levelHeights.at(l);
+    }
+    return y;
+}
+
+QRect ColumnHeading::boxRect(int index) const {
+    const Box& b = m_boxes.at(index);
+    const int top = levelTop(b.firstLevel);
+    const int bottom = levelTop(b.lastLevel + 1);
+    // The grid's lines run along the right and bottom edges of its cells;
+    // the box shares its left edge with the line before the column.
+    // Neighbouring boxes share their frame lines; the rectangle is the one
+    // whose outline is drawn.
+    const int left = columnLeft(b.firstColumn) - 1;
+    const int right = columnRight(b.lastColumn) - 1;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect ColumnHeading::textRect(int index) const {
+    return boxRect(index).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+}
+
+int ColumnHeading::spanWidth(const Box& b) const {
+    int w = 0;
+    for (int c = b.firstColumn; c <= b.lastColumn; ++c) {
+        w += m_grid.columnWidth(c);
+    }
+    return w;
+}
+
+QFont ColumnHeading::boxFont(const Box& b, int width) const {
+    QFont f = font();
+    f.setBold(b.bold);
+    const QStringList words =
+        lines(b.text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const int room = width - 2 * kPadX;
+    int pixels = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    while (pixels > kMinPixels) {
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (const QString& w : words) {
+            if (qMax(fm.horizontalAdvance(w), fm.boundingRect(w).width()) > room) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits) {
+            break;
+        }
+        --pixels;
+        f.setPixelSize(pixels);
+    }
+    return f;
+}
+
+int ColumnHeading::textHeight(const Box& b, int width) const {
+    const QFontMetrics fm(boxFont(b, width));
+    const QRect r =
+        fm.boundingRect(QRect(0, 0, qMax(1, width - 2 * kPadX), 100000), kTextFlags, lines(b.text));
+    return r.height() + 2 * kPadY;
+}
+
+void ColumnHeading::relayout() {
+    int levels = 0;
+    for (const Box& b : m_boxes) {
+        levels = qMax(levels, b.lastLevel + 1);
+    }
+    QVector<int> heights(levels, 0);
+    // Boxes on one level first, then the extra height that boxes spanning
+    // several levels need goes to their last level.
+    for (const Box& b : m_boxes) {
+        if (b.firstLevel == b.lastLevel) {
+            heights[b.firstLevel] = qMax(heights[b.firstLevel], textHeight(b, spanWidth(b)));
+        }
+    }
+    for (const Box& b : m_boxes) {
+        if (b.firstLevel != b.lastLevel) {
+            int have = 0;
+            for (int l = b.firstLevel; l <= b.lastLevel; ++l) {
+                have += heights[l];
+            }
+            const int need = textHeight(b, spanWidth(b));
+            if (need > have) {
+                heights[b.lastLevel] += need - have;
+            }
+        }
+    }
+    m_levelHeights = heights;
+    m_fonts.clear();
+    for (const Box& b : m_boxes) {
+        m_fonts << boxFont(b, spanWidth(b));
+    }
+    int total = 0;
+    for (int h : heights) {
+        total += h;
+    }
+    setFixedHeight(total + 1);
+    update();
+}
+
+void ColumnHeading::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    // Only the part above the grid's visible columns is drawn.
+    const QWidget* vp = m_grid.viewport();
+    const int clipLeft = mapFrom(window(), vp->mapTo(window(), QPoint(0, 0))).x() - 1;
+    p.setClipRect(QRect(clipLeft, 0, vp->width() + 1, height()));
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const Box& b = m_boxes.at(i);
+        p.drawRect(boxRect(i));
+        p.setFont(boxFont(i));
+        p.drawText(textRect(i), kTextFlags, lines(b.text));
+    }
+}
+
+bool ColumnHeading::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ColumnHeading::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        relayout();
+    }
+    QWidget::changeEvent(event);
+}

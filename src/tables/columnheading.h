@@ -1,0 +1,72 @@
+#pragma once
+// The drawn column heading above a table grid: framed boxes with the
+// official column titles, a box spanning the columns of a group, and
+// optionally a row of column labels ("А", "Б", "1", ...). Boxes are laid
+// out on levels (rows of the heading); each box covers a range of grid
+// columns and a range of levels. The boxes follow the grid's column
+// positions, widths and horizontal scroll.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QTableView;
+
+class ColumnHeading : public QWidget {
+    Q_OBJECT
+public:
+    struct Box {
+        int firstColumn = 0;
+        int lastColumn = 0;
+        int firstLevel = 0;
+        int lastLevel = 0;
+        QString text;  // line breaks as "\r\n"
+        bool bold = false;
+    };
+
+    ColumnHeading(QTableView& grid, QWidget* parent = nullptr);
+
+    // Adds a box; returns its index.
+    int addBox(int firstColumn, int lastColumn, int firstLevel, int lastLevel, const QString& text,
+               bool bold = false);
+    // One box per label on a level, the first over firstColumn.
+    void addLabelRow(int level, const QStringList& labels, int firstColumn = 0);
+
+    int boxCount() const { return int(m_boxes.size()); }
+    const Box& box(int index) const { return m_boxes.at(index); }
+    // Box of the given text; -1 when none.
+    int findBox(const QString& text) const;
+    int levelCount() const { return int(m_levelHeights.size()); }
+    int levelHeight(int level) const { return m_levelHeights.at(level); }
+
+    // Where a grid column lies in this widget's coordinates.
+    int columnLeft(int column) const;
+    int columnRight(int column) const;
+    // The frame of a box in this widget's coordinates.
+    QRect boxRect(int index) const;
+    // The font a box's text is drawn in, and the room it has inside the frame.
+    QFont boxFont(int index) const { return m_fonts.value(index, font()); }
+    QRect textRect(int index) const;
+
+    // Recomputes the level heights from the texts and the column widths.
+    void relayout();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int levelTop(int level) const;
+    int spanWidth(const Box& b) const;
+    int textHeight(const Box& b, int width) const;
+    // The widget's font, made smaller while a word of the box is wider
+    // than the box.
+    QFont boxFont(const Box& b, int width) const;
+
+    QTableView& m_grid;
+    QVector<Box> m_boxes;
+    QVector<int> m_levelHeights;
+    QVector<QFont> m_fonts;  // per box, set by relayout()
+};

@@ -1,0 +1,86 @@
+#pragma once
+// What the pages of the fixed-row tables (1, 2, 4 and 5) share: the page
+// frame (title texts, the table's caption with its unit, the "Очистить"
+// button kept out of the tab order), the drawn column heading over the
+// grid, the grid conventions, the header cells that stand for a total row
+// and the clearing question.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include "store/fixed4.h"
+#include "tables/datasetmodel.h"
+
+class ColumnHeading;
+class DBGrid;
+class DataSource;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+class FixedTableFrame : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        int table = 0;
+        QString gridName;  // objectName of the grid ("Tbl1Grid")
+        // Heading and grid inside a scroll box of this name (the table is
+        // wider than the page); empty: directly on the page.
+        QString scrollBoxName;
+        // The focused cell is drawn in the selection colour.
+        bool focusSelected = true;
+    };
+
+    FixedTableFrame(QWidget& sheet, DataSource& source, const Options& options);
+
+    int table() const { return m_table; }
+    DBGrid* grid() const { return m_grid; }
+    ColumnHeading* heading() const { return m_heading; }
+    QPushButton* clearButton() const { return m_clear; }
+    QScrollArea* scrollBox() const { return m_scrollBox; }
+    QLabel* caption() const { return m_caption; }
+    const QVector<QLabel*>& titles() const { return m_titles; }
+
+    // A title line above the caption (texts as given, "\r\n" breaks lines).
+    QLabel* addTitle(const QString& text, bool bold, bool centred);
+    void setCaption(const QString& text);
+    // A text below the grid.
+    QLabel* addNote(const QString& text, bool italic);
+
+    void setColumns(const QVector<GridColumn>& columns);
+    // Sizes the grid to its columns and rows, so that it needs no scroll
+    // bars; runs by itself when rows, row heights or the header change.
+    void fitGridSize();
+    // The first column that is not fixed (where the current cell goes).
+    int firstValueColumn() const;
+
+    // Header cells of a total row: " <total> " after a computation, the
+    // stored value " <value> " when the page is shown, and a single blank
+    // after clearing.
+    void setHeaderTotal(int column, Fixed4 total);
+    void setHeaderStored(int column, const QVariant& stored);
+    void resetHeader(int column);
+
+    // "Очистить содержимое Таблицы <n>?"; true on Yes.
+    bool askClear() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_table;
+    QWidget& m_sheet;
+    QVBoxLayout* m_top = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QVector<QLabel*> m_titles;
+    QLabel* m_caption = nullptr;
+    QPushButton* m_clear = nullptr;
+    QScrollArea* m_scrollBox = nullptr;
+    ColumnHeading* m_heading = nullptr;
+    DBGrid* m_grid = nullptr;
+    bool m_fitting = false;
+};

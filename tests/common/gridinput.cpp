@@ -1,0 +1,73 @@
+#include "gridinput.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include "tables/dbgrid.h"
+
+namespace gridinput {
+
+void selectCell(DBGrid& grid, int gridRow, int column) {
+    grid.setFocus();
+    grid.setCurrentIndex(grid.gridModel().index(gridRow - 1, column));
+}
+
+void clickCell(DBGrid& grid, int gridRow, int column) {
+    const QRect cell = grid.visualRect(grid.gridModel().index(gridRow - 1, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+QLineEdit* openEditor(DBGrid& grid) {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible()) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool typeIntoCell(DBGrid& grid, int gridRow, int column, const QString& text, Qt::Key finish) {
+    selectCell(grid, gridRow, column);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QLineEdit* editor = openEditor(grid);
+    if (!editor) {
+        return false;
+    }
+    editor->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(editor, Qt::Key_Delete);
+    } else {
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(editor, char(c.unicode()));
+            } else {
+                // Letters outside ASCII arrive as text without a key code.
+                QTest::sendKeyEvent(QTest::Press, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    if (finish != Qt::Key_unknown) {
+        QTest::keyClick(editor, finish);
+    }
+    // The commit, the closing of the editor and the edit-done notice are
+    // queued; let them run.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+QString localNumber(const QString& pointText) {
+    QString t = pointText;
+    t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    t.replace(QLatin1Char('-'), QLocale().negativeSign());
+    return t;
+}
+
+}  // namespace gridinput

@@ -1,0 +1,506 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "gridinput.h"
+#include "localemain.h"
+#include "mainfixture.h"
+#include "store/tdm.h"
+#include "tablepages.h"
+#include "tables/columnheading.h"
+#include "tables/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/table1page.h"
+
+using gridinput::localNumber;
+using tablepages::stored;
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+int gridRowOf(int code) {
+    return (code - 101) / 3;
+}
+
+// The header form of a total: a blank, the number, a blank.
+QString total(const QString& pointText) {
+    return QLatin1Char(' ') + localNumber(pointText) + QLatin1Char(' ');
+}
+
+class Page {
+public:
+    explicit Page(MainFixture& f) : m_f(f) {}
+    Table1Page& page() const { return m_f.main().table1(); }
+    DBGrid& grid() const { return *page().Tbl1Grid; }
+    QString header(int column) const { return grid().gridModel().headerText(column); }
+    QColor headerColor() const { return grid().gridModel().headerColor(7); }
+    QColor rowColor(int code) const { return grid().gridModel().cellColor(gridRowOf(code) - 1, 7); }
+    // Types into graph g (grid column g + 1) of the row with the code.
+    bool type(int code, int graph, const QString& pointText) const {
+        return gridinput::typeIntoCell(grid(), gridRowOf(code), graph + 1, localNumber(pointText));
+    }
+    double value(int code, int graph) const {
+        return stored(m_f, 1, code, QStringLiteral("COL%1").arg(graph)).toDouble();
+    }
+
+private:
+    MainFixture& m_f;
+};
+
+}  // namespace
+
+class TestTable1 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void graph6AndRowColour_data() {
+        QTest::addColumn<QString>("g7");
+        QTest::addColumn<QString>("g8");
+        QTest::addColumn<QString>("g9");
+        QTest::addColumn<bool>("consistent");
+        QTest::newRow("5 + 5 + 1.25 = 11.25") << "5"
+                                              << "5"
+                                              << "1.25" << true;
+        QTest::newRow("5 + 5 + 1 differs") << "5"
+                                           << "5"
+                                           << "1" << false;
+    }
+    void graph6AndRowColour() {
+        QFETCH(QString, g7);
+        QFETCH(QString, g8);
+        QFETCH(QString, g9);
+        QFETCH(bool, consistent);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+
+        QVERIFY(p.type(107, 1, "10.5"));
+        QVERIFY(p.type(107, 3, "2"));
+        QVERIFY(p.type(107, 4, "1.25"));
+        QTRY_COMPARE(p.value(107, 6), 11.25);
+        QCOMPARE(tablepages::cellText(p.grid(), 2, 7), localNumber("11.25"));
+        QCOMPARE(p.header(7), total("11.25"));
+
+        QVERIFY(p.type(107, 7, g7));
+        QVERIFY(p.type(107, 8, g8));
+        QVERIFY(p.type(107, 9, g9));
+        QTRY_COMPARE(p.header(10), total(g9));
+        const QColor expected = consistent ? kGreen : kRed;
+        QCOMPARE(p.rowColor(107), expected);
+        QCOMPARE(p.headerColor(), expected);
+        QVERIFY(p.page().SetHeaderRes());
+
+        // The totals in the header and in row 101.
+        QCOMPARE(p.header(2), total("10.5"));
+        QCOMPARE(p.header(4), total("2"));
+        QCOMPARE(p.header(5), total("1.25"));
+        QCOMPARE(p.header(8), total(g7));
+        QCOMPARE(p.value(101, 1), 10.5);
+        QCOMPARE(p.value(101, 3), 2.0);
+        QCOMPARE(p.value(101, 4), 1.25);
+        QCOMPARE(p.value(101, 6), 11.25);
+        QCOMPARE(p.value(101, 9), g9.toDouble());
+        // The other rows are untouched and consistent (0 = 0).
+        QCOMPARE(p.rowColor(104), kGreen);
+        QCOMPARE(p.value(104, 6), 0.0);
+    }
+
+    void editEndedByMovingToAnotherRow() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(gridinput::typeIntoCell(p.grid(), 1, 2, localNumber("10.5"), Qt::Key_unknown));
+        QVERIFY(gridinput::openEditor(p.grid()));
+        gridinput::clickCell(p.grid(), 3, 3);
+        QTRY_COMPARE(p.header(2), total("10.5"));
+        QCOMPARE(p.grid().currentGridRow(), 3);
+        QCOMPARE(p.value(104, 1), 10.5);
+        QCOMPARE(p.value(104, 6), 10.5);
+        QCOMPARE(p.value(101, 1), 10.5);
+        QCOMPARE(p.value(101, 6), 10.5);
+        QCOMPARE(p.header(7), total("10.5"));
+        QCOMPARE(p.rowColor(104), kRed);
+        QCOMPARE(p.headerColor(), kRed);
+    }
+
+    void fifthDecimalDoesNotCount() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(104, 1, "1"));
+        QVERIFY(p.type(104, 7, "1.00001"));
+        QTRY_COMPARE(p.header(8), total("1"));
+        QCOMPARE(p.rowColor(104), kGreen);
+        QCOMPARE(p.headerColor(), kGreen);
+        QCOMPARE(p.value(104, 7), 1.00001);  // stored as typed
+        QCOMPARE(p.value(101, 7), 1.0);      // the total is read to four decimals
+    }
+
+    void editRewritesOnlyItsGraphAndGraph6() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        tablepages::store(f, 1, 101, QStringLiteral("COL3"), 77.0);
+        tablepages::store(f, 1, 101, QStringLiteral("COL6"), 5.0);
+        QVERIFY(f.main().PageControl->userSelect(2));
+        QVERIFY(f.main().PageControl->userSelect(1));
+        Page p(f);
+        QCOMPARE(p.header(4), QStringLiteral(" 77 "));
+        QCOMPARE(p.header(7), QStringLiteral(" 5 "));
+        QCOMPARE(p.header(3), QStringLiteral("  "));
+
+        QVERIFY(p.type(110, 2, "4"));
+        QTRY_COMPARE(p.header(3), QStringLiteral(" 4 "));
+        QCOMPARE(p.value(101, 2), 4.0);
+        QCOMPARE(p.header(7), QStringLiteral(" 0 "));
+        QCOMPARE(p.value(101, 6), 0.0);
+        QCOMPARE(p.header(4), QStringLiteral(" 77 "));
+        QCOMPARE(p.value(101, 3), 77.0);
+        QVERIFY(stored(f, 1, 101, QStringLiteral("COL1")).isNull());
+    }
+
+    void emptySumIsWrittenAsZero() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(stored(f, 1, 101, QStringLiteral("COL1")).isNull());
+        QVERIFY(p.type(104, 1, ""));
+        QTRY_COMPARE(p.header(2), QStringLiteral(" 0 "));
+        const QVariant t = stored(f, 1, 101, QStringLiteral("COL1"));
+        QVERIFY(!t.isNull());
+        QCOMPARE(t.toDouble(), 0.0);
+        QVERIFY(!p.page().SetHeaderRes());
+        QCOMPARE(p.headerColor(), kGreen);
+    }
+
+    void leavingAnEmptyRowStoresGraph6Zero() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        // The page entry has walked every row with the flag set.
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND STR<>101 AND COL6 = 0"))
+                .toInt(),
+            8);
+        tablepages::store(f, 1, 107, QStringLiteral("COL6"), QVariant());
+        f.dm().Table1.refresh();
+        Page p(f);
+        gridinput::selectCell(p.grid(), 2, 2);
+        QVERIFY(stored(f, 1, 107, QStringLiteral("COL6")).isNull());
+        gridinput::selectCell(p.grid(), 3, 2);
+        QCOMPARE(stored(f, 1, 107, QStringLiteral("COL6")).toDouble(), 0.0);
+        QVERIFY(!stored(f, 1, 107, QStringLiteral("COL6")).isNull());
+    }
+
+    void headerResult_data() {
+        QTest::addColumn<QString>("g1");
+        QTest::addColumn<QString>("g7");
+        QTest::addColumn<bool>("green");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("differs, not zero") << "5"
+                                           << "1" << false << true;
+        QTest::newRow("equal, not zero") << "1.5"
+                                         << "1.5" << true << true;
+        QTest::newRow("graph 6 zero, parts not") << ""
+                                                 << "2" << false << false;
+        QTest::newRow("all zero") << ""
+                                  << "" << true << false;
+    }
+    void headerResult() {
+        QFETCH(QString, g1);
+        QFETCH(QString, g7);
+        QFETCH(bool, green);
+        QFETCH(bool, result);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(113, 1, g1));
+        QVERIFY(p.type(113, 7, g7));
+        QTRY_COMPARE(p.header(8), total(g7.isEmpty() ? QStringLiteral("0") : g7));
+        QCOMPARE(p.headerColor(), green ? kGreen : kRed);
+        QCOMPARE(p.page().SetHeaderRes(), result);
+        QCOMPARE(f.main().SetHeaderRes(), result);
+    }
+
+    void pageShowAndEntry() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        tablepages::store(f, 1, 101, QStringLiteral("COL1"), 1.5);
+        tablepages::store(f, 1, 101, QStringLiteral("COL9"), 123456.789012);
+        tablepages::store(f, 1, 101, QStringLiteral("COL4"), -0.25);
+        Page p(f);
+        p.page().ScrollBox1->horizontalScrollBar()->setValue(400);
+        QVERIFY(f.main().PageControl->userSelect(8));  // print page: flag 0, row 101 in the view
+        QCOMPARE(f.dm().Table1.tag(), 0);
+        QCOMPARE(f.dm().Table1.recordCount(), 9);
+        QVERIFY(f.main().PageControl->userSelect(1));
+
+        QCOMPARE(f.dm().Table1.tag(), 1);
+        QCOMPARE(f.dm().Table1.recordCount(), 8);
+        QCOMPARE(f.dm().Table1.recNo(), 0);
+        QCOMPARE(p.page().ScrollBox1->horizontalScrollBar()->value(), 0);
+        QCOMPARE(p.header(2), total("1.5"));
+        QCOMPARE(p.header(3), QStringLiteral("  "));
+        QCOMPARE(p.header(5), total("-0.25"));
+        QCOMPARE(p.header(10), total("123456.789012"));
+        // Graph 6 of row 101 is empty while graph 9 is not: red, and false.
+        QCOMPARE(p.headerColor(), kRed);
+        QVERIFY(!p.page().SetHeaderRes());
+    }
+
+    void pageEntryWalk_data() {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<bool>("recalculated");
+        QTest::newRow("from Table 2, flag 1: rows recalculated and coloured") << 2 << true;
+        QTest::newRow("from the print page, flag 0: rows only coloured") << 8 << false;
+    }
+    void pageEntryWalk() {
+        QFETCH(int, via);
+        QFETCH(bool, recalculated);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        tablepages::store(f, 1, 107, QStringLiteral("COL1"), 3.0);
+        tablepages::store(f, 1, 107, QStringLiteral("COL7"), 3.0);
+        tablepages::store(f, 1, 110, QStringLiteral("COL1"), 3.0);
+        tablepages::store(f, 1, 110, QStringLiteral("COL7"), 0.0);
+        QVERIFY(f.main().PageControl->userSelect(via));
+        QVERIFY(f.main().PageControl->userSelect(1));
+        QCOMPARE(p.value(107, 6), recalculated ? 3.0 : 0.0);
+        QCOMPARE(p.value(110, 6), recalculated ? 3.0 : 0.0);
+        QCOMPARE(p.rowColor(107), recalculated ? kGreen : kRed);
+        QCOMPARE(p.rowColor(110), recalculated ? kRed : kGreen);
+        QCOMPARE(p.rowColor(125), kGreen);
+    }
+
+    void refusedInput_data() {
+        QTest::addColumn<QString>("typed");
+        const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("two separators") << localNumber(QStringLiteral("1.2.3"));
+        QTest::newRow("foreign separator") << (comma ? QStringLiteral("1.5") : QStringLiteral("1,5"));
+        QTest::newRow("number and letter") << QStringLiteral("12x");
+    }
+    void refusedInput() {
+        QFETCH(QString, typed);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(104, 1, "4"));
+        QTRY_COMPARE(p.header(2), QStringLiteral(" 4 "));
+        QCOMPARE(f.messages().count(), 0);
+
+        QVERIFY(gridinput::typeIntoCell(p.grid(), 1, 2, typed));
+        QTRY_COMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QVERIFY2(f.messages().last().text.contains(QStringLiteral("не является правильным числом")),
+                 qPrintable(f.messages().last().text));
+        QTest::qWait(20);
+        QVERIFY(!gridinput::openEditor(p.grid()));
+        QCOMPARE(p.value(104, 1), 4.0);
+        QCOMPARE(tablepages::cellText(p.grid(), 1, 2), QStringLiteral("4"));
+        QCOMPARE(f.dm().Table1.state(), DatasetState::Browse);
+        QCOMPARE(p.header(2), QStringLiteral(" 4 "));
+        QCOMPARE(p.value(101, 1), 4.0);
+        QCOMPARE(p.value(104, 6), 4.0);
+        // The grid goes on working.
+        QVERIFY(p.type(104, 1, "6"));
+        QTRY_COMPARE(p.header(2), QStringLiteral(" 6 "));
+    }
+
+    void derivedAndFixedCellsCannotBeTyped() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(!gridinput::typeIntoCell(p.grid(), 1, 7, QStringLiteral("9")));
+        QVERIFY(!(p.grid().gridModel().flags(p.grid().gridModel().index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!(p.grid().gridModel().flags(p.grid().gridModel().index(0, 1)) & Qt::ItemIsEditable));
+        // The fixed caption and code columns take no focus.
+        gridinput::selectCell(p.grid(), 3, 0);
+        QCOMPARE(p.grid().currentIndex().column(), 2);
+        QCOMPARE(p.grid().currentGridRow(), 3);
+        QCOMPARE(f.dm().Table1.recNo(), 2);
+    }
+
+    void clearing_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No keeps everything") << false;
+        QTest::newRow("Yes empties the table") << true;
+    }
+    void clearing() {
+        QFETCH(bool, yes);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(104, 1, "10.5"));
+        QVERIFY(p.type(104, 7, "5"));
+        QTRY_COMPARE(p.header(8), QStringLiteral(" 5 "));
+        QCOMPARE(p.rowColor(104), kRed);
+        f.messages().clear();
+        if (yes) {
+            f.messages().answerYes();
+        } else {
+            f.messages().answerNo();
+        }
+        QTest::mouseClick(p.page().btClearTbl1, Qt::LeftButton);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
+        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы 1?"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Question);
+        QCOMPARE(f.messages().last().buttons, MsgButtons::YesNo);
+
+        const int filled =
+            f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND (COL1 IS NOT NULL "
+                                    "OR COL7 IS NOT NULL OR COL6 IS NOT NULL)"))
+                .toInt();
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND STR_TXT<>'' AND STR>0"))
+                .toInt(),
+            9);
+        if (!yes) {
+            QVERIFY(filled > 0);
+            QCOMPARE(p.value(104, 1), 10.5);
+            QCOMPARE(p.header(2), total("10.5"));
+            QCOMPARE(p.header(8), QStringLiteral(" 5 "));
+            QVERIFY(p.page().SetHeaderRes());
+            return;
+        }
+        QCOMPARE(filled, 0);
+        for (int c = 2; c <= 10; ++c) {
+            QCOMPARE(p.header(c), QStringLiteral(" "));
+        }
+        QCOMPARE(p.header(0), QStringLiteral("Всего (сумма строк 104, 107, 110, 113, 116, 119, 122, 125)"));
+        QCOMPARE(p.header(1), QStringLiteral("101"));
+        QCOMPARE(tablepages::cellText(p.grid(), 1, 2), QString());
+        QCOMPARE(f.dm().Table1.recordCount(), 8);
+        // Colours stay until the rows are visited again.
+        QCOMPARE(p.rowColor(104), kRed);
+        QVERIFY(!p.page().SetHeaderRes());
+    }
+
+    void otherContextsAndTablesUntouched() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        const QString other = QStringLiteral("9999999999990001");
+        for (int code : {101, 104}) {
+            tablepages::insertRow(f, 2022, tablepages::defaultIdent(), 1, code, 1000);
+            tablepages::insertRow(f, 2021, other, 1, code, 1000);
+            tablepages::insertRow(f, 2021, tablepages::defaultIdent(), 3, code, 1000);
+        }
+        Page p(f);
+        QVERIFY(p.type(104, 1, "2"));
+        QVERIFY(p.type(107, 7, "3"));
+        QTRY_COMPARE(p.header(8), QStringLiteral(" 3 "));
+        QCOMPARE(p.value(101, 1), 2.0);
+        QCOMPARE(p.value(101, 6), 2.0);
+        QCOMPARE(p.value(101, 7), 3.0);
+        QCOMPARE(p.headerColor(), kRed);
+        QCOMPARE(tablepages::foreignRowsHolding(f, 1, 1000), 6);
+
+        f.messages().answerYes();
+        p.page().btClearTbl1->click();
+        QCOMPARE(tablepages::foreignRowsHolding(f, 1, 1000), 6);
+        QVERIFY(!p.page().SetHeaderRes());
+        QVERIFY(f.main().PageControl->userSelect(2));
+        QVERIFY(f.main().PageControl->userSelect(1));
+        QCOMPARE(p.header(2), QStringLiteral("  "));
+    }
+
+    void pageFrameAndGrid() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        DBGrid& g = p.grid();
+        QCOMPARE(g.objectName(), QStringLiteral("Tbl1Grid"));
+        QScrollArea* box = f.main().TabSheet1->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+        QCOMPARE(box, p.page().ScrollBox1);
+        QVERIFY(box->isAncestorOf(&g));
+        QVERIFY(box->isAncestorOf(p.page().frame().heading()));
+        QCOMPARE(p.page().btClearTbl1->text(), QStringLiteral("Очистить"));
+        QCOMPARE(p.page().btClearTbl1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(p.page().frame().titles().at(0)->text(),
+                 QStringLiteral("Раздел I.  ВЫБРОСЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ, ИХ ОЧИСТКА И "
+                                "ИСПОЛЬЗОВАНИЕ"));
+        QVERIFY(p.page().frame().titles().at(0)->font().bold());
+        QCOMPARE(p.page().frame().caption()->text(),
+                 QStringLiteral("Таблица 1\nтонн, с тремя знаками после запятой"));
+
+        QCOMPARE(g.horizontalHeader()->height(), 22);
+        QCOMPARE(g.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(g.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(g.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(g.verticalScrollBar()->maximum(), 0);
+        const QVector<GridColumn>& cols = g.gridModel().columns();
+        QCOMPARE(cols.size(), 11);
+        QCOMPARE(g.columnWidth(0), 372);
+        QCOMPARE(g.columnWidth(1), 48);
+        for (int c = 2; c <= 10; ++c) {
+            QCOMPARE(g.columnWidth(c), 83);
+            QCOMPARE(cols.at(c).field, QStringLiteral("COL%1").arg(c - 1));
+            const bool graph6 = c == 7;
+            QCOMPARE(cols.at(c).fixed, graph6);
+            QCOMPARE(cols.at(c).readOnly, graph6);
+            QCOMPARE(cols.at(c).alignment & Qt::AlignHorizontal_Mask,
+                     graph6 ? Qt::AlignHCenter : Qt::AlignRight);
+            QCOMPARE(cols.at(c).headerAlignment & Qt::AlignHorizontal_Mask,
+                     graph6 ? Qt::AlignHCenter : Qt::AlignRight);
+        }
+        QVERIFY(cols.at(0).fixed && cols.at(0).readOnly);
+        QVERIFY(cols.at(1).fixed && cols.at(1).readOnly);
+        QCOMPARE(cols.at(1).alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(g.gridModel().headerData(7, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!g.gridModel().headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+        ColumnHeading& h = *p.page().frame().heading();
+        const int group = h.findBox(QStringLiteral("Выброшено загрязняющих \r\nвеществ без очистки"));
+        QVERIFY(group >= 0);
+        QCOMPARE(h.box(group).firstColumn, 2);
+        QCOMPARE(h.box(group).lastColumn, 3);
+        const int inAll = h.findBox(QStringLiteral("В том числе"));
+        QCOMPARE(h.box(inAll).firstColumn, 8);
+        QCOMPARE(h.box(inAll).lastColumn, 10);
+        QCOMPARE(h.levelCount(), 3);
+        QStringList labels;
+        for (int i = 0; i < h.boxCount(); ++i) {
+            if (h.box(i).firstLevel == 2) {
+                labels << h.box(i).text;
+            }
+        }
+        QCOMPARE(labels, QStringList({"А", "Б", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    }
+
+    void scrollHome() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        QScrollArea* box = f.main().table1().ScrollBox1;
+        QVERIFY(box->horizontalScrollBar()->maximum() > 0);
+        box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+        f.main().table1().scrollHome();
+        QCOMPARE(box->horizontalScrollBar()->value(), 0);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+    }
+};
+
+TAVREL_TEST_MAIN_BOTH_LOCALES(TestTable1)
+#include "tst_table1.moc"
