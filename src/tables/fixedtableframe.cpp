@@ -17,6 +17,7 @@
 #include "store/datasource.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/totaltext.h"
 
 namespace {
 
@@ -24,43 +25,6 @@ QString lines(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
-}
-
-QLocale numberLocale() {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
-}
-
-// A total in general format: up to four decimals, no trailing zeros, no
-// group separator, the user's decimal separator; zero is "0".
-QString totalNumberText(Fixed4 value) {
-    const QLocale l = numberLocale();
-    const std::int64_t units = value.units();
-    const std::uint64_t magnitude =
-        units < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    QString text = l.toString(qulonglong(magnitude / 10000));
-    const int fraction = int(magnitude % 10000);
-    if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0'))) {
-            digits.chop(1);
-        }
-        text += l.decimalPoint() + digits;
-    }
-    if (units < 0) {
-        text.prepend(l.negativeSign());
-    }
-    return text;
-}
-
-// A stored value in general format with up to 15 significant digits;
-// nothing when it is empty.
-QString storedNumberText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) {
-        return QString();
-    }
-    return numberLocale().toString(value.toDouble(), 'g', 15);
 }
 
 // Marks the current row in the active-row colour and draws no selection;
@@ -261,11 +225,11 @@ void FixedTableFrame::fitGridSize() {
 }
 
 void FixedTableFrame::setHeaderTotal(int column, Fixed4 total) {
-    m_grid->gridModel().setHeaderText(column, QLatin1Char(' ') + totalNumberText(total) + QLatin1Char(' '));
+    m_grid->gridModel().setHeaderText(column, headerTotalText(total));
 }
 
 void FixedTableFrame::setHeaderStored(int column, const QVariant& stored) {
-    m_grid->gridModel().setHeaderText(column, QLatin1Char(' ') + storedNumberText(stored) + QLatin1Char(' '));
+    m_grid->gridModel().setHeaderText(column, storedTotalText(stored));
 }
 
 void FixedTableFrame::resetHeader(int column) {
