@@ -5,7 +5,7 @@
 
 #include "app/messages.h"
 #include "app/tfmain.h"
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 

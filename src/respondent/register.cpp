@@ -12,7 +12,7 @@
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 

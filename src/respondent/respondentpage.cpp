@@ -17,7 +17,7 @@
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 #include "respondent/labelcolor.h"
 
 namespace {

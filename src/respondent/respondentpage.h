@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "app/pagebase.h"
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 
 class QComboBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
 #include "respondent/respondentpage.h"

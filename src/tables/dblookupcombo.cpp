@@ -1,9 +1,5 @@
 #include "tables/dblookupcombo.h"
 
-#include <QAbstractItemView>
-#include <QEvent>
-#include <QTimer>
-
 #include "app/errorhandler.h"
 #include "store/dataset.h"
 #include "store/datasource.h"
@@ -11,7 +7,7 @@
 
 DBLookupCombo::DBLookupCombo(DataSource& source, const QString& listField, const QString& keyField,
                              QWidget* parent)
-    : QComboBox(parent), m_dataset(&source.dataset()), m_listField(listField), m_keyField(keyField) {
+    : CloseUpComboBox(parent), m_dataset(&source.dataset()), m_listField(listField), m_keyField(keyField) {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_dataset, &Dataset::rowsReset, this, &DBLookupCombo::reload);
@@ -69,44 +65,8 @@ void DBLookupCombo::chosen(int index) {
     if (index >= 0 && index < m_dataset->recordCount()) {
         m_dataset->moveTo(index);
     }
-    if (!m_popupOpen) {
-        scheduleCloseUp();
+    // A choice made on the closed box (keys, wheel) finishes it too.
+    if (!popupOpen()) {
+        notifyCloseUp();
     }
-}
-
-void DBLookupCombo::showPopup() {
-    QWidget* container = view()->window();
-    if (container != m_container && container != window()) {
-        container->installEventFilter(this);
-        m_container = container;
-    }
-    m_popupOpen = true;
-    QComboBox::showPopup();
-}
-
-void DBLookupCombo::hidePopup() {
-    QComboBox::hidePopup();
-    scheduleCloseUp();
-}
-
-bool DBLookupCombo::eventFilter(QObject* watched, QEvent* event) {
-    // The drop-down also closes without hidePopup (Escape, a click outside).
-    if (watched == m_container && event->type() == QEvent::Hide) {
-        scheduleCloseUp();
-    }
-    return QComboBox::eventFilter(watched, event);
-}
-
-void DBLookupCombo::scheduleCloseUp() {
-    if (m_closeUpPending) {
-        return;
-    }
-    m_closeUpPending = true;
-    // The selection of a clicked entry is taken over after the drop-down
-    // hides; the close-up comes after that.
-    QTimer::singleShot(0, this, [this] {
-        m_closeUpPending = false;
-        m_popupOpen = false;
-        Q_EMIT closeUp();
-    });
 }

@@ -9,13 +9,14 @@
 // without the drop-down. It is delivered from the event loop, once the
 // chosen entry has been taken over.
 
-#include <QComboBox>
 #include <QVariant>
+
+#include "app/closeupcombobox.h"
 
 class DataSource;
 class Dataset;
 
-class DBLookupCombo : public QComboBox {
+class DBLookupCombo : public CloseUpComboBox {
     Q_OBJECT
 public:
     DBLookupCombo(DataSource& source, const QString& listField, const QString& keyField,
@@ -35,24 +36,11 @@ public:
     // Index of the entry with this key; -1 when none has it.
     int indexOfKey(const QVariant& key) const;
 
-    void showPopup() override;
-    void hidePopup() override;
-
-Q_SIGNALS:
-    void closeUp();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void reload();
     void chosen(int index);
-    void scheduleCloseUp();
 
     Dataset* m_dataset;
     QString m_listField;
     QString m_keyField;
-    QObject* m_container = nullptr;
-    bool m_popupOpen = false;
-    bool m_closeUpPending = false;
 };

@@ -23,10 +23,14 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Queues one closeUp for the event loop; calls before it is delivered
+    // add nothing.
+    void notifyCloseUp();
 
 private:
     void listClosed();
 
     bool m_open = false;
+    bool m_pending = false;
     QWidget* m_container = nullptr;
 };

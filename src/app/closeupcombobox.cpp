@@ -1,4 +1,4 @@
-#include "respondent/closeupcombobox.h"
+#include "app/closeupcombobox.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -35,8 +35,21 @@ void CloseUpComboBox::listClosed() {
         return;
     }
     m_open = false;
+    notifyCloseUp();
+}
+
+void CloseUpComboBox::notifyCloseUp() {
+    if (m_pending) {
+        return;
+    }
+    m_pending = true;
     // The item chosen in the list becomes current only after hidePopup()
     // returns, so the notice waits for the event loop.
     QMetaObject::invokeMethod(
-        this, [this] { Q_EMIT closeUp(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_pending = false;
+            Q_EMIT closeUp();
+        },
+        Qt::QueuedConnection);
 }
