@@ -17,8 +17,16 @@ QLocale userLocale() {
 }
 
 [[noreturn]] void notNumber(const FieldDef& f, const QString& text, bool integer) {
-    throw AppError(QStringLiteral("\"%1\" не является правильным %2 для поля \"%3\".")
-                       .arg(text, integer ? QStringLiteral("целым числом") : QStringLiteral("числом"), f.name));
+    throw AppError(
+        QStringLiteral("\"%1\" не является правильным %2 для поля \"%3\".")
+            .arg(text, integer ? QStringLiteral("целым числом") : QStringLiteral("числом"), f.name));
+}
+
+[[noreturn]] void outOfRange(const FieldDef& f, const QString& value, qint64 lo, qint64 hi) {
+    throw AppError(QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\" (от %3 до %4).")
+                       .arg(value, f.name)
+                       .arg(lo)
+                       .arg(hi));
 }
 
 qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi) {
@@ -39,10 +47,9 @@ qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi)
             notNumber(f, QString::number(d), true);
         }
         if (d < double(lo) || d > double(hi)) {
-            n = d < 0 ? lo - 1 : hi + 1;
-        } else {
-            n = qint64(d);
+            outOfRange(f, QString::number(d, 'f', 0), lo, hi);
         }
+        n = qint64(d);
     } else {
         bool ok = false;
         n = value.toLongLong(&ok);
@@ -51,11 +58,7 @@ qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi)
         }
     }
     if (n < lo || n > hi) {
-        throw AppError(QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\" (от %3 до %4).")
-                           .arg(n)
-                           .arg(f.name)
-                           .arg(lo)
-                           .arg(hi));
+        outOfRange(f, QString::number(n), lo, hi);
     }
     return n;
 }
@@ -74,8 +77,8 @@ QVariant convert(const FieldDef& f, const QVariant& value) {
         case FieldType::Int16:
             return QVariant(int(toInteger(f, value, -32768, 32767)));
         case FieldType::Int32:
-            return QVariant(int(toInteger(f, value, std::numeric_limits<qint32>::min(),
-                                          std::numeric_limits<qint32>::max())));
+            return QVariant(int(
+                toInteger(f, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())));
         case FieldType::Float: {
             bool ok = false;
             double d = 0;
@@ -168,7 +171,8 @@ FieldType typeFromDeclared(const QString& declared) {
     if (d.contains(QLatin1String("INT"))) {
         return FieldType::Int32;
     }
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))) {
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB"))) {
         return FieldType::Float;
     }
     return FieldType::Memo;
