@@ -26,11 +26,15 @@ public:
     }
 };
 
+}  // namespace
+
 void applyFont() {
     const QStringList families = QFontDatabase::families();
     QString family = QStringLiteral("Tahoma");
     if (!families.contains(family)) {
-        for (const QString& f : {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}) {
+        // Liberation Sans runs about as wide as Tahoma; with the wider
+        // DejaVu Sans the nine tabs no longer fit the window.
+        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
             if (families.contains(f)) {
                 family = f;
                 break;
@@ -42,8 +46,6 @@ void applyFont() {
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
 }
-
-}  // namespace
 
 int runTavrelClient(int argc, char** argv) {
     TavrelApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
@@ -13,6 +14,16 @@ PageTabBar::PageTabBar(PageControlWidget& owner) : QTabBar(&owner), m_owner(owne
     setExpanding(false);
     setDrawBase(true);
     setUsesScrollButtons(true);
+}
+
+QSize PageTabBar::tabSizeHint(int index) const {
+    QSize size = QTabBar::tabSizeHint(index);
+    const int margin = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
+    if (margin > 10) {
+        size.setWidth(size.width() - margin + 10);
+    }
+    size.setHeight(24);
+    return size;
 }
 
 void PageTabBar::mousePressEvent(QMouseEvent* event) {

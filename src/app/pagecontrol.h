@@ -18,6 +18,9 @@ public:
     explicit PageTabBar(PageControlWidget& owner);
 
 protected:
+    // Tabs 24 pixels high with a narrow margin, so that all nine fit the
+    // window at its design size.
+    QSize tabSizeHint(int index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
