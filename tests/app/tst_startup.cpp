@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,6 +185,38 @@ private Q_SLOTS:
         for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO, r.edUNP}) {
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         }
+        // Title-block controls as designed.
+        for (QComboBox* c : {r.OrgCombo, r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
+            QVERIFY2(!c->isEditable(), qPrintable(c->objectName()));
+        }
+        QVERIFY(r.cbL1->isEnabled());
+        QVERIFY(r.cbL1T->isEnabled());
+        QVERIFY(!r.cbL2->isEnabled());
+        QVERIFY(!r.cbL3->isEnabled());
+        QVERIFY(!r.cbL2T->isEnabled());
+        QCOMPARE(r.cbL2->maxVisibleItems(), 15);
+        QCOMPARE(r.cbL3->maxVisibleItems(), 15);
+        QCOMPARE(r.Edit5->maxLength(), 6);
+        QCOMPARE(r.edOKPO->maxLength(), 12);
+        QCOMPARE(r.edUNP->maxLength(), 9);
+        QCOMPARE(r.lbOKPOlen->text(), QStringLiteral("0"));
+        QCOMPARE(r.lbUNPlen->text(), QStringLiteral("0"));
+        const QList<QPair<QLabel*, QString>> hints{
+            {r.lbOKPOreg, "Код ОКПО не соответствует региону."},
+            {r.lbOKPOsub, "Код ОКПО подразделения возможно неверный."},
+            {r.lbOKPOlength, "Длина кода ОКПО должна быть 12 символов."},
+            {r.lbOKPOadd, "Будет дополнен кодом \"0000\"."}};
+        for (const auto& h : hints) {
+            QCOMPARE(h.first->text(), h.second);
+            QVERIFY2(!h.first->isVisibleTo(w.TabSheetMain), qPrintable(h.first->objectName()));
+        }
+        auto* address = qobject_cast<QGroupBox*>(r.cbL1->parentWidget());
+        QVERIFY(address);
+        QCOMPARE(address->title(), QStringLiteral(" Почтовый адрес (фактический): "));
+        for (QWidget* c : std::initializer_list<QWidget*>{r.cbL2, r.cbL3, r.Edit5, r.Edit4}) {
+            QCOMPARE(c->parentWidget(), address);
+        }
+
         PrintPage& p = w.print();
         QCOMPARE(p.deReportDate->date(), QDate::currentDate());
         QVERIFY(p.Edit11->text().isEmpty());
