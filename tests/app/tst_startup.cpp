@@ -147,6 +147,26 @@ private Q_SLOTS:
         QCOMPARE(folder(dir.path()), entries);
     }
 
+    void databaseLockedByAnotherProgram() {
+        WorkDir dir;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dir.workDb().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const FileState before(dir.workDb());
+        ScriptedMessages messages;
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, kSecondMessage);
+        QVERIFY(FileState(dir.workDb()) == before);
+    }
+
     void captionCarriesTheBuildSuffix() {
         const QString suffix = QStringLiteral(TAVREL_BITNESS_SUFFIX);
         QCOMPARE(suffix, sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
