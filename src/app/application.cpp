@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
@@ -63,5 +64,10 @@ int runTavrelClient(int argc, char** argv) {
                                                screen->availableGeometry()));
     }
     window.show();
+    // Start-up measurement (the benchmark): leave the message loop as soon
+    // as the window is up, without the closing question.
+    if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    }
     return app.exec();
 }
