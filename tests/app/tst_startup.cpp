@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -151,8 +152,9 @@ private Q_SLOTS:
         WorkDir dir;
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(dir.workDb().toUtf8().constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         const FileState before(dir.workDb());
         ScriptedMessages messages;
         {
@@ -265,6 +267,29 @@ private Q_SLOTS:
         }
         QVERIFY(FileState(dir.workDb()) == before);
         QCOMPARE(folder(dir.path()), entries);
+    }
+
+    // The program itself: data module, main window, shown, and (for the
+    // start-up measurement) out of its message loop right after.
+    void programShowsItsWindowAndQuitsWhenAsked() {
+        const QString exe = QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient");
+        if (!QFileInfo(exe).isExecutable()) {
+            QSKIP("TavrelClient is not built");
+        }
+        WorkDir dir;
+        backdate(dir.workDb());
+        const FileState before(dir.workDb());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVREL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(exe, {});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(FileState(dir.workDb()) == before);
     }
 
     void openReportSeedsTemplate() {
