@@ -2,26 +2,43 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
+
+namespace {
+
+// Tab margins narrower than the platform style's, for the size of the tabs
+// and the placing of their icons and texts alike, so that the nine tabs fit
+// the window at its design size.
+class PageTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) {
+            return 12;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
 
 PageTabBar::PageTabBar(PageControlWidget& owner) : QTabBar(&owner), m_owner(owner) {
     setObjectName(QStringLiteral("PageControlTabs"));
     setExpanding(false);
     setDrawBase(true);
     setUsesScrollButtons(true);
+    // Owned by the page control, which outlives the tab bar's use of it.
+    auto* style = new PageTabStyle;
+    style->setParent(&owner);
+    setStyle(style);
 }
 
 QSize PageTabBar::tabSizeHint(int index) const {
     QSize size = QTabBar::tabSizeHint(index);
-    const int margin = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
-    if (margin > 10) {
-        size.setWidth(size.width() - margin + 10);
-    }
     size.setHeight(24);
     return size;
 }

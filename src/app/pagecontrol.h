@@ -18,8 +18,7 @@ public:
     explicit PageTabBar(PageControlWidget& owner);
 
 protected:
-    // Tabs 24 pixels high with a narrow margin, so that all nine fit the
-    // window at its design size.
+    // Tabs 24 pixels high.
     QSize tabSizeHint(int index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
