@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionTab>
 #include <QTest>
 
 #include "app/application.h"
@@ -70,6 +71,17 @@ private Q_SLOTS:
                                     .arg(r.right())
                                     .arg(bar->width())));
             QCOMPARE(r.height(), 24);
+            // The style places the text beside the icon with room for all of it.
+            QStyleOptionTab opt;
+            opt.initFrom(bar);
+            opt.rect = r;
+            opt.text = bar->tabText(i);
+            opt.icon = bar->tabIcon(i);
+            opt.iconSize = bar->iconSize();
+            opt.shape = bar->shape();
+            const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, bar);
+            QVERIFY2(text.width() >= bar->fontMetrics().horizontalAdvance(opt.text),
+                     qPrintable(QStringLiteral("tab %1: %2 pixels for the text").arg(i).arg(text.width())));
         }
     }
 
