@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
@@ -26,10 +27,14 @@ public:
     }
 };
 
+}  // namespace
+
 void applyFont() {
     const QStringList families = QFontDatabase::families();
     QString family = QStringLiteral("Tahoma");
     if (!families.contains(family)) {
+        // Liberation Sans runs about as wide as Tahoma; with the wider
+        // DejaVu Sans the nine tabs no longer fit the window.
         for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
             if (families.contains(f)) {
                 family = f;
@@ -42,8 +47,6 @@ void applyFont() {
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
 }
-
-}  // namespace
 
 int runTavrelClient(int argc, char** argv) {
     TavrelApplication app(argc, argv);
@@ -61,5 +64,10 @@ int runTavrelClient(int argc, char** argv) {
                                                screen->availableGeometry()));
     }
     window.show();
+    // Start-up measurement (the benchmark): leave the message loop as soon
+    // as the window is up, without the closing question.
+    if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    }
     return app.exec();
 }

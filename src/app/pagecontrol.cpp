@@ -11,11 +11,14 @@
 
 namespace {
 
-class CompactTabStyle : public QProxyStyle {
+// Tab margins narrower than the platform style's, for the size of the tabs
+// and the placing of their icons and texts alike, so that the nine tabs fit
+// the window at its design size.
+class PageTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_TabBarTabHSpace) {
-            return 4;
+            return 12;
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -28,12 +31,16 @@ PageTabBar::PageTabBar(PageControlWidget& owner) : QTabBar(&owner), m_owner(owne
     setExpanding(false);
     setDrawBase(true);
     setUsesScrollButtons(true);
-    setElideMode(Qt::ElideNone);
-    // Nine tabs share the window's width: keep their padding small.
-    auto* compact = new CompactTabStyle;
-    compact->setParent(this);
-    setStyle(compact);
-    setIconSize(QSize(14, 14));
+    // Owned by the page control, which outlives the tab bar's use of it.
+    auto* style = new PageTabStyle;
+    style->setParent(&owner);
+    setStyle(style);
+}
+
+QSize PageTabBar::tabSizeHint(int index) const {
+    QSize size = QTabBar::tabSizeHint(index);
+    size.setHeight(24);
+    return size;
 }
 
 void PageTabBar::mousePressEvent(QMouseEvent* event) {

@@ -18,6 +18,8 @@ public:
     explicit PageTabBar(PageControlWidget& owner);
 
 protected:
+    // Tabs 24 pixels high.
+    QSize tabSizeHint(int index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,6 +21,13 @@ QLocale userLocale() {
                        .arg(text, integer ? QStringLiteral("целым числом") : QStringLiteral("числом"), f.name));
 }
 
+[[noreturn]] void outOfRange(const FieldDef& f, const QString& value, qint64 lo, qint64 hi) {
+    throw AppError(QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\" (от %3 до %4).")
+                       .arg(value, f.name)
+                       .arg(lo)
+                       .arg(hi));
+}
+
 qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi) {
     qint64 n = 0;
     if (value.typeId() == QMetaType::QString) {
@@ -39,10 +46,9 @@ qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi)
             notNumber(f, QString::number(d), true);
         }
         if (d < double(lo) || d > double(hi)) {
-            n = d < 0 ? lo - 1 : hi + 1;
-        } else {
-            n = qint64(d);
+            outOfRange(f, QString::number(d, 'f', 0), lo, hi);
         }
+        n = qint64(d);
     } else {
         bool ok = false;
         n = value.toLongLong(&ok);
@@ -51,11 +57,7 @@ qint64 toInteger(const FieldDef& f, const QVariant& value, qint64 lo, qint64 hi)
         }
     }
     if (n < lo || n > hi) {
-        throw AppError(QStringLiteral("Значение %1 вне допустимого диапазона поля \"%2\" (от %3 до %4).")
-                           .arg(n)
-                           .arg(f.name)
-                           .arg(lo)
-                           .arg(hi));
+        outOfRange(f, QString::number(n), lo, hi);
     }
     return n;
 }

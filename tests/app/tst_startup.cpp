@@ -1,11 +1,73 @@
+// Start-up: the missing, damaged and foreign working database, the caption
+// suffix of the build, the state after start-up, and that neither start-up
+// nor closing writes anything.
+
+#include <sqlite3.h>
+
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
+#include "output/dateedit.h"
+#include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
+
+namespace {
+
+const QString kSecondMessage = QStringLiteral(
+    "Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых файлов и соответствие "
+    "версий.");
+
+// What a file looks like from outside: its bytes and its time stamp.
+struct FileState {
+    explicit FileState(const QString& path) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        }
+        modified = QFileInfo(path).lastModified();
+    }
+    bool operator==(const FileState& o) const { return hash == o.hash && modified == o.modified; }
+    QByteArray hash;
+    QDateTime modified;
+};
+
+QStringList folder(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void runSql(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Puts a file's time stamp in the past, so that any write shows.
+void backdate(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -13,23 +75,221 @@ private Q_SLOTS:
     void missingDatabaseEndsWithOneMessage() {
         WorkDir dir(WorkDir::Empty);
         ScriptedMessages messages;
-        TDM dm;
-        TfMain w(dm);
-        QVERIFY(!w.FormCreate());
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.orgTable.active());
+        }
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(messages.last().icon, MsgIcon::Error);
-        QVERIFY(messages.last().text.startsWith(QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.")));
+        QCOMPARE(messages.last().buttons, MsgButtons::Ok);
+        QCOMPARE(
+            messages.last().text,
+            QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.\r\nПродолжение невозможно."));
+        QCOMPARE(folder(dir.path()), QStringList());  // nothing created
     }
 
-    void startsOnTitlePageLocked() {
+    void unusableDatabaseShowsTheSecondMessage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("foreign SQLite file without tables") << "foreign";
+        QTest::newRow("foreign SQLite file with other tables") << "other";
+        QTest::newRow("working database without admH") << "partial";
+        QTest::newRow("damaged working database") << "truncated";
+    }
+    void unusableDatabaseShowsTheSecondMessage() {
+        QFETCH(QString, kind);
+        WorkDir dir(kind == "partial" || kind == "truncated" ? WorkDir::WithWorkingDb : WorkDir::Empty);
+        const QString file = dir.workDb();
+        if (kind == "random") {
+            QByteArray bytes(8192, '\0');
+            QRandomGenerator gen(20210);
+            for (char& b : bytes) {
+                b = char(gen.bounded(256));
+            }
+            writeBytes(file, bytes);
+        } else if (kind == "empty") {
+            writeBytes(file, QByteArray());
+        } else if (kind == "foreign") {
+            runSql(file, "PRAGMA user_version=7");
+        } else if (kind == "other") {
+            runSql(
+                file,
+                "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES (1,'x')");
+        } else if (kind == "partial") {
+            runSql(file, "DROP TABLE admH");
+        } else if (kind == "truncated") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray head = f.read(100);
+            head.replace(0, 16, QByteArray(16, 'X'));  // the engine's file header
+            f.seek(0);
+            f.write(head);
+        }
+        backdate(file);
+        const FileState before(file);
+        const QStringList entries = folder(dir.path());
+        ScriptedMessages messages;
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+            QVERIFY(!dm.ADOConnection.connected());
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        QCOMPARE(messages.last().text, kSecondMessage);
+        QVERIFY(FileState(file) == before);
+        QCOMPARE(folder(dir.path()), entries);
+    }
+
+    void databaseLockedByAnotherProgram() {
+        WorkDir dir;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dir.workDb().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        const FileState before(dir.workDb());
+        ScriptedMessages messages;
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, kSecondMessage);
+        QVERIFY(FileState(dir.workDb()) == before);
+    }
+
+    void captionCarriesTheBuildSuffix() {
+        const QString suffix = QStringLiteral(TAVREL_BITNESS_SUFFIX);
+        QCOMPARE(suffix, sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
         MainFixture f;
-        QVERIFY(f.main().windowTitle().endsWith(QStringLiteral(TAVREL_BITNESS_SUFFIX)));
+        QCOMPARE(f.main().windowTitle(), productTitle() + suffix);
         QCOMPARE(f.main().baseCaption, f.main().windowTitle());
-        QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
-        QVERIFY(f.dm().orgTable.active());
-        QVERIFY(!f.dm().Table1.active());
+        QVERIFY(productTitle().contains(QStringLiteral(TAVREL_VERSION)));
+    }
+
+    void stateAfterStartUp() {
+        MainFixture f;
+        TfMain& w = f.main();
+        TDM& dm = f.dm();
+        RespondentPage& r = w.respondent();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(w.pageLock(), 0);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QVERIFY(w.context.year.isEmpty());
+        QVERIFY(w.context.ident.isEmpty());
+        QCOMPARE(w.identSlots.value(0), QString());
+        QVERIFY(dm.ADOConnection.connected());
+        QVERIFY(!dm.ADOConnectionExp.connected());
+        for (Dataset* d : {&dm.orgTable, &dm.templateTable, &dm.add1Table, &dm.add2Table}) {
+            QVERIFY2(d->active(), qPrintable(d->tableName()));
+        }
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(!dm.reportView(t).active());
+        }
+        QCOMPARE(dm.templateTable.recordCount(), 25);
+        QCOMPARE(dm.Table1.tag(), 0);
+        QCOMPARE(r.cbYear->currentIndex(), -1);
+        QVERIFY(r.btLoad->isEnabled());
+        QVERIFY(!r.Button1->isEnabled());
+        QVERIFY(!r.lbOKPOlength->isVisibleTo(w.TabSheetMain));
+        QVERIFY(r.Label49->text().isEmpty());
+        for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO, r.edUNP}) {
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        }
+        // Title-block controls as designed.
+        for (QComboBox* c : {r.OrgCombo, r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
+            QVERIFY2(!c->isEditable(), qPrintable(c->objectName()));
+        }
+        QVERIFY(r.cbL1->isEnabled());
+        QVERIFY(r.cbL1T->isEnabled());
+        QVERIFY(!r.cbL2->isEnabled());
+        QVERIFY(!r.cbL3->isEnabled());
+        QVERIFY(!r.cbL2T->isEnabled());
+        QCOMPARE(r.cbL2->maxVisibleItems(), 15);
+        QCOMPARE(r.cbL3->maxVisibleItems(), 15);
+        QCOMPARE(r.Edit5->maxLength(), 6);
+        QCOMPARE(r.edOKPO->maxLength(), 12);
+        QCOMPARE(r.edUNP->maxLength(), 9);
+        QCOMPARE(r.lbOKPOlen->text(), QStringLiteral("0"));
+        QCOMPARE(r.lbUNPlen->text(), QStringLiteral("0"));
+        const QList<QPair<QLabel*, QString>> hints{
+            {r.lbOKPOreg, "Код ОКПО не соответствует региону."},
+            {r.lbOKPOsub, "Код ОКПО подразделения возможно неверный."},
+            {r.lbOKPOlength, "Длина кода ОКПО должна быть 12 символов."},
+            {r.lbOKPOadd, "Будет дополнен кодом \"0000\"."}};
+        for (const auto& h : hints) {
+            QCOMPARE(h.first->text(), h.second);
+            QVERIFY2(!h.first->isVisibleTo(w.TabSheetMain), qPrintable(h.first->objectName()));
+        }
+        auto* address = qobject_cast<QGroupBox*>(r.cbL1->parentWidget());
+        QVERIFY(address);
+        QCOMPARE(address->title(), QStringLiteral(" Почтовый адрес (фактический): "));
+        for (QWidget* c : std::initializer_list<QWidget*>{r.cbL2, r.cbL3, r.Edit5, r.Edit4}) {
+            QCOMPARE(c->parentWidget(), address);
+        }
+
+        PrintPage& p = w.print();
+        QCOMPARE(p.deReportDate->date(), QDate::currentDate());
+        QVERIFY(p.Edit11->text().isEmpty());
+        QVERIFY(p.Edit14->text().isEmpty());
+        QVERIFY(p.Edit15->text().isEmpty());
+        QVERIFY(p.ComboBox2->currentText().isEmpty());
+        QCOMPARE(p.ComboBox2->itemText(0), QStringLiteral("Директор"));
+        QCOMPARE(w.size(), QSize(904, 540));
+    }
+
+    void startUpAndClosingWriteNothing() {
+        WorkDir dir;
+        backdate(dir.workDb());
+        const FileState before(dir.workDb());
+        const QStringList entries = folder(dir.path());
+        {
+            ScriptedMessages messages;
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(w.FormCreate());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            messages.answerYes();
+            QVERIFY(w.close());
+            QCOMPARE(messages.count(), 1);
+        }
+        QVERIFY(FileState(dir.workDb()) == before);
+        QCOMPARE(folder(dir.path()), entries);
+    }
+
+    // The program itself: data module, main window, shown, and (for the
+    // start-up measurement) out of its message loop right after.
+    void programShowsItsWindowAndQuitsWhenAsked() {
+        const QString exe = QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient");
+        if (!QFileInfo(exe).isExecutable()) {
+            QSKIP("TavrelClient is not built");
+        }
+        WorkDir dir;
+        backdate(dir.workDb());
+        const FileState before(dir.workDb());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVREL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(exe, {});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(FileState(dir.workDb()) == before);
     }
 
     void openReportSeedsTemplate() {
@@ -38,6 +298,13 @@ private Q_SLOTS:
         QCOMPARE(f.main().pageLock(), 1);
         QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
         QCOMPARE(f.dm().Table1.recordCount(), 8);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(), 25);
+        QCOMPARE(f.dm().Table1.tag(), 1);
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(f.dm().reportView(t).active());
+        }
+        // A second save of the same context adds nothing.
+        f.main().openReportContext();
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(), 25);
     }
 };

@@ -1,0 +1,18 @@
+#pragma once
+// Working databases for the benchmark: the shipped reference data plus a
+// register of respondents with eleven years of seeded reports each, built
+// once and kept in the build folder.
+
+#include <QString>
+
+namespace benchdb {
+
+// Identifier of respondent i (0-based): a 12-digit OKPO and a 4-digit counter.
+QString ident(int respondent);
+
+// The path of a database with `respondents` respondents and a report for
+// every year 2020 to 2030 (the template rows plus rows of Tables 3, 6 and
+// 7, with values). Made when missing or older than the reference database.
+QString prepare(int respondents);
+
+}  // namespace benchdb

@@ -1,0 +1,277 @@
+// Page navigation: the page lock against tab clicks and keys, the page
+// entering steps of the print, Table 1 and Table 5 pages, the year pick,
+// and the closing question.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionTab>
+#include <QTest>
+
+#include "app/application.h"
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "mainfixture.h"
+#include "respondent/respondentpage.h"
+#include "store/tdm.h"
+
+namespace {
+
+const QString kLocked =
+    QStringLiteral("Для продолжения работы необходимо заполнить/проверить и сохранить Основные сведения!");
+
+void clickTab(TfMain& w, int index) {
+    PageTabBar* bar = w.PageControl->tabBar();
+    const QRect r = bar->tabRect(index);
+    QVERIFY2(r.left() >= 0 && r.right() < bar->width(), "tab not fully visible");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+QList<int> codes(Dataset& d) {
+    QList<int> out;
+    for (int r = 0; r < d.recordCount(); ++r) {
+        out << d.rowValue(r, d.fieldIndex(QStringLiteral("STR"))).toInt();
+    }
+    return out;
+}
+
+// A started, shown and active main window.
+struct Shown : MainFixture {
+    Shown() {
+        main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main()));
+        main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+    }
+};
+
+}  // namespace
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { applyFont(); }
+
+    void allNineTabsShowAtTheDesignSize() {
+        Shown f;
+        TfMain& w = f.main();
+        PageTabBar* bar = w.PageControl->tabBar();
+        QCOMPARE(bar->count(), 9);
+        const QStringList captions{"Основные сведения", "Таблица 1", "Таблица 2",
+                                   "Таблица 3",         "Таблица 4", "Таблица 5",
+                                   "Таблица 6",         "Таблица 7", "Печать и выгрузка"};
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(bar->tabText(i), captions.at(i));
+            QVERIFY(!bar->tabIcon(i).isNull());
+            const QRect r = bar->tabRect(i);
+            QVERIFY2(r.left() >= 0 && r.right() < bar->width(),
+                     qPrintable(QStringLiteral("tab %1 at %2..%3 of %4")
+                                    .arg(i)
+                                    .arg(r.left())
+                                    .arg(r.right())
+                                    .arg(bar->width())));
+            QCOMPARE(r.height(), 24);
+            // The style places the text beside the icon with room for all of it.
+            QStyleOptionTab opt;
+            opt.initFrom(bar);
+            opt.rect = r;
+            opt.text = bar->tabText(i);
+            opt.icon = bar->tabIcon(i);
+            opt.iconSize = bar->iconSize();
+            opt.shape = bar->shape();
+            const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, bar);
+            QVERIFY2(text.width() >= bar->fontMetrics().horizontalAdvance(opt.text),
+                     qPrintable(QStringLiteral("tab %1: %2 pixels for the text").arg(i).arg(text.width())));
+        }
+    }
+
+    void tabClickRefusedBeforeTheSave_data() {
+        QTest::addColumn<int>("tab");
+        for (int i = 1; i <= 8; ++i) {
+            QTest::addRow("tab %d", i) << i;
+        }
+    }
+    void tabClickRefusedBeforeTheSave() {
+        QFETCH(int, tab);
+        Shown f;
+        TfMain& w = f.main();
+        clickTab(w, tab);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QCOMPARE(f.messages().last().text, kLocked);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->tabBar()->currentIndex(), 0);
+        QVERIFY(w.TabSheetMain->isVisible());
+        QVERIFY(!w.DM.Table1.active());
+    }
+
+    void keysRefusedBeforeTheSave() {
+        Shown f;
+        TfMain& w = f.main();
+        PageTabBar* bar = w.PageControl->tabBar();
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(f.messages().last().text, kLocked);
+        w.respondent().edORG_NAME->setFocus();
+        QTest::keyClick(w.respondent().edORG_NAME, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(w.respondent().edORG_NAME, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(f.messages().count(), 4);
+        QCOMPARE(f.messages().last().text, kLocked);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(bar->currentIndex(), 0);
+    }
+
+    void everyPageOpensAfterTheSave() {
+        Shown f;
+        TfMain& w = f.main();
+        f.openReport();
+        QCOMPARE(w.PageControl->activePage(), w.TabSheet1);
+        for (int i : {0, 2, 3, 4, 5, 6, 7, 8, 1}) {
+            clickTab(w, i);
+            QCOMPARE(w.PageControl->activePageIndex(), i);
+            QCOMPARE(w.PageControl->tabBar()->currentIndex(), i);
+            QVERIFY(w.PageControl->page(i)->isVisible());
+        }
+        QCOMPARE(f.messages().count(), 0);
+        // Keys go through the same check and pass it too.
+        w.PageControl->tabBar()->setFocus();
+        QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Right);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheet2);
+        QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheet3);
+        QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Home);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(f.messages().count(), 0);
+        // Locked again: the same page change is refused.
+        w.setPageLock(0);
+        clickTab(w, 4);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(f.messages().count(), 1);
+    }
+
+    void printPageTakesInTheTotalRows() {
+        Shown f;
+        TfMain& w = f.main();
+        TDM& dm = f.dm();
+        f.openReport();
+        QCOMPARE(dm.Table1.tag(), 1);
+        QVERIFY(!codes(dm.Table1).contains(101));
+        QVERIFY(!codes(dm.Table5).contains(501));
+
+        clickTab(w, 8);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetPrint);
+        QCOMPARE(dm.Table1.tag(), 0);
+        QCOMPARE(codes(dm.Table1), (QList<int>{101, 104, 107, 110, 113, 116, 119, 122, 125}));
+        QCOMPARE(codes(dm.Table5), (QList<int>{501, 502, 503, 504, 505, 506, 507, 508, 509}));
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(dm.reportView(t).active());
+        }
+        QCOMPARE(dm.Table2.recordCount(), 5);
+        QCOMPARE(dm.Table4.recordCount(), 2);
+
+        clickTab(w, 1);
+        QCOMPARE(dm.Table1.tag(), 1);
+        QCOMPARE(codes(dm.Table1), (QList<int>{104, 107, 110, 113, 116, 119, 122, 125}));
+        QCOMPARE(dm.Table1.recNo(), 0);
+        QCOMPARE(dm.Table5.recordCount(), 9);  // left as the print page set it
+
+        clickTab(w, 8);
+        clickTab(w, 5);
+        QCOMPARE(codes(dm.Table5), (QList<int>{502, 503, 504, 505, 506, 507, 508, 509}));
+        QCOMPARE(dm.Table1.tag(), 0);  // only the Table 1 page sets it again
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    void printPageReadsTheRowsAsTheyStand() {
+        Shown f;
+        f.openReport();
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1=7 WHERE TBL=4 AND STR=401"));
+        QVERIFY(f.dm().Table4.value(QStringLiteral("COL1")).isNull());
+        clickTab(f.main(), 8);
+        QVERIFY(f.dm().Table4.locate(QStringLiteral("STR"), 401));
+        QCOMPARE(f.dm().Table4.value(QStringLiteral("COL1")).toDouble(), 7.0);
+    }
+
+    void databaseErrorOnEnteringAPageIsShownAndTheProgramRunsOn() {
+        Shown f;
+        TfMain& w = f.main();
+        f.openReport();
+        f.exec(QStringLiteral("ALTER TABLE mainTable RENAME TO mainTableAway"));
+        clickTab(w, 8);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.messages().last().text, QStringLiteral("no such table: mainTable"));
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetPrint);
+        f.exec(QStringLiteral("ALTER TABLE mainTableAway RENAME TO mainTable"));
+        clickTab(w, 1);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(w.PageControl->activePage(), w.TabSheet1);
+        QCOMPARE(f.dm().Table1.recordCount(), 8);
+    }
+
+    void anotherYearPickedAfterTheSaveChangesNothing() {
+        Shown f;
+        TfMain& w = f.main();
+        f.openReport(QStringLiteral("1234567890120001"), QStringLiteral("2021"));
+        clickTab(w, 0);
+        QComboBox* year = w.respondent().cbYear;
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_End);
+        QCOMPARE(year->currentText(), QStringLiteral("2030"));
+        clickTab(w, 1);
+        QCOMPARE(w.context.year, QStringLiteral("2021"));
+        QCOMPARE(f.dm().Table1.value(QStringLiteral("CURR_YEAR")).toInt(), 2021);
+        QCOMPARE(f.dm().Table1.recordCount(), 8);
+    }
+
+    void pickingAYearEnablesTheClearButton() {
+        Shown f;
+        RespondentPage& r = f.main().respondent();
+        QVERIFY(r.btLoad->isEnabled());  // as designed
+        f.main().cbYearChange();
+        QVERIFY(!r.btLoad->isEnabled());  // nothing selected
+        r.cbYear->setCurrentIndex(2);     // from code: no handler
+        QVERIFY(!r.btLoad->isEnabled());
+        r.cbYear->setCurrentIndex(-1);
+        r.cbYear->setFocus();
+        QTest::keyClick(r.cbYear, Qt::Key_Down);  // the user picks "2020"
+        QCOMPARE(r.cbYear->currentText(), QStringLiteral("2020"));
+        QVERIFY(r.btLoad->isEnabled());
+        QCOMPARE(r.cbYear->count(), 11);
+        QCOMPARE(r.cbYear->itemText(10), QStringLiteral("2030"));
+    }
+
+    void closingQuestionNoKeepsEverything() {
+        Shown f;
+        TfMain& w = f.main();
+        RespondentPage& r = w.respondent();
+        r.edORG_NAME->setText(QStringLiteral("ОАО \"Завод\""));
+        r.edOKPO->setText(QStringLiteral("123456"));
+        r.cbYear->setCurrentIndex(3);
+        f.messages().answerNo();
+        QVERIFY(!w.close());
+        QCOMPARE(f.messages().count(), 1);
+        const MessageRequest& q = f.messages().last();
+        QCOMPARE(q.caption, QStringLiteral("Завершить работу"));
+        QCOMPARE(q.text, QStringLiteral("Завершить работу с приложением?"));
+        QCOMPARE(q.icon, MsgIcon::Question);
+        QCOMPARE(q.buttons, MsgButtons::YesNo);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(r.edORG_NAME->text(), QStringLiteral("ОАО \"Завод\""));
+        QCOMPARE(r.edOKPO->text(), QStringLiteral("123456"));
+        QCOMPARE(r.cbYear->currentIndex(), 3);
+
+        f.messages().answerYes();
+        QVERIFY(w.close());
+        QCOMPARE(f.messages().count(), 2);
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
