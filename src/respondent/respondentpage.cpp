@@ -26,6 +26,8 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
     l->setWordWrap(true);
+    // A drop-down list would otherwise be named by its current item.
+    buddy->setAccessibleName(text);
     return l;
 }
 
