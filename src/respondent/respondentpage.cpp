@@ -143,6 +143,10 @@ void RespondentPage::buildControls() {
     ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), Edit4, address), 4, 0);
     ag->addWidget(Edit4, 4, 1);
     ag->setColumnStretch(1, 1);
+    // The address captions stay on one line each.
+    for (QLabel* l : address->findChildren<QLabel*>()) {
+        l->setWordWrap(false);
+    }
     for (QWidget* w : {static_cast<QWidget*>(cbL1), static_cast<QWidget*>(cbL2), static_cast<QWidget*>(cbL3),
                        static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit4)}) {
         w->setParent(address);
