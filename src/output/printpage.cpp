@@ -59,6 +59,4 @@ void PrintPage::Button8Click() {}
 
 bool PrintPage::ReportAttrCkeck() { return false; }
 
-void PrintPage::btPrintReportClick() {}
-
 void PrintPage::btExportFormClick() {}

@@ -3,11 +3,13 @@
 // the pre-output checks, printing and the export package.
 
 #include "app/pagebase.h"
+#include "output/reportlayout.h"
 
 class DateEdit;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QPrintPreviewDialog;
 
 class PrintPage : public PageBase {
     Q_OBJECT
@@ -27,4 +29,9 @@ public:
     bool ReportAttrCkeck();
     void btPrintReportClick();
     void btExportFormClick();
+
+    // The printed report (reportlayout.h); printing sets its run-time labels.
+    rpt::Report ppReport1 = makeReport1(dm());
+    // The preview window is built and not yet shown: maximised, zoomed to the page width.
+    void ppReport2PreviewFormCreate(QPrintPreviewDialog& preview);
 };
