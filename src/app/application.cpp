@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/cliprint.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/tdm.h"
@@ -46,10 +47,17 @@ void applyFont() {
 }  // namespace
 
 int runTavrelClient(int argc, char** argv) {
+    const bool commandLine = cliprint::requested(argc, argv);
+    if (commandLine) {
+        cliprint::preparePlatform(argc, argv);
+    }
     TavrelApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     applyFont();
+    if (commandLine) {
+        return cliprint::run(QCoreApplication::arguments());
+    }
 
     TDM dm;
     TfMain window(dm);
