@@ -69,13 +69,13 @@ void addDataRow(rpt::Band& row, const rpt::Columns& columns, double heightMm, bo
         row.height(heightMm);
     }
     for (int c = 0; c < columns.count() && c < static_cast<int>(cells.size()); ++c) {
-        const RowColumn& spec = cells[static_cast<size_t>(c)];
+        const RowColumn& column = cells[static_cast<size_t>(c)];
         rpt::Element& e =
-            row.add(rpt::Element::fieldText(columns.cell(c, 1, 0, heightMm), spec.field, spec.format))
-                .align(spec.align)
+            row.add(rpt::Element::fieldText(columns.cell(c, 1, 0, heightMm), column.field, column.format))
+                .align(column.align)
                 .framed()
                 .stretched(growing);
-        if (!growing && textLines > 0 && spec.align == rpt::HAlign::Left) {
+        if (!growing && textLines > 0 && column.align == rpt::HAlign::Left) {
             e.maxLines(textLines);
         }
     }
