@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "app/cliprint.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/tdm.h"
@@ -49,10 +50,17 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    const bool commandLine = cliprint::requested(argc, argv);
+    if (commandLine) {
+        cliprint::preparePlatform(argc, argv);
+    }
     TavrelApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     applyFont();
+    if (commandLine) {
+        return cliprint::run(QCoreApplication::arguments());
+    }
 
     TDM dm;
     TfMain window(dm);

@@ -183,7 +183,6 @@ bool PrintPage::ReportAttrCkeck() {
     return true;
 }
 
-void PrintPage::btPrintReportClick() {}
 
 void PrintPage::btExportFormClick() {
     if (!ReportAttrCkeck()) {

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "app/pagebase.h"
+#include "output/reportlayout.h"
 
 class DateEdit;
 class Exporter;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QPrintPreviewDialog;
 
 class PrintPage : public PageBase {
     Q_OBJECT
@@ -40,6 +42,11 @@ public:
 
     // The export package: program folder, base name, archive.
     Exporter& exporter() const { return *m_exporter; }
+
+    // The printed report (reportlayout.h); printing sets its run-time labels.
+    rpt::Report ppReport1 = makeReport1(dm());
+    // The preview window is built and not yet shown: maximised, zoomed to the page width.
+    void ppReport2PreviewFormCreate(QPrintPreviewDialog& preview);
 
 private:
     void buildLayout();

@@ -1,0 +1,205 @@
+#include "app/cliprint.h"
+
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstring>
+
+#include "app/errorhandler.h"
+#include "app/messages.h"
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "output/dateedit.h"
+#include "output/printing.h"
+#include "output/printpage.h"
+#include "output/reportengine.h"
+#include "store/apperror.h"
+#include "store/tdm.h"
+
+namespace cliprint {
+
+namespace {
+
+void writeError(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fputs(t.toUtf8().constData(), stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
+// Message boxes of this mode: their texts go to standard error; a question
+// is answered No.
+class StderrMessages final : public MessageSink {
+public:
+    StderrMessages() : m_previous(Messages::sink()) { Messages::setSink(this); }
+    ~StderrMessages() override { Messages::setSink(m_previous == this ? nullptr : m_previous); }
+    StderrMessages(const StderrMessages&) = delete;
+    StderrMessages& operator=(const StderrMessages&) = delete;
+
+    MsgResult show(const MessageRequest& r) override {
+        ++m_count;
+        writeError(r.caption.isEmpty() ? r.text : r.caption + QStringLiteral(" ") + r.text);
+        return r.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+    int count() const { return m_count; }
+
+private:
+    MessageSink* m_previous;
+    int m_count = 0;
+};
+
+struct Options {
+    QString pdf;
+    QString ident;
+    QString year;
+};
+
+// The print page's fields as choosing the respondent fills them: the stored
+// report date (the zero date shows as an empty box, no date as today) and
+// the signatory details.
+void loadSignatoryFields(PrintPage& page, const Dataset& org) {
+    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
+    if (stored.isNull()) {
+        page.deReportDate->setDate(QDate::currentDate());
+    } else {
+        const QDate date = reportDateValue(stored).toDate();
+        page.deReportDate->setDate(date == QDate(1899, 12, 30) ? QDate() : date);
+    }
+    auto text = [&org](const char* column) {
+        const QVariant v = org.value(QString::fromLatin1(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    page.ComboBox2->setEditText(text("MAJOR"));
+    page.Edit11->setText(text("MAJOR_FIO"));
+    page.Edit14->setText(text("FIO"));
+    page.Edit15->setText(text("EMAIL_PHONE"));
+}
+
+// Fixes the context to the respondent and year, as a chosen respondent with
+// its saved report, and enters the print page. False (message shown) when
+// the respondent or the report does not exist.
+bool loadReport(TfMain& window, const Options& o) {
+    TDM& dm = window.DM;
+    dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, o.ident}});
+    if (!dm.orgTable.active()) {
+        dm.orgTable.open();
+    }
+    dm.orgTable.first();
+    if (dm.orgTable.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Респондент с идентификатором %1 не найден.").arg(o.ident));
+        return false;
+    }
+    window.context.ident = o.ident;
+    window.context.year = o.year;
+    const int rows = dm.ADOQuery
+                         .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=:y AND "
+                                                "ORG_IDENTIF=:id AND TBL=1"),
+                                 {{":y", window.context.yearValue()}, {":id", window.context.identValue()}})
+                         .toInt();
+    if (rows == 0) {
+        ShowErrorBox(QStringLiteral("Отчет респондента %1 за %2 год не найден.").arg(o.ident, o.year));
+        return false;
+    }
+    loadSignatoryFields(window.print(), dm.orgTable);
+    window.filterReportViews();
+    window.setPageLock(1);
+    window.PageControl->setActivePage(window.TabSheetPrint);
+    window.PageControlChange();
+    return true;
+}
+
+int printToPdf(const Options& o) {
+    TDM dm;
+    TfMain window(dm);
+    if (!window.FormCreate()) {
+        return StartupFailed;
+    }
+    if (!loadReport(window, o)) {
+        return NotFound;
+    }
+    PrintPage& page = window.print();
+    if (!page.ReportAttrCkeck()) {
+        return Refused;
+    }
+    setRunTimeTexts(page.ppReport1, runTimeTexts(window.context.year, dm.orgTable));
+    if (!rpt::writePdf(rpt::layoutReport(page.ppReport1), o.pdf)) {
+        ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(o.pdf));
+        return WriteFailed;
+    }
+    return Success;
+}
+
+}  // namespace
+
+bool requested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void preparePlatform(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return;
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int run(const QStringList& arguments) {
+    StderrMessages messages;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Печать отчета сохраненного респондента за год в файл PDF без окна программы. "
+                       "Запускается в папке с файлом tavrel.accdb."));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Файл PDF, который будет записан."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption respondent(QStringLiteral("respondent"),
+                                        QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
+                                        QStringLiteral("ident"));
+    const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Отчетный год, 2020-2030."),
+                                  QStringLiteral("year"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Эта справка."));
+    parser.addOptions({pdf, respondent, year, help});
+
+    auto usage = [&](const QString& error) {
+        writeError(error);
+        writeError(parser.helpText());
+        return UsageError;
+    };
+    if (!parser.parse(arguments)) {
+        return usage(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return Success;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return usage(QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(' ')));
+    }
+    Options o{parser.value(pdf), parser.value(respondent).trimmed(), parser.value(year).trimmed()};
+    if (o.pdf.isEmpty() || o.ident.isEmpty() || o.year.isEmpty()) {
+        return usage(QStringLiteral("Нужны --pdf, --respondent и --year."));
+    }
+    bool isNumber = false;
+    const int y = o.year.toInt(&isNumber);
+    if (!isNumber || y < 2020 || y > 2030 || o.year.size() != 4) {
+        return usage(QStringLiteral("Отчетный год должен быть от 2020 до 2030: %1").arg(o.year));
+    }
+
+    int code = Failed;
+    guarded([&] { code = printToPdf(o); });
+    return code;
+}
+
+}  // namespace cliprint

@@ -1,0 +1,100 @@
+#include "output/printing.h"
+
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QStandardPaths>
+
+#include "app/tfmain.h"
+#include "output/printformat.h"
+#include "output/printpage.h"
+#include "output/reportengine.h"
+#include "output/reportlayout.h"
+#include "store/dataset.h"
+#include "store/tdm.h"
+
+namespace {
+
+QString columnText(const Dataset& org, const QString& column) {
+    const QVariant v = org.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void setLabel(rpt::Report& report, const QString& name, const QString& text) {
+    for (rpt::Element* e : report.findElements(name)) {
+        e->setText(text);
+    }
+}
+
+}  // namespace
+
+QVariant reportDateValue(const QVariant& stored) {
+    if (stored.isNull() || !stored.isValid()) {
+        return {};
+    }
+    if (stored.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDate) {
+        return stored.toDate().isValid() ? QVariant(stored.toDate()) : QVariant();
+    }
+    const QString text = stored.toString().trimmed();
+    QDate date = QDateTime::fromString(text, Qt::ISODate).date();
+    if (!date.isValid()) {
+        date = QDate::fromString(text.left(10), Qt::ISODate);
+    }
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+RunTimeTexts runTimeTexts(const QString& reportYear, const Dataset& org) {
+    auto text = [&org](const char* column) { return columnText(org, QString::fromLatin1(column)); };
+    RunTimeTexts t;
+    t.yearLine = yearLine(reportYear);
+    t.postalAddress =
+        postalAddress(text("L1_TXT"), text("L2_TXT"), text("L3_TXT"), text("POST_INDX"), text("POST_ADR"));
+    t.territory = territoryText(text("L1T_TXT"), text("L2T_TXT"));
+    t.contact = contactText(text("FIO"), text("EMAIL_PHONE"));
+    t.reportDate = reportDateText(reportDateValue(org.value(QStringLiteral("REPORT_DATE"))));
+    return t;
+}
+
+void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts) {
+    setLabel(report, report1::kYearLine, texts.yearLine);
+    setLabel(report, report1::kPostalAddress, texts.postalAddress);
+    setLabel(report, report1::kTerritory, texts.territory);
+    setLabel(report, report1::kContact, texts.contact);
+    setLabel(report, report1::kReportDate, texts.reportDate);
+}
+
+QString defaultReportFileName() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+}
+
+void configureReportPreview(rpt::ReportPreview& preview) {
+    preview.setDocName(kReportDocName);
+    preview.setOutputFileName(defaultReportFileName());
+    preview.setMaximized(false);
+    preview.setFitToWidth(false);
+}
+
+void PrintPage::btPrintReportClick() {
+    // 1. The details of the page are stored even when the checks below fail.
+    //    The handler is called directly, so that a failed store stops printing.
+    Button8Click();
+    // 2. The checks show their own message.
+    if (!ReportAttrCkeck()) {
+        return;
+    }
+    // 3.-7. The run-time texts, from the row as just stored.
+    setRunTimeTexts(ppReport1, runTimeTexts(main().context.year, dm().orgTable));
+    // 8. The preview, modal; printing and saving a PDF are offered there.
+    rpt::ReportPreview preview(rpt::layoutReport(ppReport1));
+    configureReportPreview(preview);
+    preview.setOnCreated([this](QPrintPreviewDialog& dialog) { ppReport2PreviewFormCreate(dialog); });
+    preview.exec(&main());
+}
+
+void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    rpt::ReportPreview::fitToWidth(preview);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Printing the report (ppReport1): the five run-time texts composed from
+// the respondent's row and the report year, and the output settings of the
+// print preview. PrintPage::btPrintReportClick (printing.cpp) runs them.
+
+#include <QString>
+#include <QVariant>
+
+#include "output/reportenginemodel.h"
+
+class Dataset;
+namespace rpt {
+class ReportPreview;
+}
+
+struct RunTimeTexts {
+    QString yearLine;       // ppLabel1
+    QString postalAddress;  // ppLabel47
+    QString territory;      // ppLabel76
+    QString contact;        // ppLabel82
+    QString reportDate;     // ppLabel83
+};
+
+// The texts from the current row of orgTable (a NULL column counts as
+// empty) and the report year of the context.
+RunTimeTexts runTimeTexts(const QString& reportYear, const Dataset& orgTable);
+// Puts them into the run-time labels of the report; they keep them until
+// the next call.
+void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts);
+
+// REPORT_DATE as a date value (stored as ISO text or read as a date); null
+// when NULL or not a date.
+QVariant reportDateValue(const QVariant& stored);
+
+// Print job and PDF document name.
+inline const QString kReportDocName = QStringLiteral("Report");
+// "Report.pdf" in the user's documents folder.
+QString defaultReportFileName();
+
+// Output settings of the preview: document name, default file; the window
+// state and zoom are left to the preview's creation handler.
+void configureReportPreview(rpt::ReportPreview& preview);

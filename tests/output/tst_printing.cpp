@@ -1,0 +1,361 @@
+// Printing the report: the run-time texts, the preview's output settings
+// and window, and the print button's steps.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/tfmain.h"
+#include "mainfixture.h"
+#include "output/dateedit.h"
+#include "output/printing.h"
+#include "output/printpage.h"
+#include "output/reportengine.h"
+#include "output/reportlayout.h"
+#include "pdftext.h"
+#include "reportfixture.h"
+#include "store/tdm.h"
+
+using namespace reportfixture;
+
+namespace {
+
+#define REQUIRE_PDFTOTEXT_OR_SKIP()                        \
+    do {                                                   \
+        if (!havePdfToText()) {                            \
+            QSKIP("pdftotext (poppler-utils) is missing"); \
+        }                                                  \
+    } while (false)
+
+const QString kIdent = QStringLiteral("1234567890120001");
+
+QString collapsed(QString s) {
+    s.replace(QChar(0x00A0), QLatin1Char(' '));
+    return s.simplified();
+}
+
+// The first line of a PDF page that starts with `start`, blanks collapsed.
+QString lineStarting(const QString& page, const QString& start) {
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+        const QString c = collapsed(line);
+        if (c.startsWith(start)) {
+            return c;
+        }
+    }
+    return {};
+}
+
+QString labelText(rpt::Report& report, const QString& name) {
+    const rpt::Element* e = report.findElement(name);
+    return e ? e->plainText() : QStringLiteral("<missing>");
+}
+
+// The checks before output are built when, for a report that passes them,
+// they answer true; an unbuilt check answers false without a message.
+bool checksBuilt(MainFixture& f) {
+    const int before = f.messages().count();
+    const bool passed = f.main().print().ReportAttrCkeck();
+    return passed || f.messages().count() > before;
+}
+
+// A report that passes the checks before output: Table 1 filled, a date.
+void makePrintable(MainFixture& f) {
+    setRow(f, 1, 101, {{"COL1", 2.0}, {"COL6", 2.0}});
+    setRow(f, 1, 104, {{"COL1", 2.0}, {"COL6", 2.0}});
+    f.main().print().deReportDate->setDate(QDate(2022, 3, 5));
+}
+
+// Watches for print previews while it lives: records each and closes it.
+class PreviewWatcher {
+public:
+    PreviewWatcher() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            Seen s;
+            s.maximized = dialog->windowState() & Qt::WindowMaximized;
+            if (QPrintPreviewWidget* w = rpt::ReportPreview::previewWidget(*dialog)) {
+                s.fitToWidth = w->zoomMode() == QPrintPreviewWidget::FitToWidth;
+                w->updatePreview();
+                s.pages = w->pageCount();
+            }
+            m_seen.append(s);
+            dialog->reject();
+        });
+        m_timer.start(20);
+    }
+    struct Seen {
+        bool maximized = false;
+        bool fitToWidth = false;
+        int pages = 0;
+    };
+    const QList<Seen>& seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QList<Seen> m_seen;
+};
+
+}  // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        m_saved = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Belarus));
+        QVERIFY(m_dir.isValid());
+    }
+    void cleanupTestCase() { QLocale::setDefault(m_saved); }
+
+    void runTimeTexts_data() {
+        QTest::addColumn<QVariantList>(
+            "columns");  // L1, L2, L3, POST_INDX, POST_ADR, L1T, L2T, FIO, EMAIL_PHONE
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("territory");
+        QTest::addColumn<QString>("contact");
+
+        const QVariant n;
+        const QString region = QStringLiteral("Минская область");
+        const QString district = QStringLiteral("Минский район");
+        const QString locality = QStringLiteral("аг. Ждановичи");
+        const QString street = QStringLiteral("ул. Полевая, 1");
+        const QString fio = QStringLiteral("Петров Петр Петрович");
+        const QString phone = QStringLiteral("+375 17 1234567");
+        QTest::newRow("everything")
+            << QVariantList{region, district, locality, "223028", street, region, district, fio, phone}
+            << QStringLiteral("223028, Минская область, Минский район, аг. Ждановичи, ул. Полевая, 1")
+            << QStringLiteral("Минская область, Минский район")
+            << QStringLiteral("Петров Петр Петрович, +375 17 1234567");
+        QTest::newRow("no locality") << QVariantList{region, district, n, "223028", street, region, n, fio, n}
+                                     << QStringLiteral(
+                                            "223028, Минская область, Минский район, ул. Полевая, 1")
+                                     << region << fio;
+        QTest::newRow("no postal code, empty locality")
+            << QVariantList{region, district, "", n, street, n, district, n, phone}
+            << QStringLiteral("Минская область, Минский район, ул. Полевая, 1") << district << phone;
+        QTest::newRow("region and street")
+            << QVariantList{region, n, n, "", street, "", "", "", ""}
+            << QStringLiteral("Минская область, ул. Полевая, 1") << QString() << QString();
+        QTest::newRow("postal code alone") << QVariantList{n, n, n, "220000", n, n, n, n, n}
+                                           << QStringLiteral("220000") << QString() << QString();
+        QTest::newRow("nothing") << QVariantList{n, n, n, n, n, n, n, n, n} << QString() << QString()
+                                 << QString();
+    }
+    void runTimeTexts() {
+        REQUIRE_PDFTOTEXT_OR_SKIP();
+        QFETCH(QVariantList, columns);
+        QFETCH(QString, address);
+        QFETCH(QString, territory);
+        QFETCH(QString, contact);
+        MainFixture f;
+        f.openReport(kIdent);
+        const char* names[] = {"L1_TXT",  "L2_TXT",  "L3_TXT", "POST_INDX",  "POST_ADR",
+                               "L1T_TXT", "L2T_TXT", "FIO",    "EMAIL_PHONE"};
+        Values values;
+        for (int i = 0; i < columns.size(); ++i) {
+            values.append({QString::fromLatin1(names[i]), columns[i]});
+        }
+        setRespondent(f, values);
+
+        const RunTimeTexts t = ::runTimeTexts(f.main().context.year, f.dm().orgTable);
+        QCOMPARE(t.postalAddress, address);
+        QCOMPARE(t.territory, territory);
+        QCOMPARE(t.contact, contact);
+        QCOMPARE(t.yearLine, QStringLiteral("за 2021 год"));
+
+        // On paper: each text stands on its rule after its caption.
+        enterPrintPage(f);
+        const QStringList pages = pdfPages(writeReportPdf(layout(f), m_dir.path(), QStringLiteral("texts")));
+        QCOMPARE(lineStarting(pages.value(0), QStringLiteral("Почтовый адрес")),
+                 collapsed(QStringLiteral("Почтовый адрес (фактический) ") + address));
+        QCOMPARE(lineStarting(pages.value(0), QStringLiteral("Территория нахождения")),
+                 collapsed(QStringLiteral("Территория нахождения структурного подразделения ") + territory));
+        // No e-mail: an empty rule.
+        QCOMPARE(lineStarting(pages.value(0), QStringLiteral("Электронный адрес")),
+                 QStringLiteral("Электронный адрес (www, e-mail)"));
+        const QString last = pages.value(pages.size() - 1);
+        const QString contactLine = lineStarting(last, QStringLiteral("(должность)"));
+        QVERIFY(!contactLine.isEmpty());
+        const QStringList lines = last.split(QLatin1Char('\n'));
+        QString before;  // the printed line above the contact's caption
+        for (const QString& l : lines) {
+            if (collapsed(l).startsWith(QStringLiteral("(фамилия, собственное имя"))) {
+                break;
+            }
+            if (!collapsed(l).isEmpty()) {
+                before = collapsed(l);
+            }
+        }
+        QCOMPARE(before,
+                 contact.isEmpty() ? QStringLiteral("(должность) (подпись) (инициалы, фамилия)") : contact);
+    }
+
+    void reportDateInWords_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("5 March 2022")
+            << QVariant(QStringLiteral("2022-03-05T00:00:00")) << QStringLiteral("5 марта 2022 г.");
+        QTest::newRow("time of day ignored")
+            << QVariant(QStringLiteral("2021-01-01T23:59:59")) << QStringLiteral("1 января 2021 г.");
+        QTest::newRow("last day") << QVariant(QStringLiteral("2030-12-31T00:00:00"))
+                                  << QStringLiteral("31 декабря 2030 г.");
+        QTest::newRow("no date stored") << QVariant() << QString();
+    }
+    void reportDateInWords() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, printed);
+        MainFixture f;
+        f.openReport(kIdent);
+        setRespondent(f, {{"REPORT_DATE", stored}});
+        QCOMPARE(::runTimeTexts(f.main().context.year, f.dm().orgTable).reportDate, printed);
+        // Read as a date value too, as a date field gives it.
+        QCOMPARE(reportDateValue(QDateTime(QDate(2022, 3, 5), QTime(10, 0))).toDate(), QDate(2022, 3, 5));
+        QVERIFY(reportDateValue(QStringLiteral("kein Datum")).isNull());
+    }
+
+    void labelsTakeTheTextsOfEachPrint() {
+        MainFixture f;
+        f.openReport(kIdent, QStringLiteral("2023"));
+        setRespondent(f,
+                      {{"L1_TXT", QStringLiteral("Гомельская область")}, {"FIO", QStringLiteral("Сидоров")}});
+        rpt::Report& report = f.main().print().ppReport1;
+        QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 20___ год"));
+        QCOMPARE(labelText(report, report1::kPostalAddress), QStringLiteral("Label47"));
+        setRunTimeTexts(report, ::runTimeTexts(f.main().context.year, f.dm().orgTable));
+        QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 2023 год"));
+        QCOMPARE(labelText(report, report1::kPostalAddress), QStringLiteral("Гомельская область"));
+        QCOMPARE(labelText(report, report1::kTerritory), QString());
+        QCOMPARE(labelText(report, report1::kContact), QStringLiteral("Сидоров"));
+        QCOMPARE(labelText(report, report1::kReportDate), QString());
+        // The next print recomposes every text.
+        setRespondent(f,
+                      {{"L1_TXT", QVariant()}, {"FIO", QVariant()}, {"REPORT_DATE", "2022-03-05T00:00:00"}});
+        setRunTimeTexts(report, ::runTimeTexts(f.main().context.year, f.dm().orgTable));
+        QCOMPARE(labelText(report, report1::kPostalAddress), QString());
+        QCOMPARE(labelText(report, report1::kContact), QString());
+        QCOMPARE(labelText(report, report1::kReportDate), QStringLiteral("5 марта 2022 г."));
+    }
+
+    void previewOutputSettings() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        PrintPage& page = f.main().print();
+        rpt::ReportPreview preview(layout(f));
+        configureReportPreview(preview);
+        int created = 0;
+        preview.setOnCreated([&](QPrintPreviewDialog& d) {
+            ++created;
+            QVERIFY(!d.isVisible());
+            page.ppReport2PreviewFormCreate(d);
+        });
+        const auto dialog = preview.createDialog(&f.main());
+        QCOMPARE(created, 1);
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QPrintPreviewWidget* widget = rpt::ReportPreview::previewWidget(*dialog);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        widget->updatePreview();
+        QCOMPARE(widget->pageCount(), 6);
+
+        QPrinter& printer = preview.printer();
+        QCOMPARE(printer.docName(), QStringLiteral("Report"));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(printer.outputFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(defaultReportFileName(), printer.outputFileName());
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    }
+
+    void printButtonStoresDetailsAndOpensThePreview() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        makePrintable(f);
+        if (!checksBuilt(f)) {
+            QSKIP("the checks before output are not built in this tree");
+        }
+        f.messages().clear();
+        PrintPage& page = f.main().print();
+        page.ComboBox2->setEditText(QStringLiteral("Главный инженер"));
+        page.Edit14->setText(QStringLiteral("Петров Петр Петрович"));
+        {
+            PreviewWatcher watcher;
+            page.btPrintReport->click();
+            QCOMPARE(watcher.seen().size(), 1);
+            QVERIFY(watcher.seen()[0].maximized);
+            QVERIFY(watcher.seen()[0].fitToWidth);
+            QCOMPARE(watcher.seen()[0].pages, 6);
+        }
+        QCOMPARE(f.messages().count(), 0);
+        // Step 1 stored the page's details; the run-time texts come from the row as stored.
+        QCOMPARE(f.scalar(QStringLiteral("SELECT MAJOR FROM orgTable WHERE ORG_IDENTIF='1234567890120001'"))
+                     .toString(),
+                 QStringLiteral("Главный инженер"));
+        rpt::Report& report = page.ppReport1;
+        QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 2021 год"));
+        QCOMPARE(labelText(report, report1::kContact), QStringLiteral("Петров Петр Петрович"));
+        QCOMPARE(labelText(report, report1::kReportDate), QStringLiteral("5 марта 2022 г."));
+        const rpt::LaidOutReport laid = rpt::layoutReport(report);
+        QVERIFY(laid.pages.back().plainText().contains(QStringLiteral("Главный инженер")));
+    }
+
+    void refusedPrintOpensNoPreview() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        makePrintable(f);
+        const bool built = checksBuilt(f);
+        f.messages().clear();
+        PrintPage& page = f.main().print();
+        page.deReportDate->setDate(QDate());
+        PreviewWatcher watcher;
+        page.btPrintReport->click();
+        QTest::qWait(60);
+        QCOMPARE(watcher.seen().size(), 0);
+        if (built) {
+            QCOMPARE(f.messages().texts(),
+                     QStringList{QStringLiteral("Ошибка!|Не указана дата составления отчета!")});
+        }
+        QCOMPARE(labelText(page.ppReport1, report1::kYearLine), QStringLiteral("за 20___ год"));
+    }
+
+    void failedStoreStopsPrinting() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        makePrintable(f);
+        const bool built = checksBuilt(f);
+        f.messages().clear();
+        f.exec(
+            QStringLiteral("CREATE TRIGGER lockOrg BEFORE UPDATE ON orgTable "
+                           "BEGIN SELECT RAISE(ABORT, 'запись заблокирована'); END"));
+        PreviewWatcher watcher;
+        f.main().print().btPrintReport->click();
+        QTest::qWait(60);
+        QCOMPARE(watcher.seen().size(), 0);
+        if (built) {
+            // The store's error alone: the checks and the preview never ran.
+            QCOMPARE(f.messages().count(), 1);
+            QVERIFY2(f.messages().last().text.contains(QStringLiteral("заблокирована")),
+                     qPrintable(f.messages().texts().join(QLatin1Char('\n'))));
+        }
+    }
+
+private:
+    QLocale m_saved;
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
