@@ -15,6 +15,7 @@
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportengine.h"
+#include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 
@@ -57,27 +58,6 @@ struct Options {
     QString year;
 };
 
-// The print page's fields as choosing the respondent fills them: the stored
-// report date (the zero date shows as an empty box, no date as today) and
-// the signatory details.
-void loadSignatoryFields(PrintPage& page, const Dataset& org) {
-    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
-    if (stored.isNull()) {
-        page.deReportDate->setDate(QDate::currentDate());
-    } else {
-        const QDate date = reportDateValue(stored).toDate();
-        page.deReportDate->setDate(date == QDate(1899, 12, 30) ? QDate() : date);
-    }
-    auto text = [&org](const char* column) {
-        const QVariant v = org.value(QString::fromLatin1(column));
-        return v.isNull() ? QString() : v.toString();
-    };
-    page.ComboBox2->setEditText(text("MAJOR"));
-    page.Edit11->setText(text("MAJOR_FIO"));
-    page.Edit14->setText(text("FIO"));
-    page.Edit15->setText(text("EMAIL_PHONE"));
-}
-
 // Fixes the context to the respondent and year, as a chosen respondent with
 // its saved report, and enters the print page. False (message shown) when
 // the respondent or the report does not exist.
@@ -103,7 +83,7 @@ bool loadReport(TfMain& window, const Options& o) {
         ShowErrorBox(QStringLiteral("Отчет респондента %1 за %2 год не найден.").arg(o.ident, o.year));
         return false;
     }
-    loadSignatoryFields(window.print(), dm.orgTable);
+    window.respondent().loadPrintFields();
     window.filterReportViews();
     window.setPageLock(1);
     window.PageControl->setActivePage(window.TabSheetPrint);

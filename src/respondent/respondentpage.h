@@ -68,13 +68,15 @@ public:
     // Save and clear.
     void Button1Click();
     void btLoadClick();
+    // Fills the print page's report date and signatory fields from the
+    // register row the register view stands on (a stored zero date shows as
+    // an empty box, no stored date as today).
+    void loadPrintFields();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // True when the text is empty once blanks and control characters are
-
     void buildControls();
     void wireEvents();
     void setRegionDigit(int digit);
@@ -87,6 +89,5 @@ private:
     // Fills the title block and the print page from the register row the
     // register view stands on.
     void loadRespondent();
-    void loadPrintFields();
     QString savedYearsText(const QString& ident);
 };
