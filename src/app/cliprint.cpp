@@ -1,9 +1,6 @@
 #include "app/cliprint.h"
 
-#include <QComboBox>
 #include <QCommandLineParser>
-#include <QDate>
-#include <QLineEdit>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +8,6 @@
 #include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
-#include "output/dateedit.h"
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportengine.h"
