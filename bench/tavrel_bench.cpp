@@ -1,13 +1,14 @@
-// Benchmark: opening the seven report views of one report and moving
-// through them, at 10 and at 10,000 respondents (eleven years each), side by
-// side; and start-up to the main window shown against a bare Qt window.
-// Prints both figures of each pair and their ratio.
+// Benchmark: opening the seven report views of one report, moving through
+// them and one finished cell edit of Table 1, each at 10 and at 10,000
+// respondents (eleven years each), side by side; one whole export against
+// the copy of its template; and start-up to the main window shown against a
+// bare Qt window. Prints both figures of each pair and their ratio.
 //
 //   build/x64/bin/tavrel_bench [--benchmark_repetitions=N ...]
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "app/reportcontext.h"
+#include "benchcases.h"
 #include "benchdb.h"
 #include "store/tdm.h"
 
@@ -171,7 +173,7 @@ void printRatio(const Collector& c, const char* what, const std::string& base, c
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     for (int n : {kSmall, kLarge}) {
         const Report& r = report(n);
         std::printf("database of %d respondents x 11 years: %lld report rows\n", n, r.rows);
@@ -184,6 +186,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(open10k.c_str(), openSevenViews, kLarge)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(walk10.c_str(), walkSevenViews, kSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(walk10k.c_str(), walkSevenViews, kLarge)->Unit(benchmark::kMicrosecond);
+    const std::string edit10 = "EditTable1Cell/respondents:10";
+    const std::string edit10k = "EditTable1Cell/respondents:10000";
+    benchmark::RegisterBenchmark(edit10.c_str(), benchcases::editTable1Cell, kSmall)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(edit10k.c_str(), benchcases::editTable1Cell, kLarge)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    const std::string copy = "Export/template_copy";
+    const std::string exported = "Export/whole";
+    benchmark::RegisterBenchmark(copy.c_str(), benchcases::copyTemplate)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(exported.c_str(), benchcases::exportReport)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     const std::string bare = "StartUp/barewindow";
     const std::string client = "StartUp/TavrelClient";
     benchmark::RegisterBenchmark(bare.c_str(), startUp, QStringLiteral("barewindow"))
@@ -198,12 +216,18 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
+    benchcases::releaseEditWindows();
+    benchcases::releaseExportWindow();
 
     std::printf("\n");
     printRatio(collector, "opening the seven views of one report", open10, open10k, "10 respondents",
                "10,000 respondents", 1e6, "us", 3);
     printRatio(collector, "moving through them", walk10, walk10k, "10 respondents", "10,000 respondents", 1e6,
                "us", 3);
+    printRatio(collector, "one finished cell edit of Table 1", edit10, edit10k, "10 respondents",
+               "10,000 respondents", 1e6, "us", 3);
+    printRatio(collector, "one whole export (200 + 100 + 20 added rows)", copy, exported,
+               "copying the template alone", "the export", 1e6, "us", 0);
     printRatio(collector, "start-up to the window shown", bare, client, "bare Qt window", "TavrelClient", 1e3,
                "ms", 0);
     return 0;

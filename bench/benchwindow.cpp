@@ -1,0 +1,50 @@
+#include "benchwindow.h"
+
+#include <QDir>
+#include <stdexcept>
+
+#include "app/tfmain.h"
+#include "scriptedmessages.h"
+#include "store/tdm.h"
+
+namespace benchwindow {
+
+ScriptedMessages& messages() {
+    static ScriptedMessages sink;
+    return sink;
+}
+
+Window::Window(const QString& folder) {
+    messages();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    m_dm = std::make_unique<TDM>();
+    m_main = std::make_unique<TfMain>(*m_dm);
+    const bool started = m_main->FormCreate();
+    QDir::setCurrent(previous);
+    if (!started) {
+        throw std::runtime_error("the main window did not start");
+    }
+    messages().clear();
+}
+
+Window::~Window() {
+    m_main.reset();
+    m_dm.reset();
+}
+
+void Window::openReport(const QString& ident, const QString& year) {
+    Query& q = m_dm->ADOQuery;
+    if (q.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=:id"), {{":id", ident}})
+            .toInt() == 0) {
+        q.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, ORG_OKPO, ORG_UNP, CURR_YEAR) "
+                              "VALUES (:id, 'ОАО \"Предприятие\"', :okpo, '123456789', :y)"),
+               {{":id", ident}, {":okpo", ident.left(12)}, {":y", year.toInt()}});
+    }
+    m_dm->orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
+    m_main->context.ident = ident;
+    m_main->context.year = year;
+    m_main->openReportContext();
+}
+
+}  // namespace benchwindow
