@@ -40,7 +40,12 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
 QLabel* hint(const QString& text, QWidget* buddy, QWidget* parent) {
     QLabel* l = caption(text, buddy, parent);
     QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
+    // The program's font may be sized in pixels or in points.
+    if (f.pixelSize() > 0) {
+        f.setPixelSize(qMax(8, qRound(f.pixelSize() * 0.85)));
+    } else {
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+    }
     l->setFont(f);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return l;
