@@ -19,6 +19,13 @@ void exportReport(benchmark::State& state);
 // The floor of the export: copying its template file alone.
 void copyTemplate(benchmark::State& state);
 
+// The whole printed report of a report with 200 Table 3 rows and 100
+// Table 6 rows, laid out and written to a PDF file; and the title page
+// alone. renderedPages tells how many pages each has.
+void renderWholeReport(benchmark::State& state);
+void renderTitlePage(benchmark::State& state);
+int renderedPages(bool whole);
+
 void releaseEditWindows();
 void releaseExportWindow();
 

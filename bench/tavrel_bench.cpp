@@ -202,6 +202,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(exported.c_str(), benchcases::exportReport)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+    const std::string titlePage = "Render/title_page";
+    const std::string wholeReport = "Render/whole_report";
+    benchmark::RegisterBenchmark(titlePage.c_str(), benchcases::renderTitlePage)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(wholeReport.c_str(), benchcases::renderWholeReport)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     const std::string bare = "StartUp/barewindow";
     const std::string client = "StartUp/TavrelClient";
     benchmark::RegisterBenchmark(bare.c_str(), startUp, QStringLiteral("barewindow"))
@@ -228,6 +236,16 @@ int main(int argc, char** argv) {
                "10,000 respondents", 1e6, "us", 3);
     printRatio(collector, "one whole export (200 + 100 + 20 added rows)", copy, exported,
                "copying the template alone", "the export", 1e6, "us", 0);
+    {
+        const double title = collector.seconds(titlePage);
+        const double whole = collector.seconds(wholeReport);
+        const int pages = benchcases::renderedPages(true);
+        if (title > 0 && whole > 0 && pages > 0) {
+            std::printf("the whole report to PDF (200 Table 3 rows, 100 Table 6 rows): title page alone %.1f ms, "
+                        "whole report %.1f ms for %d pages, ratio per page %.2f\n",
+                        title * 1e3, whole * 1e3, pages, (whole / pages) / title);
+        }
+    }
     printRatio(collector, "start-up to the window shown", bare, client, "bare Qt window", "TavrelClient", 1e3,
                "ms", 0);
     return 0;
