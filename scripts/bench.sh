@@ -3,7 +3,8 @@
 # moving through the seven report views of one report and one finished cell
 # edit of Table 1, each at 10 and at 10,000 respondents (eleven years each),
 # one whole export against the copy of its template, and start-up to the
-# main window shown against a bare Qt window. Prints the figures and their ratios at the end.
+# main window shown against a bare Qt window, and the whole printed report
+# against its title page. Prints the figures and their ratios at the end.
 # The benchmark databases are made on the first run (about 600 MB, some
 # seconds) and kept in build/x64/bench, so later runs are quick.
 # Each benchmark runs in five repetitions, interleaved at random so that
