@@ -14,12 +14,12 @@
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -89,13 +89,11 @@ void Table3Page::buildControls() {
     Tbl3Grid->gridModel().setEditable(false);
     varpage::setUpGrid(*Tbl3Grid);
 
-    Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, kWidths, p);
-    Tbl3Heading->addBox(0, 0, QStringLiteral("Наименование загрязняющего вещества"));
-    Tbl3Heading->addBox(0, 1, QStringLiteral("Код строки, код загрязняющего вещества"));
-    Tbl3Heading->addBox(0, 2, QStringLiteral("Всего выброшено\r\nзагрязняющих веществ"));
-    Tbl3Heading->addBox(1, 0, QStringLiteral("А"));
-    Tbl3Heading->addBox(1, 1, QStringLiteral("Б"));
-    Tbl3Heading->addBox(1, 2, QStringLiteral("1"));
+    Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, p);
+    Tbl3Heading->addBox(0, 0, 0, 0, QStringLiteral("Наименование загрязняющего вещества"));
+    Tbl3Heading->addBox(1, 1, 0, 0, QStringLiteral("Код строки, код загрязняющего вещества"));
+    Tbl3Heading->addBox(2, 2, 0, 0, QStringLiteral("Всего выброшено\r\nзагрязняющих веществ"));
+    Tbl3Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")});
 
     // Row editor, lined up under the grid's columns.
     Panel7 = new QWidget(p);

@@ -7,17 +7,17 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/numberentry.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
-#include "app/digitsonly.h"
-#include "tables/numberentry.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -66,21 +66,19 @@ void Table6Page::buildControls() {
     });
     varpage::setUpGrid(*Tbl6Grid);
 
-    Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, kWidths, p);
-    Tbl6Heading->addBox(0, 0, QStringLiteral("Наименование отхода"));
-    Tbl6Heading->addBox(0, 1, QStringLiteral("Код строки, \r\nкод отхода по \r\nОКРБ 021-2019"));
+    Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, p);
+    Tbl6Heading->addBox(0, 0, 0, 0, QStringLiteral("Наименование отхода"));
+    Tbl6Heading->addBox(1, 1, 0, 0, QStringLiteral("Код строки, \r\nкод отхода по \r\nОКРБ 021-2019"));
     Tbl6Heading->addBox(
-        0, 2,
+        2, 2, 0, 0,
         QStringLiteral("Реестровый номер объекта \r\nпо использованию отходов \r\nили \r\nучетный "
                        "номер объекта по \r\nобезвреживанию отходов"));
-    Tbl6Heading->addBox(0, 3, QStringLiteral("Сожжено отходов, тонн"));
-    Tbl6Heading->addBox(0, 4,
+    Tbl6Heading->addBox(3, 3, 0, 0, QStringLiteral("Сожжено отходов, тонн"));
+    Tbl6Heading->addBox(4, 4, 0, 0,
                         QStringLiteral("Выброшено диоксида углерода (СО2) в атмосферный воздух от сжигания "
                                        "отходов, тысяч тонн"));
-    const char* marks[] = {"А", "Б", "В", "1", "2"};
-    for (int c = 0; c < 5; ++c) {
-        Tbl6Heading->addBox(1, c, QString::fromUtf8(marks[c]));
-    }
+    Tbl6Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
+                                 QStringLiteral("1"), QStringLiteral("2")});
 
     Panel15 = new QWidget(p);
     Panel15->setObjectName(QStringLiteral("Panel15"));
@@ -171,8 +169,7 @@ void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
     QString name = Edit6->toPlainText();
     name.remove(QLatin1Char('\r'));
-    const QVariant co2 =
-        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
+    const QVariant co2 = Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
     const double tonnes = readNumber(Edit12->text());
     const int code = readCode(Edit7->text());
     const QString facility = Edit2->text();

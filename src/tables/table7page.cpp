@@ -7,19 +7,19 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
+#include "tables/numberentry.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
-#include "app/digitsonly.h"
-#include "tables/numberentry.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -73,27 +73,23 @@ void Table7Page::buildControls() {
     Tbl7Grid->setColumns(columns);
     varpage::setUpGrid(*Tbl7Grid);
 
-    Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, kWidths, p);
-    Tbl7Heading->addBox(0, 0, QStringLiteral("Наименование группы мероприятий"), 2);
-    Tbl7Heading->addBox(0, 1, QStringLiteral("Код строки,\r\nкод группы\r\nмероприятий"), 2);
+    Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, p);
+    Tbl7Heading->addBox(0, 0, 0, 1, QStringLiteral("Наименование группы мероприятий"));
+    Tbl7Heading->addBox(1, 1, 0, 1, QStringLiteral("Код строки,\r\nкод группы\r\nмероприятий"));
     Tbl7Heading->addBox(
-        0, 2, QStringLiteral("Израсходовано\r\nсредств на\r\nвыполнение\r\nмероприятий,\r\nрублей*"), 2);
+        2, 2, 0, 1, QStringLiteral("Израсходовано\r\nсредств на\r\nвыполнение\r\nмероприятий,\r\nрублей*"));
     Tbl7Heading->addBox(
-        0, 3,
+        3, 3, 0, 1,
         QStringLiteral("Оценка выполнения \r\nмероприятий \r\n(1 – полностью выполнено;\r\n2 – "
-                       "частично выполнено;\r\n3 – не выполнено)"),
-        2);
+                       "частично выполнено;\r\n3 – не выполнено)"));
     Tbl7Heading->addBox(
-        0, 4,
+        4, 5, 0, 0,
         QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, "
-                       "тонн**"),
-        1, 2);
-    Tbl7Heading->addBox(1, 4, QStringLiteral("планируемое"));
-    Tbl7Heading->addBox(1, 5, QStringLiteral("фактически"));
-    const char* marks[] = {"А", "Б", "1", "2", "3", "4"};
-    for (int c = 0; c < 6; ++c) {
-        Tbl7Heading->addBox(2, c, QString::fromUtf8(marks[c]));
-    }
+                       "тонн**"));
+    Tbl7Heading->addBox(4, 4, 1, 1, QStringLiteral("планируемое"));
+    Tbl7Heading->addBox(5, 5, 1, 1, QStringLiteral("фактически"));
+    Tbl7Heading->addLabelRow(2, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"),
+                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
 
     Panel18 = new QWidget(p);
     Panel18->setObjectName(QStringLiteral("Panel18"));

@@ -6,9 +6,9 @@
 #include <QStyle>
 
 #include "store/dataset.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 
 namespace varpage {
 
@@ -20,7 +20,7 @@ TagButton* clearButton(int table, const char* name, QWidget* parent) {
 }
 
 QLabel* titleLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(VarHeading::lines(text), parent);
+    auto* l = new QLabel(ColumnHeading::lines(text), parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -30,7 +30,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* label(const QString& text, const char* name, QWidget* parent) {
-    auto* l = new QLabel(VarHeading::lines(text), parent);
+    auto* l = new QLabel(ColumnHeading::lines(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setWordWrap(true);
     return l;
@@ -49,10 +49,10 @@ void setUpGrid(DBGrid& grid) {
                        1);
 }
 
-VarHeading* heading(const char* name, const DBGrid& grid, const QVector<int>& widths, QWidget* parent) {
-    auto* h = new VarHeading(parent);
+ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent) {
+    auto* h = new ColumnHeading(grid, parent);
     h->setObjectName(QString::fromLatin1(name));
-    h->setColumns(widths, grid.frameWidth());
+    h->setFixedWidth(grid.width());
     return h;
 }
 

@@ -6,11 +6,11 @@
 #include <QIcon>
 #include <QVector>
 
+class ColumnHeading;
 class DBGrid;
 class QLabel;
 class QWidget;
 class TagButton;
-class VarHeading;
 
 namespace varpage {
 
@@ -22,8 +22,9 @@ QLabel* label(const QString& text, const char* name, QWidget* parent);
 // Whole-row highlight, vertical scroll bar always shown, one row per wheel
 // step, a width that shows every column.
 void setUpGrid(DBGrid& grid);
-// A heading whose boxes stand over the grid's columns.
-VarHeading* heading(const char* name, const DBGrid& grid, const QVector<int>& widths, QWidget* parent);
+// A heading whose boxes stand over the grid's columns, as wide as the grid
+// (after setUpGrid).
+ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent);
 
 QIcon addIcon();
 QIcon deleteIcon();
