@@ -54,7 +54,6 @@ public:
 
 private:
     void buildControls();
-    void setMode(int mode);
     // After a delete: the editor follows the new current row.
     void followCurrentRow();
 };

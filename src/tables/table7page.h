@@ -54,6 +54,5 @@ public:
 
 private:
     void buildControls();
-    void setMode(int mode);
     void showRowValues();
 };
