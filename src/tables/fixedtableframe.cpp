@@ -230,9 +230,9 @@ void FixedTableFrame::resetHeader(int column) {
     m_grid->gridModel().setHeaderText(column, QStringLiteral(" "));
 }
 
-bool FixedTableFrame::askClear() const {
+bool FixedTableFrame::askClear(int table) {
     return Messages::ask(QStringLiteral("Удаление данных"),
-                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(m_table));
+                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
 }
 
 bool FixedTableFrame::eventFilter(QObject* watched, QEvent* event) {
