@@ -13,15 +13,15 @@ constexpr int kPadX = 3;
 constexpr int kPadY = 3;
 constexpr int kMinPixels = 7;
 
-QString lines(const QString& text) {
+constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+}  // namespace
+
+QString ColumnHeading::lines(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
 }
-
-constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
-
-}  // namespace
 
 ColumnHeading::ColumnHeading(QTableView& grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -49,8 +49,9 @@ void ColumnHeading::addLabelRow(int level, const QStringList& labels, int firstC
 }
 
 int ColumnHeading::findBox(const QString& text) const {
+    const QString wanted = lines(text);
     for (int i = 0; i < m_boxes.size(); ++i) {
-        if (m_boxes.at(i).text == text) {
+        if (lines(m_boxes.at(i).text) == wanted) {
             return i;
         }
     }
@@ -75,17 +76,20 @@ int ColumnHeading::levelTop(int level) const {
     return y;
 }
 
-QRect ColumnHeading::boxRect(int index) const {
+QRect ColumnHeading::spanRect(int index) const {
     const Box& b = m_boxes.at(index);
     const int top = levelTop(b.firstLevel);
     const int bottom = levelTop(b.lastLevel + 1);
+    const int left = columnLeft(b.firstColumn);
+    return QRect(left, top, columnRight(b.lastColumn) - left, bottom - top);
+}
+
+QRect ColumnHeading::boxRect(int index) const {
     // The grid's lines run along the right and bottom edges of its cells;
     // the box shares its left edge with the line before the column.
     // Neighbouring boxes share their frame lines; the rectangle is the one
     // whose outline is drawn.
-    const int left = columnLeft(b.firstColumn) - 1;
-    const int right = columnRight(b.lastColumn) - 1;
-    return QRect(left, top, right - left, bottom - top);
+    return spanRect(index).translated(-1, 0);
 }
 
 QRect ColumnHeading::textRect(int index) const {

@@ -3,8 +3,10 @@
 // official column titles, a box spanning the columns of a group, and
 // optionally a row of column labels ("А", "Б", "1", ...). Boxes are laid
 // out on levels (rows of the heading); each box covers a range of grid
-// columns and a range of levels. The boxes follow the grid's column
-// positions, widths and horizontal scroll.
+// columns and a range of levels (a title beside the split of a group spans
+// the levels of the split). Level heights grow to fit the wrapped texts; a
+// box whose longest word is wider than the box uses a smaller font. The
+// boxes follow the grid's column positions, widths and horizontal scroll.
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,7 @@ public:
 
     int boxCount() const { return int(m_boxes.size()); }
     const Box& box(int index) const { return m_boxes.at(index); }
-    // Box of the given text; -1 when none.
+    // Box of the given text, line breaks written "\r\n" or "\n"; -1 when none.
     int findBox(const QString& text) const;
     int levelCount() const { return int(m_levelHeights.size()); }
     int levelHeight(int level) const { return m_levelHeights.at(level); }
@@ -43,7 +45,10 @@ public:
     // Where a grid column lies in this widget's coordinates.
     int columnLeft(int column) const;
     int columnRight(int column) const;
-    // The frame of a box in this widget's coordinates.
+    // The cells a box stands over: from the left edge of its first column
+    // to the right edge of its last, in this widget's coordinates.
+    QRect spanRect(int index) const;
+    // The frame of a box: its span moved onto the grid's lines.
     QRect boxRect(int index) const;
     // The font a box's text is drawn in, and the room it has inside the frame.
     QFont boxFont(int index) const { return m_fonts.value(index, font()); }
@@ -51,6 +56,9 @@ public:
 
     // Recomputes the level heights from the texts and the column widths.
     void relayout();
+
+    // A text written with "\r\n" line breaks as a label shows it.
+    static QString lines(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

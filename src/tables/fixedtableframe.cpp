@@ -21,12 +21,6 @@
 
 namespace {
 
-QString lines(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
-}
-
 // Marks the current row in the active-row colour and draws no selection;
 // the focused cell may be drawn in the selection colour.
 class FixedGridDelegate : public QStyledItemDelegate {
@@ -161,7 +155,7 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, DataSource& source, const Optio
 }
 
 QLabel* FixedTableFrame::addTitle(const QString& text, bool bold, bool centred) {
-    auto* label = new QLabel(lines(text), &m_sheet);
+    auto* label = new QLabel(ColumnHeading::lines(text), &m_sheet);
     label->setWordWrap(true);
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     if (bold) {
@@ -175,11 +169,11 @@ QLabel* FixedTableFrame::addTitle(const QString& text, bool bold, bool centred) 
 }
 
 void FixedTableFrame::setCaption(const QString& text) {
-    m_caption->setText(lines(text));
+    m_caption->setText(ColumnHeading::lines(text));
 }
 
 QLabel* FixedTableFrame::addNote(const QString& text, bool italic) {
-    auto* label = new QLabel(lines(text), &m_sheet);
+    auto* label = new QLabel(ColumnHeading::lines(text), &m_sheet);
     if (italic) {
         QFont f = label->font();
         f.setItalic(true);
@@ -236,9 +230,9 @@ void FixedTableFrame::resetHeader(int column) {
     m_grid->gridModel().setHeaderText(column, QStringLiteral(" "));
 }
 
-bool FixedTableFrame::askClear() const {
+bool FixedTableFrame::askClear(int table) {
     return Messages::ask(QStringLiteral("Удаление данных"),
-                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(m_table));
+                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
 }
 
 bool FixedTableFrame::eventFilter(QObject* watched, QEvent* event) {

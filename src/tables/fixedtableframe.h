@@ -65,8 +65,10 @@ public:
     void setHeaderStored(int column, const QVariant& stored);
     void resetHeader(int column);
 
-    // "Очистить содержимое Таблицы <n>?"; true on Yes.
-    bool askClear() const;
+    // "Очистить содержимое Таблицы <n>?"; true on Yes. The pages of
+    // Tables 3, 6 and 7 ask the same.
+    bool askClear() const { return askClear(m_table); }
+    static bool askClear(int table);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,25 +1,23 @@
 #include "tables/table3page.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -73,9 +71,8 @@ void Table3Page::buildControls() {
                                       "газ), углерода оксида (окись углерода, угарный газ),\r\nазота (IV) "
                                       "оксида (азота диоксид), азота (II) оксида (азота оксид))"),
                        "lbTbl3Note", p);
-    auto* unit =
-        varpage::label(QStringLiteral("Таблица 3\r\nтонн, с тремя знаками после запятой"), "lbTbl3Unit", p);
-    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* unit = varpage::unitLabel(QStringLiteral("Таблица 3\r\nтонн, с тремя знаками после запятой"),
+                                    "lbTbl3Unit", p);
 
     Tbl3Grid = new DBGrid(d.DataSource3, QStringLiteral("Tbl3Grid"), p);
     Tbl3Grid->setColumns({
@@ -89,13 +86,11 @@ void Table3Page::buildControls() {
     Tbl3Grid->gridModel().setEditable(false);
     varpage::setUpGrid(*Tbl3Grid);
 
-    Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, kWidths, p);
-    Tbl3Heading->addBox(0, 0, QStringLiteral("Наименование загрязняющего вещества"));
-    Tbl3Heading->addBox(0, 1, QStringLiteral("Код строки, код загрязняющего вещества"));
-    Tbl3Heading->addBox(0, 2, QStringLiteral("Всего выброшено\r\nзагрязняющих веществ"));
-    Tbl3Heading->addBox(1, 0, QStringLiteral("А"));
-    Tbl3Heading->addBox(1, 1, QStringLiteral("Б"));
-    Tbl3Heading->addBox(1, 2, QStringLiteral("1"));
+    Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, p);
+    Tbl3Heading->addBox(0, 0, 0, 0, QStringLiteral("Наименование загрязняющего вещества"));
+    Tbl3Heading->addBox(1, 1, 0, 0, QStringLiteral("Код строки, код загрязняющего вещества"));
+    Tbl3Heading->addBox(2, 2, 0, 0, QStringLiteral("Всего выброшено\r\nзагрязняющих веществ"));
+    Tbl3Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")});
 
     // Row editor, lined up under the grid's columns.
     Panel7 = new QWidget(p);
@@ -110,13 +105,8 @@ void Table3Page::buildControls() {
     Edit1 = new QLineEdit(Panel7);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAlignment(Qt::AlignRight);
-    AddSaveTbl3Line = new TagButton(QStringLiteral("Добавить"), 0, Panel7);
-    AddSaveTbl3Line->setObjectName(QStringLiteral("AddSaveTbl3Line"));
-    AddSaveTbl3Line->setIcon(varpage::addIcon());
-    AddSaveTbl3Line->setEnabled(false);
-    Button4 = new TagButton(QStringLiteral("Удалить"), 3, Panel7);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setIcon(varpage::deleteIcon());
+    AddSaveTbl3Line = varpage::addSaveButton("AddSaveTbl3Line", Panel7);
+    Button4 = varpage::deleteButton(3, "Button4", Panel7);
     Label25 = varpage::label(QStringLiteral("Выбранное вещество содержится в таблице"), "Label25", Panel7);
     Label25->hide();
 
@@ -129,24 +119,10 @@ void Table3Page::buildControls() {
     Button4->setGeometry(cols.x(2), 32, cols.width(2), 26);
     Panel7->setFixedSize(cols.x(3) + 20, 62);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(title, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(unit);
-    right->addWidget(btClearTbl3, 0, Qt::AlignRight);
-    top->addLayout(right);
-    auto* layout = new QVBoxLayout(p);
-    layout->setSpacing(2);
-    layout->addLayout(top);
-    layout->addWidget(note);
-    layout->addWidget(Tbl3Heading, 0, Qt::AlignLeft);
-    layout->addWidget(Tbl3Grid, 1, Qt::AlignLeft);
-    layout->addWidget(Panel7, 0, Qt::AlignLeft);
+    varpage::layOut(*p, {title, unit, btClearTbl3, note, Tbl3Heading, Tbl3Grid, Panel7});
 
     connectGuarded(RxDBLookupCombo1, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo1CloseUp(); });
-    connectGuarded(Tbl3Grid, &DBGrid::clickCell, this, [this] { Tbl3ScrollUpdate(); });
-    connectGuarded(Tbl3Grid, &DBGrid::mouseWheelDown, this, [this] { Tbl3ScrollUpdate(); });
-    connectGuarded(Tbl3Grid, &DBGrid::mouseWheelUp, this, [this] { Tbl3ScrollUpdate(); });
+    varpage::onRowPicked(*Tbl3Grid, this, [this] { Tbl3ScrollUpdate(); });
     connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     filterKeys(*Edit1, [this](QChar c) {
         Edit1KeyPress(c);
@@ -155,11 +131,6 @@ void Table3Page::buildControls() {
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
     connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(*Button4); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });
-}
-
-void Table3Page::setMode(int mode) {
-    AddSaveTbl3Line->setTag(mode);
-    AddSaveTbl3Line->setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
 }
 
 void Table3Page::Edit1Change() {
@@ -181,13 +152,13 @@ void Table3Page::RxDBLookupCombo1CloseUp() {
     DBEdit1->setDataField(QStringLiteral("CODE"));
     Dataset& t3 = dm().Table3;
     if (!t3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")))) {
-        setMode(0);
+        varpage::setMode(*AddSaveTbl3Line, 0);
         Edit1->clear();
         Label25->hide();
         Edit1Change();
         return;
     }
-    setMode(1);
+    varpage::setMode(*AddSaveTbl3Line, 1);
     Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
     Label25->setVisible(!Edit1->text().isEmpty());
     Edit1Change();
@@ -198,7 +169,7 @@ void Table3Page::Tbl3ScrollUpdate() {
     RxDBLookupCombo1->setKeyValue(t3.value(QStringLiteral("STR")).toInt());
     Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
     DBEdit1->setDataField(QStringLiteral("CODE"));
-    setMode(1);
+    varpage::setMode(*AddSaveTbl3Line, 1);
     Label25->setVisible(!Edit1->text().isEmpty());
     Edit1Change();
 }
@@ -231,6 +202,6 @@ void Table3Page::AddSaveTbl3LineClick() {
     t3.close();
     t3.open();
     t3.locate(QStringLiteral("STR"), code);
-    setMode(1);
+    varpage::setMode(*AddSaveTbl3Line, 1);
     Label25->show();
 }

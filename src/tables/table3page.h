@@ -11,20 +11,20 @@
 
 #include "app/pagebase.h"
 
+class ColumnHeading;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
 class QLabel;
 class QLineEdit;
 class TagButton;
-class VarHeading;
 
 class Table3Page : public PageBase {
     Q_OBJECT
 public:
     Table3Page(TfMain& main, QWidget& sheet);
 
-    VarHeading* Tbl3Heading;
+    ColumnHeading* Tbl3Heading;
     TagButton* btClearTbl3;
     DBGrid* Tbl3Grid;
     QWidget* Panel7;
@@ -54,7 +54,6 @@ public:
 
 private:
     void buildControls();
-    void setMode(int mode);
     // After a delete: the editor follows the new current row.
     void followCurrentRow();
 };

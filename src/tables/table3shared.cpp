@@ -6,6 +6,7 @@
 #include "store/apperror.h"
 #include "store/tdm.h"
 #include "tables/dbedit.h"
+#include "tables/fixedtableframe.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
@@ -65,8 +66,7 @@ void Table3Page::followCurrentRow() {
 
 void Table3Page::btClearTbl3Click(const TagButton& sender) {
     const int table = variableTable(sender);
-    if (!Messages::ask(QStringLiteral("Удаление данных"), QStringLiteral("Очистить содержимое Таблицы ") +
-                                                              QString::number(table) + QLatin1Char('?'))) {
+    if (!FixedTableFrame::askClear(table)) {
         return;
     }
     const ReportContext& ctx = main().context;

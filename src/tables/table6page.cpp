@@ -1,23 +1,21 @@
 #include "tables/table6page.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
+#include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/numberentry.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
-#include "app/digitsonly.h"
-#include "tables/numberentry.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -48,8 +46,7 @@ void Table6Page::buildControls() {
     btClearTbl6 = varpage::clearButton(6, "btClearTbl6", p);
     auto* title = varpage::titleLabel(
         QStringLiteral("Выбросы диоксида углерода (СО2) в атмосферный воздух от сжигания отходов"), p);
-    auto* unit = varpage::label(QStringLiteral("Таблица 6"), "lbTbl6", p);
-    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* unit = varpage::unitLabel(QStringLiteral("Таблица 6"), "lbTbl6", p);
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -66,21 +63,19 @@ void Table6Page::buildControls() {
     });
     varpage::setUpGrid(*Tbl6Grid);
 
-    Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, kWidths, p);
-    Tbl6Heading->addBox(0, 0, QStringLiteral("Наименование отхода"));
-    Tbl6Heading->addBox(0, 1, QStringLiteral("Код строки, \r\nкод отхода по \r\nОКРБ 021-2019"));
+    Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, p);
+    Tbl6Heading->addBox(0, 0, 0, 0, QStringLiteral("Наименование отхода"));
+    Tbl6Heading->addBox(1, 1, 0, 0, QStringLiteral("Код строки, \r\nкод отхода по \r\nОКРБ 021-2019"));
     Tbl6Heading->addBox(
-        0, 2,
+        2, 2, 0, 0,
         QStringLiteral("Реестровый номер объекта \r\nпо использованию отходов \r\nили \r\nучетный "
                        "номер объекта по \r\nобезвреживанию отходов"));
-    Tbl6Heading->addBox(0, 3, QStringLiteral("Сожжено отходов, тонн"));
-    Tbl6Heading->addBox(0, 4,
+    Tbl6Heading->addBox(3, 3, 0, 0, QStringLiteral("Сожжено отходов, тонн"));
+    Tbl6Heading->addBox(4, 4, 0, 0,
                         QStringLiteral("Выброшено диоксида углерода (СО2) в атмосферный воздух от сжигания "
                                        "отходов, тысяч тонн"));
-    const char* marks[] = {"А", "Б", "В", "1", "2"};
-    for (int c = 0; c < 5; ++c) {
-        Tbl6Heading->addBox(1, c, QString::fromUtf8(marks[c]));
-    }
+    Tbl6Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
+                                 QStringLiteral("1"), QStringLiteral("2")});
 
     Panel15 = new QWidget(p);
     Panel15->setObjectName(QStringLiteral("Panel15"));
@@ -100,13 +95,8 @@ void Table6Page::buildControls() {
     Edit13 = new QLineEdit(Panel15);
     Edit13->setObjectName(QStringLiteral("Edit13"));
     Edit13->setAlignment(Qt::AlignRight);
-    AddSaveTbl6Line = new TagButton(QStringLiteral("Добавить"), 0, Panel15);
-    AddSaveTbl6Line->setObjectName(QStringLiteral("AddSaveTbl6Line"));
-    AddSaveTbl6Line->setIcon(varpage::addIcon());
-    AddSaveTbl6Line->setEnabled(false);
-    Button3 = new TagButton(QStringLiteral("Удалить"), 6, Panel15);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setIcon(varpage::deleteIcon());
+    AddSaveTbl6Line = varpage::addSaveButton("AddSaveTbl6Line", Panel15);
+    Button3 = varpage::deleteButton(6, "Button3", Panel15);
 
     const varpage::Columns cols(*Tbl6Grid, kWidths);
     Edit6->setGeometry(cols.x(0), 4, 372, 60);
@@ -118,18 +108,7 @@ void Table6Page::buildControls() {
     Button3->setGeometry(cols.x(4) + 40, 36, cols.width(4) - 40, 26);
     Panel15->setFixedSize(cols.x(5) + 20, 68);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(title, 1);
-    auto* rightBox = new QVBoxLayout;
-    rightBox->addWidget(unit);
-    rightBox->addWidget(btClearTbl6, 0, Qt::AlignRight);
-    top->addLayout(rightBox);
-    auto* layout = new QVBoxLayout(p);
-    layout->setSpacing(2);
-    layout->addLayout(top);
-    layout->addWidget(Tbl6Heading, 0, Qt::AlignLeft);
-    layout->addWidget(Tbl6Grid, 1, Qt::AlignLeft);
-    layout->addWidget(Panel15, 0, Qt::AlignLeft);
+    varpage::layOut(*p, {title, unit, btClearTbl6, nullptr, Tbl6Heading, Tbl6Grid, Panel15});
 
     makeDigitsOnly(Edit7);
     makeDigitsOnly(Edit2);
@@ -156,23 +135,18 @@ void Table6Page::Edit6Change() {
 }
 
 void Table6Page::fitRows() {
-    Tbl6Grid->setDefaultRowHeight(22);
-    Tbl6Grid->fitRowsToContents(false);
+    varpage::fitRows(*Tbl6Grid);
 }
 
 void Table6Page::reopenView() {
-    Dataset& t6 = dm().Table6;
-    t6.close();
-    t6.open();
-    fitRows();
+    varpage::reopen(*Tbl6Grid);
 }
 
 void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
     QString name = Edit6->toPlainText();
     name.remove(QLatin1Char('\r'));
-    const QVariant co2 =
-        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
+    const QVariant co2 = Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
     const double tonnes = readNumber(Edit12->text());
     const int code = readCode(Edit7->text());
     const QString facility = Edit2->text();

@@ -6,18 +6,18 @@
 
 #include "app/pagebase.h"
 
+class ColumnHeading;
 class DBGrid;
 class QLineEdit;
 class QPlainTextEdit;
 class TagButton;
-class VarHeading;
 
 class Table6Page : public PageBase {
     Q_OBJECT
 public:
     Table6Page(TfMain& main, QWidget& sheet);
 
-    VarHeading* Tbl6Heading;
+    ColumnHeading* Tbl6Heading;
     TagButton* btClearTbl6;
     DBGrid* Tbl6Grid;
     QWidget* Panel15;

@@ -1,25 +1,23 @@
 #include "tables/table7page.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <cmath>
 
+#include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
+#include "tables/numberentry.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
-#include "app/digitsonly.h"
-#include "tables/numberentry.h"
-#include "tables/varheading.h"
 #include "tables/varpage.h"
 
 namespace {
@@ -54,8 +52,7 @@ void Table7Page::buildControls() {
         varpage::titleLabel(QStringLiteral("ВЫПОЛНЕНИЕ МЕРОПРИЯТИЙ ПО СОКРАЩЕНИЮ ВЫБРОСОВ ЗАГРЯЗНЯЮЩИХ "
                                            "ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ"),
                             p);
-    auto* unit = varpage::label(QStringLiteral("Таблица 7"), "lbTbl7", p);
-    unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* unit = varpage::unitLabel(QStringLiteral("Таблица 7"), "lbTbl7", p);
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -73,27 +70,23 @@ void Table7Page::buildControls() {
     Tbl7Grid->setColumns(columns);
     varpage::setUpGrid(*Tbl7Grid);
 
-    Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, kWidths, p);
-    Tbl7Heading->addBox(0, 0, QStringLiteral("Наименование группы мероприятий"), 2);
-    Tbl7Heading->addBox(0, 1, QStringLiteral("Код строки,\r\nкод группы\r\nмероприятий"), 2);
+    Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, p);
+    Tbl7Heading->addBox(0, 0, 0, 1, QStringLiteral("Наименование группы мероприятий"));
+    Tbl7Heading->addBox(1, 1, 0, 1, QStringLiteral("Код строки,\r\nкод группы\r\nмероприятий"));
     Tbl7Heading->addBox(
-        0, 2, QStringLiteral("Израсходовано\r\nсредств на\r\nвыполнение\r\nмероприятий,\r\nрублей*"), 2);
+        2, 2, 0, 1, QStringLiteral("Израсходовано\r\nсредств на\r\nвыполнение\r\nмероприятий,\r\nрублей*"));
     Tbl7Heading->addBox(
-        0, 3,
+        3, 3, 0, 1,
         QStringLiteral("Оценка выполнения \r\nмероприятий \r\n(1 – полностью выполнено;\r\n2 – "
-                       "частично выполнено;\r\n3 – не выполнено)"),
-        2);
+                       "частично выполнено;\r\n3 – не выполнено)"));
     Tbl7Heading->addBox(
-        0, 4,
+        4, 5, 0, 0,
         QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, "
-                       "тонн**"),
-        1, 2);
-    Tbl7Heading->addBox(1, 4, QStringLiteral("планируемое"));
-    Tbl7Heading->addBox(1, 5, QStringLiteral("фактически"));
-    const char* marks[] = {"А", "Б", "1", "2", "3", "4"};
-    for (int c = 0; c < 6; ++c) {
-        Tbl7Heading->addBox(2, c, QString::fromUtf8(marks[c]));
-    }
+                       "тонн**"));
+    Tbl7Heading->addBox(4, 4, 1, 1, QStringLiteral("планируемое"));
+    Tbl7Heading->addBox(5, 5, 1, 1, QStringLiteral("фактически"));
+    Tbl7Heading->addLabelRow(2, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"),
+                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
 
     Panel18 = new QWidget(p);
     Panel18->setObjectName(QStringLiteral("Panel18"));
@@ -116,13 +109,8 @@ void Table7Page::buildControls() {
     Edit10 = new QLineEdit(Panel18);
     Edit10->setObjectName(QStringLiteral("Edit10"));
     Edit10->setAlignment(Qt::AlignRight);
-    AddSaveTbl7Line = new TagButton(QStringLiteral("Добавить"), 0, Panel18);
-    AddSaveTbl7Line->setObjectName(QStringLiteral("AddSaveTbl7Line"));
-    AddSaveTbl7Line->setIcon(varpage::addIcon());
-    AddSaveTbl7Line->setEnabled(false);
-    Button7 = new TagButton(QStringLiteral("Удалить"), 7, Panel18);
-    Button7->setObjectName(QStringLiteral("Button7"));
-    Button7->setIcon(varpage::deleteIcon());
+    AddSaveTbl7Line = varpage::addSaveButton("AddSaveTbl7Line", Panel18);
+    Button7 = varpage::deleteButton(7, "Button7", Panel18);
     Label61 = varpage::label(QStringLiteral("Выбранная группа содержится в таблице"), "Label61", Panel18);
     Label61->hide();
     Label75 =
@@ -143,24 +131,11 @@ void Table7Page::buildControls() {
     Label75->setGeometry(cols.x(0), 60, cols.x(6) - cols.x(0), 34);
     Panel18->setFixedSize(cols.x(6) + 20, 96);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(title, 1);
-    auto* rightBox = new QVBoxLayout;
-    rightBox->addWidget(unit);
-    rightBox->addWidget(btClearTbl7, 0, Qt::AlignRight);
-    top->addLayout(rightBox);
-    auto* layout = new QVBoxLayout(p);
-    layout->setSpacing(2);
-    layout->addLayout(top);
-    layout->addWidget(Tbl7Heading, 0, Qt::AlignLeft);
-    layout->addWidget(Tbl7Grid, 1, Qt::AlignLeft);
-    layout->addWidget(Panel18, 0, Qt::AlignLeft);
+    varpage::layOut(*p, {title, unit, btClearTbl7, nullptr, Tbl7Heading, Tbl7Grid, Panel18});
 
     makeDigitsOnly(Edit8);
     connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
-    connectGuarded(Tbl7Grid, &DBGrid::clickCell, this, [this] { Tbl7ScrollUpdate(); });
-    connectGuarded(Tbl7Grid, &DBGrid::mouseWheelDown, this, [this] { Tbl7ScrollUpdate(); });
-    connectGuarded(Tbl7Grid, &DBGrid::mouseWheelUp, this, [this] { Tbl7ScrollUpdate(); });
+    varpage::onRowPicked(*Tbl7Grid, this, [this] { Tbl7ScrollUpdate(); });
     connectGuarded(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
     connectGuarded(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
                    [this] { Edit8Change(); });
@@ -169,11 +144,6 @@ void Table7Page::buildControls() {
                    [this] { this->main().table3().Button4Click(*Button7); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,
                    [this] { this->main().table3().btClearTbl3Click(*btClearTbl7); });
-}
-
-void Table7Page::setMode(int mode) {
-    AddSaveTbl7Line->setTag(mode);
-    AddSaveTbl7Line->setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
 }
 
 void Table7Page::Edit8Change() {
@@ -200,7 +170,7 @@ void Table7Page::RxDBLookupCombo2CloseUp() {
     DBEdit2->setDataField(QStringLiteral("CODE_S"));
     Dataset& t7 = dm().Table7;
     if (!t7.locate(QStringLiteral("STR_B"), dm().add2Table.value(QStringLiteral("CODE_S")).toString())) {
-        setMode(0);
+        varpage::setMode(*AddSaveTbl7Line, 0);
         Edit8->clear();
         Edit9->clear();
         Edit10->clear();
@@ -209,7 +179,7 @@ void Table7Page::RxDBLookupCombo2CloseUp() {
         Edit8Change();
         return;
     }
-    setMode(1);
+    varpage::setMode(*AddSaveTbl7Line, 1);
     showRowValues();
     Label61->setVisible(!Edit8->text().isEmpty());
     Edit8Change();
@@ -220,7 +190,7 @@ void Table7Page::Tbl7ScrollUpdate() {
     RxDBLookupCombo2->setKeyValue(t7.text(QStringLiteral("STR_B")));
     showRowValues();
     DBEdit2->setDataField(QStringLiteral("CODE_S"));
-    setMode(1);
+    varpage::setMode(*AddSaveTbl7Line, 1);
     Label61->setVisible(!Edit8->text().isEmpty());
     Edit8Change();
 }
@@ -233,15 +203,11 @@ void Table7Page::followCurrentRow() {
 }
 
 void Table7Page::fitRows() {
-    Tbl7Grid->setDefaultRowHeight(22);
-    Tbl7Grid->fitRowsToContents(false);
+    varpage::fitRows(*Tbl7Grid);
 }
 
 void Table7Page::reopenView() {
-    Dataset& t7 = dm().Table7;
-    t7.close();
-    t7.open();
-    fitRows();
+    varpage::reopen(*Tbl7Grid);
 }
 
 void Table7Page::AddSaveTbl7LineClick() {
@@ -283,7 +249,7 @@ void Table7Page::AddSaveTbl7LineClick() {
     }
     reopenView();
     dm().Table7.locate(QStringLiteral("STR_B"), code);
-    setMode(1);
+    varpage::setMode(*AddSaveTbl7Line, 1);
     Label61->show();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/pagebase.h"
 
+class ColumnHeading;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -14,14 +15,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TagButton;
-class VarHeading;
 
 class Table7Page : public PageBase {
     Q_OBJECT
 public:
     Table7Page(TfMain& main, QWidget& sheet);
 
-    VarHeading* Tbl7Heading;
+    ColumnHeading* Tbl7Heading;
     TagButton* btClearTbl7;
     DBGrid* Tbl7Grid;
     QWidget* Panel18;
@@ -54,6 +54,5 @@ public:
 
 private:
     void buildControls();
-    void setMode(int mode);
     void showRowValues();
 };

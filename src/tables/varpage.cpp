@@ -1,14 +1,17 @@
 #include "tables/varpage.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QVBoxLayout>
 
+#include "app/errorhandler.h"
 #include "store/dataset.h"
+#include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 
 namespace varpage {
 
@@ -19,8 +22,28 @@ TagButton* clearButton(int table, const char* name, QWidget* parent) {
     return b;
 }
 
+TagButton* addSaveButton(const char* name, QWidget* parent) {
+    auto* b = new TagButton(QStringLiteral("Добавить"), 0, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(addIcon());
+    b->setEnabled(false);
+    return b;
+}
+
+TagButton* deleteButton(int table, const char* name, QWidget* parent) {
+    auto* b = new TagButton(QStringLiteral("Удалить"), table, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(deleteIcon());
+    return b;
+}
+
+void setMode(TagButton& addSave, int mode) {
+    addSave.setTag(mode);
+    addSave.setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+}
+
 QLabel* titleLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(VarHeading::lines(text), parent);
+    auto* l = new QLabel(ColumnHeading::lines(text), parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -30,9 +53,15 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* label(const QString& text, const char* name, QWidget* parent) {
-    auto* l = new QLabel(VarHeading::lines(text), parent);
+    auto* l = new QLabel(ColumnHeading::lines(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setWordWrap(true);
+    return l;
+}
+
+QLabel* unitLabel(const QString& text, const char* name, QWidget* parent) {
+    QLabel* l = label(text, name, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
@@ -49,11 +78,46 @@ void setUpGrid(DBGrid& grid) {
                        1);
 }
 
-VarHeading* heading(const char* name, const DBGrid& grid, const QVector<int>& widths, QWidget* parent) {
-    auto* h = new VarHeading(parent);
+void fitRows(DBGrid& grid) {
+    grid.setDefaultRowHeight(22);
+    grid.fitRowsToContents(false);
+}
+
+void reopen(DBGrid& grid) {
+    grid.dataset().close();
+    grid.dataset().open();
+    fitRows(grid);
+}
+
+void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler) {
+    connectGuarded(&grid, &DBGrid::clickCell, context, handler);
+    connectGuarded(&grid, &DBGrid::mouseWheelDown, context, handler);
+    connectGuarded(&grid, &DBGrid::mouseWheelUp, context, handler);
+}
+
+ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent) {
+    auto* h = new ColumnHeading(grid, parent);
     h->setObjectName(QString::fromLatin1(name));
-    h->setColumns(widths, grid.frameWidth());
+    h->setFixedWidth(grid.width());
     return h;
+}
+
+void layOut(QWidget& sheet, const Parts& parts) {
+    auto* top = new QHBoxLayout;
+    top->addWidget(parts.title, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(parts.unit);
+    right->addWidget(parts.clear, 0, Qt::AlignRight);
+    top->addLayout(right);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    if (parts.note) {
+        layout->addWidget(parts.note);
+    }
+    layout->addWidget(parts.heading, 0, Qt::AlignLeft);
+    layout->addWidget(parts.grid, 1, Qt::AlignLeft);
+    layout->addWidget(parts.editor, 0, Qt::AlignLeft);
 }
 
 namespace {

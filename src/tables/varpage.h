@@ -1,29 +1,65 @@
 #pragma once
 // Building blocks of the pages of Tables 3, 6 and 7: title labels, the
-// clear button, the grid set-up they share, the drawn heading over a grid
-// and the x positions that line the row editor up under the grid columns.
+// clear, add/save and delete buttons, the grid set-up they share, the drawn
+// heading over a grid, the page layout and the x positions that line the
+// row editor up under the grid columns.
 
 #include <QIcon>
 #include <QVector>
+#include <functional>
 
+class ColumnHeading;
 class DBGrid;
 class QLabel;
+class QObject;
+class QPushButton;
 class QWidget;
 class TagButton;
-class VarHeading;
 
 namespace varpage {
 
 // "Очистить", with the table number in its tag, outside the tab order.
 TagButton* clearButton(int table, const char* name, QWidget* parent);
+// "Добавить" in add mode (tag 0), disabled until the editor holds a row.
+TagButton* addSaveButton(const char* name, QWidget* parent);
+// "Удалить", with the table number in its tag.
+TagButton* deleteButton(int table, const char* name, QWidget* parent);
+// Mode 0: add ("Добавить"); 1: save ("Сохранить").
+void setMode(TagButton& addSave, int mode);
+
 // A bold, centred, word-wrapped title; "\r\n" breaks lines.
 QLabel* titleLabel(const QString& text, QWidget* parent);
 QLabel* label(const QString& text, const char* name, QWidget* parent);
+// The table's number (and unit), set to the right.
+QLabel* unitLabel(const QString& text, const char* name, QWidget* parent);
+
 // Whole-row highlight, vertical scroll bar always shown, one row per wheel
 // step, a width that shows every column.
 void setUpGrid(DBGrid& grid);
-// A heading whose boxes stand over the grid's columns.
-VarHeading* heading(const char* name, const DBGrid& grid, const QVector<int>& widths, QWidget* parent);
+// Default row height 22, then every row fitted to its text.
+void fitRows(DBGrid& grid);
+// Closes and reopens the grid's view, then fits the rows.
+void reopen(DBGrid& grid);
+// The handler runs when the user picks a row by a click or a wheel step.
+void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler);
+// A heading whose boxes stand over the grid's columns, as wide as the grid
+// (after setUpGrid).
+ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent);
+
+// The parts of a page, top to bottom; note may be null.
+struct Parts {
+    QLabel* title;
+    QLabel* unit;
+    QPushButton* clear;
+    QLabel* note;
+    ColumnHeading* heading;
+    DBGrid* grid;
+    QWidget* editor;
+};
+// The title with the unit and the clear button at its right, the note,
+// the heading over the grid (which takes the spare height) and
+// the row editor under it.
+void layOut(QWidget& sheet, const Parts& parts);
 
 QIcon addIcon();
 QIcon deleteIcon();

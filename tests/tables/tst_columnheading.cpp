@@ -39,6 +39,24 @@ void verifyLinedUp(const DBGrid& grid, const ColumnHeading& h) {
     }
 }
 
+void verifyTextsHaveRoom(const ColumnHeading& h) {
+    for (int i = 0; i < h.boxCount(); ++i) {
+        // Wrapped at the box's width, the text fits inside the frame.
+        const QString text = ColumnHeading::lines(h.box(i).text);
+        const QRect room = h.textRect(i);
+        const QRect need =
+            QFontMetrics(h.boxFont(i))
+                .boundingRect(QRect(0, 0, room.width(), 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
+        QVERIFY2(need.width() <= room.width() + 1 && need.height() <= room.height() + 1,
+                 qPrintable(QStringLiteral("%1: need %2x%3, room %4x%5")
+                                .arg(text)
+                                .arg(need.width())
+                                .arg(need.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+}
+
 }  // namespace
 
 class TestColumnHeading : public QObject {
@@ -120,24 +138,32 @@ private Q_SLOTS:
              {f.main().TabSheet1, f.main().TabSheet2, f.main().TabSheet4, f.main().TabSheet5}) {
             const auto headings = sheet->findChildren<ColumnHeading*>();
             QCOMPARE(headings.size(), 1);
-            const ColumnHeading& h = *headings.first();
-            for (int i = 0; i < h.boxCount(); ++i) {
-                // Wrapped at the box's width, the text fits inside the frame.
-                QString text = h.box(i).text;
-                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                const QRect room = h.textRect(i);
-                const QRect need = QFontMetrics(h.boxFont(i))
-                                       .boundingRect(QRect(0, 0, room.width(), 100000),
-                                                     Qt::AlignCenter | Qt::TextWordWrap, text);
-                QVERIFY2(need.width() <= room.width() + 1 && need.height() <= room.height() + 1,
-                         qPrintable(QStringLiteral("%1: need %2x%3, room %4x%5")
-                                        .arg(text)
-                                        .arg(need.width())
-                                        .arg(need.height())
-                                        .arg(room.width())
-                                        .arg(room.height())));
-            }
+            verifyTextsHaveRoom(*headings.first());
         }
+    }
+
+    // The pages of Tables 3, 6 and 7 use the same heading over their grids.
+    void variableRowPages_data() {
+        QTest::addColumn<int>("table");
+        QTest::newRow("Table 3") << 3;
+        QTest::newRow("Table 6") << 6;
+        QTest::newRow("Table 7") << 7;
+    }
+
+    void variableRowPages() {
+        QFETCH(int, table);
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        QVERIFY(f.main().PageControl->userSelect(table));
+        QWidget* sheet = f.main().PageControl->page(table);
+        const auto headings = sheet->findChildren<ColumnHeading*>();
+        const auto grids = sheet->findChildren<DBGrid*>();
+        QCOMPARE(headings.size(), 1);
+        QCOMPARE(grids.size(), 1);
+        const ColumnHeading& h = *headings.first();
+        verifyLinedUp(*grids.first(), h);
+        verifyTextsHaveRoom(h);
     }
 
     void table5Heading() {

@@ -6,12 +6,12 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 #include "vartables.h"
 
 namespace {
@@ -96,7 +96,7 @@ private Q_SLOTS:
         for (int c = 0; c < 3; ++c) {
             const int box = p.Tbl3Heading->findBox(marks.at(c));
             QVERIFY(box >= 0);
-            const QRect r = p.Tbl3Heading->boxRect(box);
+            const QRect r = p.Tbl3Heading->spanRect(box);
             const int headingX = p.Tbl3Heading->mapTo(&p.sheet(), r.topLeft()).x();
             const int gridX = p.Tbl3Grid->viewport()
                                   ->mapTo(&p.sheet(), QPoint(p.Tbl3Grid->columnViewportPosition(c), 0))

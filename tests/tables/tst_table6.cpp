@@ -6,9 +6,9 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/table6page.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 #include "vartables.h"
 
 namespace {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
                                 QStringLiteral("1"), QStringLiteral("2")};
         for (int c = 0; c < marks.size(); ++c) {
-            const QRect r = p.Tbl6Heading->boxRect(p.Tbl6Heading->findBox(marks.at(c)));
+            const QRect r = p.Tbl6Heading->spanRect(p.Tbl6Heading->findBox(marks.at(c)));
             QCOMPARE(p.Tbl6Heading->mapTo(&p.sheet(), r.topLeft()).x(),
                      p.Tbl6Grid->viewport()
                          ->mapTo(&p.sheet(), QPoint(p.Tbl6Grid->columnViewportPosition(c), 0))

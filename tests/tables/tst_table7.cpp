@@ -6,10 +6,10 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/tdm.h"
+#include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
-#include "tables/varheading.h"
 #include "vartables.h"
 
 namespace {
@@ -381,7 +381,7 @@ private Q_SLOTS:
         f.openReport();
         Table7Page& p = f.main().table7();
         vt::enterPage(f, f.main().TabSheet7);
-        VarHeading* h = p.Tbl7Heading;
+        ColumnHeading* h = p.Tbl7Heading;
         const QRect group = h->boxRect(h->findBox(
             QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, тонн**")));
         const QRect planned = h->boxRect(h->findBox(QStringLiteral("планируемое")));
@@ -396,7 +396,7 @@ private Q_SLOTS:
         const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"),
                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
         for (int c = 0; c < marks.size(); ++c) {
-            const QRect r = h->boxRect(h->findBox(marks.at(c)));
+            const QRect r = h->spanRect(h->findBox(marks.at(c)));
             QCOMPARE(h->mapTo(&p.sheet(), r.topLeft()).x(),
                      p.Tbl7Grid->viewport()
                          ->mapTo(&p.sheet(), QPoint(p.Tbl7Grid->columnViewportPosition(c), 0))
