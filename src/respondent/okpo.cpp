@@ -1,5 +1,7 @@
 #include "respondent/okpo.h"
 
+#include "respondent/classifiercaption.h"
+
 namespace {
 
 constexpr int kOkpoLength = 12;
@@ -56,7 +58,7 @@ QString unpLengthError() {
 }
 
 bool isSubdivision(const QString& subOrgName) {
-    return !subOrgName.trimmed().isEmpty();
+    return !trimBlanks(subOrgName).isEmpty();
 }
 
 QString regionCode(int regionDigit) {

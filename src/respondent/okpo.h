@@ -73,7 +73,8 @@ LengthCounter unpCounter(const QString& unp);
 bool unpLengthOk(const QString& unp);
 QString unpLengthError();
 
-// The subdivision flag: the subdivision's full name, trimmed, is not empty.
+// The subdivision flag: the subdivision's full name, without blanks and
+// control characters at its ends, is not empty.
 bool isSubdivision(const QString& subOrgName);
 
 // Region code of a region digit: the digit in decimal followed by "000"
