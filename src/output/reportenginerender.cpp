@@ -1,10 +1,12 @@
 #include "output/reportenginerender.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -70,8 +72,23 @@ void paintPage(QPainter& painter, const LaidOutPage& page) {
         painter.save();
         painter.setClipRect(scale.map(text.clipMm));
         for (const TextFragment& f : text.fragments) {
-            painter.setFont(fonts.font(f.font));
-            painter.drawText(scale.map(f.baselineMm), f.text);
+            const QFont& font = fonts.font(f.font);
+            painter.setFont(font);
+            const QPointF at = scale.map(f.baselineMm);
+            // Glyph advances vary a little with the device's resolution; the
+            // fragment is fitted to the width it was laid out with, so that no
+            // line runs into its frame or past its clip.
+            const double advance = QFontMetricsF(font, painter.device()).horizontalAdvance(f.text);
+            const double wanted = scale.map(QPointF(f.widthMm, 0)).x();
+            if (f.widthMm > 0 && advance > 0 && std::abs(advance - wanted) > 0.01) {
+                painter.save();
+                painter.translate(at);
+                painter.scale(wanted / advance, 1);
+                painter.drawText(QPointF(0, 0), f.text);
+                painter.restore();
+            } else {
+                painter.drawText(at, f.text);
+            }
         }
         painter.restore();
     }

@@ -1,9 +1,12 @@
 // The printed report on the official layout: its PDF read back with
 // pdftotext, and the laid-out pages it was painted from.
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -140,6 +143,8 @@ private Q_SLOTS:
     void longNamesGrowOrAreCut_data();
     void longNamesGrowOrAreCut();
     void titlePageIsOnePageWithNothingCut();
+    void titleTextsKeepOffTheirFrames_data();
+    void titleTextsKeepOffTheirFrames();
     void reviewRenderings();
 
 private:
@@ -675,6 +680,56 @@ void TestReportLayout::titlePageIsOnePageWithNothingCut() {
             QVERIFY(b.rectMm.right() <= 297 - 6.35 + 0.01);
         }
     }
+}
+
+void TestReportLayout::titleTextsKeepOffTheirFrames_data() {
+    QTest::addColumn<int>("dpi");
+    for (int dpi : {100, 150, 300, 400, 600}) {
+        QTest::addRow("%d dpi", dpi) << dpi;
+    }
+}
+
+// Glyph widths differ a little between resolutions; the printed lines keep
+// to the widths they were laid out with, so the long lines of the head stay
+// clear of the right side of their cells.
+void TestReportLayout::titleTextsKeepOffTheirFrames() {
+    QFETCH(int, dpi);
+    MainFixture f;
+    f.openReport(kIdent);
+    fillRespondent(f);
+    enterPrintPage(f);
+    const rpt::LaidOutReport report = layout(f);
+    const QImage image = rpt::renderPage(report, 0, dpi);
+    const double px = dpi / 25.4;
+    const QStringList starts{QStringLiteral("Представление искаженных"),
+                             QStringLiteral("Министерство природных ресурсов и охраны окружающей среды –"),
+                             QStringLiteral("УТВЕРЖДЕНО")};
+    int checked = 0;
+    for (const rpt::PageText& t : report.pages.front().texts) {
+        if (t.fragments.empty() || std::none_of(starts.begin(), starts.end(),
+                                                [&t](const QString& s) { return t.text().startsWith(s); })) {
+            continue;
+        }
+        double inkEnd = 0;
+        for (const rpt::TextFragment& fr : t.fragments) {
+            inkEnd = std::max(inkEnd, fr.baselineMm.x() + fr.widthMm);
+        }
+        // From a little right of the laid-out line to a little short of the
+        // cell's edge (where a rule may stand) the paper stays white.
+        const int x0 = int(std::ceil((inkEnd + 0.3) * px));
+        const int x1 = int(std::floor((t.clipMm.right() - 0.3) * px));
+        const int y0 = int(std::ceil((t.clipMm.top() + 0.5) * px));
+        const int y1 = int(std::floor((t.clipMm.bottom() - 0.5) * px));
+        QVERIFY2(x1 > x0, qPrintable(t.text()));
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                QVERIFY2(qGray(image.pixel(x, y)) > 160,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(t.text().left(30)).arg(x).arg(y)));
+            }
+        }
+        ++checked;
+    }
+    QCOMPARE(checked, starts.size());
 }
 
 void TestReportLayout::reviewRenderings() {
