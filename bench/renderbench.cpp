@@ -18,13 +18,14 @@ namespace {
 
 using rpt::MemoryRowSource;
 
-const QStringList kRowFields{QStringLiteral("STR"), QStringLiteral("STR_B"), QStringLiteral("STR_TXT"),
-                             QStringLiteral("INDX"), QStringLiteral("COL1"), QStringLiteral("COL2"),
-                             QStringLiteral("COL3"), QStringLiteral("COL4"), QStringLiteral("COL5"),
-                             QStringLiteral("COL6"), QStringLiteral("COL7"), QStringLiteral("COL8"),
+const QStringList kRowFields{QStringLiteral("STR"),  QStringLiteral("STR_B"), QStringLiteral("STR_TXT"),
+                             QStringLiteral("INDX"), QStringLiteral("COL1"),  QStringLiteral("COL2"),
+                             QStringLiteral("COL3"), QStringLiteral("COL4"),  QStringLiteral("COL5"),
+                             QStringLiteral("COL6"), QStringLiteral("COL7"),  QStringLiteral("COL8"),
                              QStringLiteral("COL9")};
 
-QVariantList row(const QVariant& code, const QVariant& codeB, const QString& caption, int index, double value) {
+QVariantList row(const QVariant& code, const QVariant& codeB, const QString& caption, int index,
+                 double value) {
     QVariantList r{code, codeB, caption, index};
     for (int c = 1; c <= 9; ++c) {
         r << QVariant(value * c);
@@ -32,7 +33,8 @@ QVariantList row(const QVariant& code, const QVariant& codeB, const QString& cap
     return r;
 }
 
-std::shared_ptr<MemoryRowSource> rows(int count, int firstCode, const QString& caption, bool withUnit = false) {
+std::shared_ptr<MemoryRowSource> rows(int count, int firstCode, const QString& caption,
+                                      bool withUnit = false) {
     auto s = std::make_shared<MemoryRowSource>(kRowFields, QList<QVariantList>{});
     for (int i = 0; i < count; ++i) {
         s->addRow(row(firstCode + i, withUnit ? QVariant(QStringLiteral("т")) : QVariant(),
@@ -47,10 +49,10 @@ Report1Sources sources() {
         QStringList{QStringLiteral("ORG_NAME"), QStringLiteral("SUB_ORG_NAME"), QStringLiteral("EMAIL"),
                     QStringLiteral("ORG_OKPO"), QStringLiteral("ORG_UNP"), QStringLiteral("MAJOR"),
                     QStringLiteral("MAJOR_FIO")},
-        QList<QVariantList>{{QStringLiteral("Открытое акционерное общество «Завод»"), QStringLiteral("Цех № 2"),
-                             QStringLiteral("info@example.by"), QStringLiteral("123456789012"),
-                             QStringLiteral("123456789"), QStringLiteral("Директор"),
-                             QStringLiteral("И.И. Иванов")}});
+        QList<QVariantList>{{QStringLiteral("Открытое акционерное общество «Завод»"),
+                             QStringLiteral("Цех № 2"), QStringLiteral("info@example.by"),
+                             QStringLiteral("123456789012"), QStringLiteral("123456789"),
+                             QStringLiteral("Директор"), QStringLiteral("И.И. Иванов")}});
     s.tables[0] = rows(9, 101, QStringLiteral("Загрязняющее вещество"));
     s.tables[1] = rows(5, 126, QStringLiteral("Справочный показатель"));
     s.tables[2] = rows(200, 1000, QStringLiteral("Вещество по справочнику"));
@@ -66,7 +68,8 @@ struct RenderSession {
         if (!dir.isValid()) {
             throw std::runtime_error("no temporary folder");
         }
-        const RunTimeTexts texts{QStringLiteral("за 2025 год"), QStringLiteral("220000, г. Минск, ул. Лесная, 1"),
+        const RunTimeTexts texts{QStringLiteral("за 2025 год"),
+                                 QStringLiteral("220000, г. Минск, ул. Лесная, 1"),
                                  QStringLiteral("г. Минск"), QStringLiteral("Петрова А.А., 8017 0000000"),
                                  QStringLiteral("31 марта 2026 г.")};
         setRunTimeTexts(whole, texts);
@@ -99,9 +102,13 @@ void render(benchmark::State& state, const rpt::Report& report) {
 
 }  // namespace
 
-void renderWholeReport(benchmark::State& state) { render(state, session().whole); }
+void renderWholeReport(benchmark::State& state) {
+    render(state, session().whole);
+}
 
-void renderTitlePage(benchmark::State& state) { render(state, session().title); }
+void renderTitlePage(benchmark::State& state) {
+    render(state, session().title);
+}
 
 int renderedPages(bool whole) {
     return rpt::layoutReport(whole ? session().whole : session().title).pageCount();

@@ -241,9 +241,10 @@ int main(int argc, char** argv) {
         const double whole = collector.seconds(wholeReport);
         const int pages = benchcases::renderedPages(true);
         if (title > 0 && whole > 0 && pages > 0) {
-            std::printf("the whole report to PDF (200 Table 3 rows, 100 Table 6 rows): title page alone %.1f ms, "
-                        "whole report %.1f ms for %d pages, ratio per page %.2f\n",
-                        title * 1e3, whole * 1e3, pages, (whole / pages) / title);
+            std::printf(
+                "the whole report to PDF (200 Table 3 rows, 100 Table 6 rows): title page alone %.1f ms, "
+                "whole report %.1f ms for %d pages, ratio per page %.2f\n",
+                title * 1e3, whole * 1e3, pages, (whole / pages) / title);
         }
     }
     printRatio(collector, "start-up to the window shown", bare, client, "bare Qt window", "TavrelClient", 1e3,

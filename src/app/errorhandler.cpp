@@ -3,4 +3,6 @@
 #include "app/messages.h"
 #include "store/apperror.h"
 
-void reportError(const std::exception& e) { Messages::error(QStringLiteral("Ошибка!"), errorText(e)); }
+void reportError(const std::exception& e) {
+    Messages::error(QStringLiteral("Ошибка!"), errorText(e));
+}

@@ -52,11 +52,17 @@ MessageSink* g_sink = nullptr;
 
 namespace Messages {
 
-MsgResult show(const MessageRequest& request) { return sink()->show(request); }
+MsgResult show(const MessageRequest& request) {
+    return sink()->show(request);
+}
 
-void setSink(MessageSink* s) { g_sink = s; }
+void setSink(MessageSink* s) {
+    g_sink = s;
+}
 
-MessageSink* sink() { return g_sink ? g_sink : &dialogSink(); }
+MessageSink* sink() {
+    return g_sink ? g_sink : &dialogSink();
+}
 
 bool ask(const QString& caption, const QString& text) {
     return show({caption, text, MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes;
@@ -66,8 +72,12 @@ void info(const QString& caption, const QString& text) {
     show({caption, text, MsgIcon::Information, MsgButtons::Ok});
 }
 
-void error(const QString& caption, const QString& text) { show({caption, text, MsgIcon::Error, MsgButtons::Ok}); }
+void error(const QString& caption, const QString& text) {
+    show({caption, text, MsgIcon::Error, MsgButtons::Ok});
+}
 
 }  // namespace Messages
 
-void ShowErrorBox(const QString& text) { Messages::error(QStringLiteral("Ошибка!"), text); }
+void ShowErrorBox(const QString& text) {
+    Messages::error(QStringLiteral("Ошибка!"), text);
+}

@@ -55,7 +55,9 @@ void PageTabBar::mousePressEvent(QMouseEvent* event) {
     QTabBar::mousePressEvent(event);
 }
 
-void PageTabBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void PageTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void PageTabBar::keyPressEvent(QKeyEvent* event) {
     int target = -1;
@@ -82,7 +84,9 @@ void PageTabBar::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void PageTabBar::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void PageTabBar::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
 
 PageControlWidget::PageControlWidget(QWidget* parent)
     : QWidget(parent), m_tabs(new PageTabBar(*this)), m_stack(new QStackedWidget(this)) {
@@ -99,13 +103,15 @@ PageControlWidget::PageControlWidget(QWidget* parent)
             userSelect((activePageIndex() + delta + n) % n);
         }
     };
-    for (const auto& key : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+    for (const auto& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
         auto* s = new QShortcut(key, this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, [step] { step(1); });
     }
-    for (const auto& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-                            QKeySequence(Qt::CTRL | Qt::Key_Backtab)}) {
+    for (const auto& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+          QKeySequence(Qt::CTRL | Qt::Key_Backtab)}) {
         auto* s = new QShortcut(key, this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, [step] { step(-1); });
@@ -120,15 +126,25 @@ int PageControlWidget::addPage(QWidget* page, const QString& caption, const QIco
     return i;
 }
 
-int PageControlWidget::pageCount() const { return m_stack->count(); }
+int PageControlWidget::pageCount() const {
+    return m_stack->count();
+}
 
-QWidget* PageControlWidget::page(int index) const { return m_stack->widget(index); }
+QWidget* PageControlWidget::page(int index) const {
+    return m_stack->widget(index);
+}
 
-int PageControlWidget::activePageIndex() const { return m_stack->currentIndex(); }
+int PageControlWidget::activePageIndex() const {
+    return m_stack->currentIndex();
+}
 
-QWidget* PageControlWidget::activePage() const { return m_stack->currentWidget(); }
+QWidget* PageControlWidget::activePage() const {
+    return m_stack->currentWidget();
+}
 
-void PageControlWidget::setActivePage(QWidget* page) { setActivePageIndex(m_stack->indexOf(page)); }
+void PageControlWidget::setActivePage(QWidget* page) {
+    setActivePageIndex(m_stack->indexOf(page));
+}
 
 void PageControlWidget::setActivePageIndex(int index) {
     if (index < 0 || index >= pageCount() || index == activePageIndex()) {

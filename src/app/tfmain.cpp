@@ -66,7 +66,9 @@ TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
     DM.setHooks(this);
 }
 
-TfMain::~TfMain() { DM.setHooks(nullptr); }
+TfMain::~TfMain() {
+    DM.setHooks(nullptr);
+}
 
 void TfMain::buildPages() {
     auto* layout = new QVBoxLayout(this);
@@ -83,7 +85,8 @@ void TfMain::buildPages() {
         QColor colour;
     };
     const Sheet sheets[] = {
-        {&TabSheetMain, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"), QColor(40, 90, 160)},
+        {&TabSheetMain, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
+         QColor(40, 90, 160)},
         {&TabSheet1, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
         {&TabSheet2, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
         {&TabSheet3, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
@@ -120,14 +123,16 @@ void TfMain::buildPages() {
             table5().TabSheet5Show();
         }
     });
-    connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this, [this] { cbYearChange(); });
+    connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this,
+                   [this] { cbYearChange(); });
 }
 
 bool TfMain::FormCreate() {
     // 1. The working database must be in the current directory.
     if (!QFileInfo(QStringLiteral("tavrel.accdb")).isFile()) {
-        Messages::error(QStringLiteral("Ошибка!"),
-                        QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.\r\nПродолжение невозможно."));
+        Messages::error(
+            QStringLiteral("Ошибка!"),
+            QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.\r\nПродолжение невозможно."));
         return false;
     }
     // 2. Connect; a damaged or foreign file ends the program too.
@@ -146,9 +151,10 @@ bool TfMain::FormCreate() {
         DM.add2Table.open();
     } catch (const std::exception&) {
         DM.ADOConnection.close();
-        Messages::error(QStringLiteral("Ошибка!"),
-                        QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
-                                       "файлов и соответствие версий."));
+        Messages::error(
+            QStringLiteral("Ошибка!"),
+            QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
+                           "файлов и соответствие версий."));
         return false;
     }
     guarded([this] {
@@ -183,15 +189,20 @@ bool TfMain::FormCreate() {
     return true;
 }
 
-int TfMain::pageLock() const { return PageControl->tag(); }
+int TfMain::pageLock() const {
+    return PageControl->tag();
+}
 
-void TfMain::setPageLock(int value) { PageControl->setTag(value); }
+void TfMain::setPageLock(int value) {
+    PageControl->setTag(value);
+}
 
 bool TfMain::PageControlChanging() {
     if (pageLock() == 1) {
         return true;
     }
-    ShowErrorBox(QStringLiteral("Для продолжения работы необходимо заполнить/проверить и сохранить Основные сведения!"));
+    ShowErrorBox(QStringLiteral(
+        "Для продолжения работы необходимо заполнить/проверить и сохранить Основные сведения!"));
     return false;
 }
 
@@ -232,10 +243,13 @@ void TfMain::PageControlChange() {
     }
 }
 
-void TfMain::cbYearChange() { respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0); }
+void TfMain::cbYearChange() {
+    respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0);
+}
 
 bool TfMain::FormCloseQuery() {
-    return Messages::ask(QStringLiteral("Завершить работу"), QStringLiteral("Завершить работу с приложением?"));
+    return Messages::ask(QStringLiteral("Завершить работу"),
+                         QStringLiteral("Завершить работу с приложением?"));
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
@@ -274,9 +288,10 @@ void TfMain::openReportContext() {
     t1.close();
     if (present == 0) {
         DM.ADOQuery.close();
-        DM.ADOQuery.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
-                                        "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
-                         {{":y", context.yearValue()}, {":id", context.identValue()}});
+        DM.ADOQuery.exec(
+            QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
+                           "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
+            {{":y", context.yearValue()}, {":id", context.identValue()}});
     }
     t1.setTag(1);
     t1.open();
@@ -303,13 +318,21 @@ void TfMain::openReportContext() {
     table1().scrollHome();
 }
 
-bool TfMain::SetHeaderRes() { return table1().SetHeaderRes(); }
+bool TfMain::SetHeaderRes() {
+    return table1().SetHeaderRes();
+}
 
-bool TfMain::CheckIntTbl4() { return table4().CheckIntTbl4(); }
+bool TfMain::CheckIntTbl4() {
+    return table4().CheckIntTbl4();
+}
 
-bool TfMain::CheckIntTbl7() { return table7().CheckIntTbl7(); }
+bool TfMain::CheckIntTbl7() {
+    return table7().CheckIntTbl7();
+}
 
-void TfMain::CalcTbl1Row() { table1().CalcTbl1Row(); }
+void TfMain::CalcTbl1Row() {
+    table1().CalcTbl1Row();
+}
 
 void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
     DatasetModel& m = table1().Tbl1Grid->gridModel();

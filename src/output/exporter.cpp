@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include "app/messages.h"
-#include "output/exportname.h"
 #include "app/reportcontext.h"
+#include "output/exportname.h"
 #include "output/exportsettings.h"
 #include "output/ziparchiver.h"
 #include "store/apperror.h"

@@ -188,7 +188,6 @@ bool PrintPage::ReportAttrCkeck() {
     return true;
 }
 
-
 void PrintPage::btExportFormClick() {
     if (!ReportAttrCkeck()) {
         return;

@@ -3,9 +3,9 @@
 
 #include <QComboBox>
 
+#include "app/closeupcombobox.h"
 #include "app/messages.h"
 #include "app/tfmain.h"
-#include "app/closeupcombobox.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 

@@ -36,7 +36,9 @@ void RespondentPage::edOKPOExit() {
     lbOKPOreg->setVisible(check.warnings.region);
 }
 
-void RespondentPage::edUNPChange() { showCounter(lbUNPlen, unpCounter(edUNP->text())); }
+void RespondentPage::edUNPChange() {
+    showCounter(lbUNPlen, unpCounter(edUNP->text()));
+}
 
 bool RespondentPage::completeOkpoBeforeSave() {
     const std::optional<QString> completed =

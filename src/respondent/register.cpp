@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "app/closeupcombobox.h"
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
-#include "app/closeupcombobox.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 
@@ -26,7 +26,6 @@ const QString kSavedYears = QStringLiteral("Сохраненные данные:
 void selectByText(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
 }
-
 
 }  // namespace
 

@@ -14,10 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/closeupcombobox.h"
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
-#include "app/closeupcombobox.h"
 #include "respondent/labelcolor.h"
 
 namespace {

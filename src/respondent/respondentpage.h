@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "app/pagebase.h"
 #include "app/closeupcombobox.h"
+#include "app/pagebase.h"
 
 class QComboBox;
 class QLabel;

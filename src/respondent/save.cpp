@@ -5,10 +5,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "app/closeupcombobox.h"
 #include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
-#include "app/closeupcombobox.h"
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
@@ -39,7 +39,6 @@ struct SaveSnapshot {
 };
 
 }  // namespace
-
 
 void RespondentPage::Button1Click() {
     if (trimBlanks(edORG_NAME->text()).isEmpty()) {

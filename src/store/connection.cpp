@@ -8,7 +8,9 @@
 #include "store/apperror.h"
 #include "store/sqlite.h"
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::setConnectionString(const QString& text) {
     if (m_db) {
@@ -20,7 +22,8 @@ void Connection::setConnectionString(const QString& text) {
 QString Connection::fileName() const {
     for (const QString& part : m_connectionString.split(QLatin1Char(';'))) {
         const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
+        if (eq > 0 &&
+            part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
             return part.mid(eq + 1).trimmed();
         }
     }
@@ -74,8 +77,8 @@ bool Connection::hasTable(const QString& name) const {
     if (!m_db) {
         return false;
     }
-    auto st = sql::prepare(m_db,
-                           QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+    auto st = sql::prepare(
+        m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
     sql::bind(m_db, st.get(), 1, name);
     return sql::step(m_db, st.get());
 }

@@ -120,7 +120,8 @@ QString Dataset::selectSql(bool oneRow, bool withFilter) const {
     if (withFilter && m_filtered) {
         for (const Condition& c : m_filter) {
             where << QStringLiteral("%1 %2 ?%3")
-                         .arg(sql::quoted(c.column), c.op == FilterOp::Eq ? QStringLiteral("=") : QStringLiteral("<>"))
+                         .arg(sql::quoted(c.column),
+                              c.op == FilterOp::Eq ? QStringLiteral("=") : QStringLiteral("<>"))
                          .arg(n++);
         }
     }
@@ -374,7 +375,9 @@ QString Dataset::text(const QString& column) const {
     return field::displayText(m_fields.at(fieldIndex(column)), v);
 }
 
-QVariant Dataset::rowValue(int row, int fieldIndex) const { return m_rows.at(row).values.at(fieldIndex); }
+QVariant Dataset::rowValue(int row, int fieldIndex) const {
+    return m_rows.at(row).values.at(fieldIndex);
+}
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert) {

@@ -17,8 +17,9 @@ QLocale userLocale() {
 }
 
 [[noreturn]] void notNumber(const FieldDef& f, const QString& text, bool integer) {
-    throw AppError(QStringLiteral("\"%1\" не является правильным %2 для поля \"%3\".")
-                       .arg(text, integer ? QStringLiteral("целым числом") : QStringLiteral("числом"), f.name));
+    throw AppError(
+        QStringLiteral("\"%1\" не является правильным %2 для поля \"%3\".")
+            .arg(text, integer ? QStringLiteral("целым числом") : QStringLiteral("числом"), f.name));
 }
 
 [[noreturn]] void outOfRange(const FieldDef& f, const QString& value, qint64 lo, qint64 hi) {
@@ -76,8 +77,8 @@ QVariant convert(const FieldDef& f, const QVariant& value) {
         case FieldType::Int16:
             return QVariant(int(toInteger(f, value, -32768, 32767)));
         case FieldType::Int32:
-            return QVariant(int(toInteger(f, value, std::numeric_limits<qint32>::min(),
-                                          std::numeric_limits<qint32>::max())));
+            return QVariant(int(
+                toInteger(f, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())));
         case FieldType::Float: {
             bool ok = false;
             double d = 0;
@@ -170,7 +171,8 @@ FieldType typeFromDeclared(const QString& declared) {
     if (d.contains(QLatin1String("INT"))) {
         return FieldType::Int32;
     }
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))) {
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB"))) {
         return FieldType::Float;
     }
     return FieldType::Memo;

@@ -70,7 +70,9 @@ void Query::run(bool wantRows) {
     m_pos = 0;
 }
 
-void Query::open() { run(true); }
+void Query::open() {
+    run(true);
+}
 
 int Query::execSql() {
     run(false);

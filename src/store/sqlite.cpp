@@ -6,7 +6,9 @@
 
 namespace sql {
 
-void fail(sqlite3* db) { throw AppError(QString::fromUtf8(sqlite3_errmsg(db))); }
+void fail(sqlite3* db) {
+    throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 StmtPtr prepare(sqlite3* db, const QString& text) {
     if (!db) {
@@ -20,7 +22,9 @@ StmtPtr prepare(sqlite3* db, const QString& text) {
     return StmtPtr(raw);
 }
 
-QString dateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+QString dateTimeText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
 
 void bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& value) {
     int rc = SQLITE_OK;
@@ -47,8 +51,7 @@ void bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& value) {
                                          SQLITE_TRANSIENT);
                 break;
             case QMetaType::QDate:
-                rc = sqlite3_bind_text16(st, index,
-                                         dateTimeText(value.toDate().startOfDay()).utf16(), -1,
+                rc = sqlite3_bind_text16(st, index, dateTimeText(value.toDate().startOfDay()).utf16(), -1,
                                          SQLITE_TRANSIENT);
                 break;
             default: {

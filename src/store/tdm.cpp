@@ -10,7 +10,9 @@ namespace {
 
 const QString kMain = QStringLiteral("mainTable");
 
-FieldDef f(const char* name, FieldType type, int size = 0) { return {QString::fromLatin1(name), type, size}; }
+FieldDef f(const char* name, FieldType type, int size = 0) {
+    return {QString::fromLatin1(name), type, size};
+}
 
 QList<FieldDef> cols(int from, int to) {
     QList<FieldDef> out;
@@ -62,8 +64,8 @@ TDM::TDM(QObject* parent)
     Table3.setFieldDefs({year, tbl, str32, strTxt, f("COL1", FieldType::Float), indx});
     Table4.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{strTxt, indx});
     Table5.setFieldDefs(QList<FieldDef>{year, tbl, str16} + cols(1, 9) + QList<FieldDef>{strTxt, indx, strB});
-    Table6.setFieldDefs({year, tbl, strB, f("COL1", FieldType::Float), f("COL2", FieldType::Float), strTxt, indx,
-                         str32});
+    Table6.setFieldDefs(
+        {year, tbl, strB, f("COL1", FieldType::Float), f("COL2", FieldType::Float), strTxt, indx, str32});
     Table7.setFieldDefs(QList<FieldDef>{year, tbl, strB} + cols(1, 4) + QList<FieldDef>{strTxt, indx});
     for (int t = 1; t <= 5; ++t) {
         reportView(t).setOrder(QStringLiteral("INDX"));
@@ -88,8 +90,8 @@ TDM::TDM(QObject* parent)
 }
 
 TDM::~TDM() {
-    for (Dataset* d : {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6, &Table7, &orgTable, &templateTable,
-                       &add1Table, &add2Table, &resultTable, &mainTableExp, &orgTableExp}) {
+    for (Dataset* d : {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6, &Table7, &orgTable,
+                       &templateTable, &add1Table, &add2Table, &resultTable, &mainTableExp, &orgTableExp}) {
         d->close();
     }
     ADOConnectionExp.close();
@@ -97,7 +99,8 @@ TDM::~TDM() {
 }
 
 QString TDM::workingConnectionString() {
-    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=tavrel.accdb;Persist Security Info=False;");
+    return QStringLiteral(
+        "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=tavrel.accdb;Persist Security Info=False;");
 }
 
 QString TDM::exportConnectionString(const QString& file) {
@@ -107,7 +110,8 @@ QString TDM::exportConnectionString(const QString& file) {
 
 const QStringList& TDM::requiredTables() {
     static const QStringList t{QStringLiteral("orgTable"), QStringLiteral("mainTable"),
-                               QStringLiteral("templateTable"), QStringLiteral("addTable"), QStringLiteral("admH")};
+                               QStringLiteral("templateTable"), QStringLiteral("addTable"),
+                               QStringLiteral("admH")};
     return t;
 }
 

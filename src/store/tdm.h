@@ -6,8 +6,8 @@
 #include <QObject>
 
 #include "store/connection.h"
-#include "store/datasource.h"
 #include "store/dataset.h"
+#include "store/datasource.h"
 #include "store/query.h"
 
 class ReportHooks;

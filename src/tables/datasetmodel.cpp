@@ -9,10 +9,13 @@
 #include "store/dataset.h"
 
 namespace {
-quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+quint64 cellKey(int row, int column) {
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
 }  // namespace
 
-DatasetModel::DatasetModel(Dataset& dataset, QObject* parent) : QAbstractTableModel(parent), m_dataset(&dataset) {
+DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
+    : QAbstractTableModel(parent), m_dataset(&dataset) {
     connect(&dataset, &Dataset::rowsReset, this, [this] {
         beginResetModel();
         m_rows = m_dataset->recordCount();
@@ -50,7 +53,9 @@ void DatasetModel::setHeaderColor(int column, const QColor& color) {
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-QColor DatasetModel::headerColor(int column) const { return m_headerColors.value(column); }
+QColor DatasetModel::headerColor(int column) const {
+    return m_headerColors.value(column);
+}
 
 void DatasetModel::setHeaderFont(int column, const QFont& font) {
     m_headerFonts.insert(column, font);
@@ -73,7 +78,9 @@ void DatasetModel::setCellColor(int row, int column, const QColor& color) {
     }
 }
 
-QColor DatasetModel::cellColor(int row, int column) const { return m_cellColors.value(cellKey(row, column)); }
+QColor DatasetModel::cellColor(int row, int column) const {
+    return m_cellColors.value(cellKey(row, column));
+}
 
 void DatasetModel::clearCellColors() {
     m_cellColors.clear();
@@ -82,9 +89,13 @@ void DatasetModel::clearCellColors() {
     }
 }
 
-void DatasetModel::setColumnReadOnly(int column, bool readOnly) { m_columns[column].readOnly = readOnly; }
+void DatasetModel::setColumnReadOnly(int column, bool readOnly) {
+    m_columns[column].readOnly = readOnly;
+}
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());

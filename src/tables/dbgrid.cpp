@@ -4,8 +4,8 @@
 #include <QWheelEvent>
 
 #include "app/errorhandler.h"
-#include "store/datasource.h"
 #include "store/dataset.h"
+#include "store/datasource.h"
 
 DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
     : QTableView(parent), m_model(new DatasetModel(source.dataset(), this)) {
@@ -44,7 +44,9 @@ DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
             [this](const QModelIndex& index) { Q_EMIT clickCell(index.column(), index.row() + 1); });
 }
 
-Dataset& DBGrid::dataset() const { return m_model->dataset(); }
+Dataset& DBGrid::dataset() const {
+    return m_model->dataset();
+}
 
 void DBGrid::setColumns(const QVector<GridColumn>& columns) {
     m_model->setColumns(columns);
@@ -53,9 +55,13 @@ void DBGrid::setColumns(const QVector<GridColumn>& columns) {
     }
 }
 
-void DBGrid::setHeaderHeight(int pixels) { horizontalHeader()->setFixedHeight(pixels); }
+void DBGrid::setHeaderHeight(int pixels) {
+    horizontalHeader()->setFixedHeight(pixels);
+}
 
-int DBGrid::headerHeight() const { return horizontalHeader()->height(); }
+int DBGrid::headerHeight() const {
+    return horizontalHeader()->height();
+}
 
 void DBGrid::setDefaultRowHeight(int pixels) {
     verticalHeader()->setDefaultSectionSize(pixels);
@@ -100,10 +106,10 @@ void DBGrid::followDataset(int row) {
     }
     const int col = qMax(0, currentIndex().column());
     m_syncing = true;
-    selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::ClearAndSelect |
-                                                                    (selectionBehavior() == SelectRows
-                                                                         ? QItemSelectionModel::Rows
-                                                                         : QItemSelectionModel::NoUpdate));
+    selectionModel()->setCurrentIndex(
+        m_model->index(row, col),
+        QItemSelectionModel::ClearAndSelect |
+            (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     m_syncing = false;
 }
 

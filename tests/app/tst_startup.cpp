@@ -208,7 +208,8 @@ private Q_SLOTS:
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         }
         // Title-block controls as designed.
-        for (QComboBox* c : {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
+        for (QComboBox* c :
+             {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
             QVERIFY2(!c->isEditable(), qPrintable(c->objectName()));
         }
         QVERIFY(r.cbL1->isEnabled());

@@ -19,8 +19,8 @@ MainFixture::~MainFixture() {
 
 void MainFixture::openReport(const QString& ident, const QString& year) {
     Query& q = m_dm->ADOQuery;
-    if (q.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=:id"), {{":id", ident}}).toInt() ==
-        0) {
+    if (q.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=:id"), {{":id", ident}})
+            .toInt() == 0) {
         q.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, ORG_OKPO, ORG_UNP, CURR_YEAR) "
                               "VALUES (:id, 'ОАО Тест', :okpo, '123456789', :y)"),
                {{":id", ident}, {":okpo", ident.left(12)}, {":y", year.toInt()}});
@@ -31,6 +31,10 @@ void MainFixture::openReport(const QString& ident, const QString& year) {
     m_main->openReportContext();
 }
 
-void MainFixture::exec(const QString& sql) { m_dm->ADOQuery.exec(sql, {}); }
+void MainFixture::exec(const QString& sql) {
+    m_dm->ADOQuery.exec(sql, {});
+}
 
-QVariant MainFixture::scalar(const QString& sql) { return m_dm->ADOQuery.scalar(sql, {}); }
+QVariant MainFixture::scalar(const QString& sql) {
+    return m_dm->ADOQuery.scalar(sql, {});
+}

@@ -18,7 +18,9 @@ WorkDir::WorkDir(Contents contents) : m_previous(QDir::currentPath()) {
     QDir::setCurrent(m_dir.path());
 }
 
-WorkDir::~WorkDir() { QDir::setCurrent(m_previous); }
+WorkDir::~WorkDir() {
+    QDir::setCurrent(m_previous);
+}
 
 QString WorkDir::copyEmptyForm() const {
     const QString target = file(QStringLiteral("emptyForm.accdb"));

@@ -36,7 +36,8 @@ private Q_SLOTS:
                                  << "0001_31.03.2022 г";
         QTest::newRow("forbidden") << "a/b\\c:d*e?f\"g<h>i|j"
                                    << "a.b.c.d.e.f.g.h.i.j";
-        QTest::newRow("connection string and mask") << "a;b[c]d" << "a.b.c.d";
+        QTest::newRow("connection string and mask") << "a;b[c]d"
+                                                    << "a.b.c.d";
         QTest::newRow("control") << QString("a\tb") + QChar(0x01) + "c" + QChar(0x7f) << "a.b.c.";
     }
     void safe() {

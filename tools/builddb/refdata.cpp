@@ -21,7 +21,9 @@ struct StmtFinalizer {
 using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-QString engineText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString engineText(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 void exec(sqlite3* db, const QString& sql, const QString& where) {
     char* err = nullptr;
@@ -54,8 +56,9 @@ QStringList readLines(const QString& path) {
 QString statementTable(const QString& stmt) {
     static const QRegularExpression table(QStringLiteral(R"re(CREATE\s+TABLE\s+"?(\w+)"?)re"),
                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(QStringLiteral(R"re(CREATE\s+(?:UNIQUE\s+)?INDEX\s+\w+\s+ON\s+"?(\w+)"?)re"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral(R"re(CREATE\s+(?:UNIQUE\s+)?INDEX\s+\w+\s+ON\s+"?(\w+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
     auto m = table.match(stmt);
     if (m.hasMatch()) {
         return m.captured(1);
@@ -203,7 +206,8 @@ void build(sqlite3* db, const BuildOptions& options) {
         }
         const QString table = statementTable(stmt);
         if (table.isEmpty()) {
-            throw LoadError(QStringLiteral("%1: unexpected statement: %2").arg(options.schemaFile, stmt.left(60)));
+            throw LoadError(
+                QStringLiteral("%1: unexpected statement: %2").arg(options.schemaFile, stmt.left(60)));
         }
         if (wanted(options.onlyTables, table)) {
             exec(db, stmt, options.schemaFile);
@@ -231,14 +235,16 @@ void build(sqlite3* db, const BuildOptions& options) {
             if (word.startsWith(QStringLiteral("parent="))) {
                 const QStringList p = word.mid(7).split(QLatin1Char(':'));
                 if (p.size() != 3) {
-                    throw LoadError(QStringLiteral("%1:%2: parent=CHILD:PARENT:NONE expected").arg(listPath).arg(i + 1));
+                    throw LoadError(
+                        QStringLiteral("%1:%2: parent=CHILD:PARENT:NONE expected").arg(listPath).arg(i + 1));
                 }
                 rule = {p.at(0), p.at(1), p.at(2)};
                 hasRule = true;
             } else if (word.contains(QLatin1Char('='))) {
                 fixed.append({word.section(QLatin1Char('='), 0, 0), word.section(QLatin1Char('='), 1)});
             } else {
-                throw LoadError(QStringLiteral("%1:%2: unknown option %3").arg(listPath).arg(i + 1).arg(word));
+                throw LoadError(
+                    QStringLiteral("%1:%2: unknown option %3").arg(listPath).arg(i + 1).arg(word));
             }
         }
         loadFile(db, options.dataDir, words.at(0), words.at(1), fixed, hasRule ? &rule : nullptr);
@@ -297,8 +303,8 @@ void buildDatabase(const BuildOptions& options) {
     const QString tmp = options.outputFile + QStringLiteral(".part");
     QFile::remove(tmp);
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(tmp.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(tmp.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const QString text = raw ? engineText(raw) : QStringLiteral("out of memory");
         sqlite3_close(raw);
         throw LoadError(QStringLiteral("%1: %2").arg(tmp, text));

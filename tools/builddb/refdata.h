@@ -19,10 +19,10 @@ public:
 bool splitCsvLine(const QString& line, QStringList& fields, QString& reason);
 
 struct BuildOptions {
-    QString schemaFile;    // SQL with one CREATE statement per table or index
-    QString dataDir;       // folder holding load.txt and the CSV files
-    QString outputFile;    // database file to create (replaced when present)
-    QStringList onlyTables; // empty: every table of the schema and all data
+    QString schemaFile;      // SQL with one CREATE statement per table or index
+    QString dataDir;         // folder holding load.txt and the CSV files
+    QString outputFile;      // database file to create (replaced when present)
+    QStringList onlyTables;  // empty: every table of the schema and all data
 };
 
 // Creates the database; throws LoadError on any fault and leaves no output
