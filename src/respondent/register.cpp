@@ -53,6 +53,7 @@ void RespondentPage::OrgComboCloseUp() {
     Button1->setEnabled(false);
     QString years;
     const int item = OrgCombo->currentIndex();
+    m_loadedItem = item;
     if (item < 0) {
         return;
     }

@@ -90,4 +90,8 @@ private:
     // register view stands on.
     void loadRespondent();
     QString savedYearsText(const QString& ident);
+
+    // The selector item the title block was last loaded for (its list was
+    // last closed on it); -1 before that.
+    int m_loadedItem = -1;
 };

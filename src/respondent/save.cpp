@@ -41,6 +41,15 @@ struct SaveSnapshot {
 }  // namespace
 
 void RespondentPage::Button1Click() {
+    // A selector item changed with the keyboard on the closed list loads
+    // nothing: saving then would write the title block shown into another
+    // respondent's row, or as a new one.
+    if (OrgCombo->currentIndex() != m_loadedItem) {
+        ShowErrorBox(
+            QStringLiteral("Выбранный в списке \"Респондент:\" пункт не загружен.\r\n"
+                           "Откройте список, выберите респондента и повторите сохранение."));
+        return;
+    }
     if (trimBlanks(edORG_NAME->text()).isEmpty()) {
         ShowErrorBox(QStringLiteral("Наименование юридического лица не может быть пустым!"));
         return;
@@ -95,6 +104,7 @@ void RespondentPage::Button1Click() {
                 org.refresh();
                 FillOrgCombo();
                 OrgCombo->setCurrentIndex(before.orgItem);
+                m_loadedItem = before.orgItem;
             }
             org.setFilter(before.orgFilter);
             org.setFiltered(before.orgFiltered);
@@ -156,6 +166,7 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     if (isNew) {
         FillOrgCombo();
         OrgCombo->setCurrentIndex(OrgCombo->count() - 1);
+        m_loadedItem = OrgCombo->currentIndex();
     }
     // For a new respondent this applies the filter set above.
     org.setFiltered(true);

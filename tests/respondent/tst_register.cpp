@@ -225,6 +225,30 @@ private Q_SLOTS:
         QCOMPARE(f.main().context.ident, QStringLiteral("1111111110000001"));
     }
 
+    // Saving after such a change would write the block shown (a new
+    // respondent typed after the first item) into the other respondent's
+    // row: it is refused and nothing is written.
+    void saveAfterKeyboardChangeIsRefused() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        relist(f);
+        d.fillNew(QStringLiteral("ОАО Новое"), QStringLiteral("123456789"), QStringLiteral("123456780000"));
+        d.r.OrgCombo->setFocus();
+        QTest::keyClick(d.r.OrgCombo, Qt::Key_Down);
+        TitleBlockDriver::settle();
+        QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT ORG_NAME FROM orgTable")).toString(),
+                 QStringLiteral("ОАО Альфа"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM orgTable")).toInt(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(), 0);
+        QCOMPARE(f.main().pageLock(), 0);
+    }
+
     void savedYearsInAscendingOrder() {
         MainFixture f;
         TitleBlockDriver d(f);
