@@ -62,6 +62,14 @@ public:
         m_c.commit();
         m_done = true;
     }
+    // Rolls back at once (before the scope ends), e.g. so that views can
+    // be re-read from the state before the action.
+    void rollbackNow() {
+        if (!m_done) {
+            m_done = true;
+            m_c.rollback();
+        }
+    }
 
 private:
     Connection& m_c;

@@ -8,6 +8,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/connection.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
 #include "tables/columnheading.h"
@@ -144,14 +145,24 @@ void Table1Page::CalcTbl1Row() {
 
 void Table1Page::CalcTbl1Col(int col) {
     const QString column = ReportRows::graphColumn(col);
-    CalcTbl1Row();
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
-    const Fixed4 total = rows.sumExcept(column, kTotalCode);
-    m_frame->setHeaderTotal(col + 1, total);
-    rows.setValue(kTotalCode, column, total.toDouble());
-    const Fixed4 total6 = rows.sumExcept(QStringLiteral("COL6"), kTotalCode);
-    rows.setValue(kTotalCode, QStringLiteral("COL6"), total6.toDouble());
-    m_frame->setHeaderTotal(kGraph6Column, total6);
+    // Graph 6 of the row and both totals are written together or not at all.
+    Transaction tx(dm().ADOConnection);
+    try {
+        CalcTbl1Row();
+        const ReportRows rows(dm().ADOQuery, main().context, kTable);
+        const Fixed4 total = rows.sumExcept(column, kTotalCode);
+        rows.setValue(kTotalCode, column, total.toDouble());
+        const Fixed4 total6 = rows.sumExcept(QStringLiteral("COL6"), kTotalCode);
+        rows.setValue(kTotalCode, QStringLiteral("COL6"), total6.toDouble());
+        tx.commit();
+        m_frame->setHeaderTotal(col + 1, total);
+        m_frame->setHeaderTotal(kGraph6Column, total6);
+    } catch (...) {
+        // The view must not keep the graph 6 that was rolled back.
+        tx.rollbackNow();
+        dm().Table1.refresh();
+        throw;
+    }
     SetHeaderRes();
 }
 

@@ -1,0 +1,45 @@
+// A refused write of a Table 1 total undoes the whole recalculation of the
+// edit: graph 6 of the row and both totals stay as they were, and the view
+// shows what the database holds.
+
+#include <QTest>
+
+#include "app/tfmain.h"
+#include "gridinput.h"
+#include "mainfixture.h"
+#include "store/tdm.h"
+#include "tablepages.h"
+#include "tables/dbgrid.h"
+#include "tables/table1page.h"
+
+class TestTable1Failure : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusedTotalLeavesNothingHalfWritten() {
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        f.exec(QStringLiteral(
+            "CREATE TRIGGER refuse_totals BEFORE UPDATE OF COL1 ON mainTable "
+            "WHEN NEW.TBL = 1 AND NEW.STR = 101 BEGIN SELECT RAISE(ABORT, 'total refused'); END"));
+        DBGrid& grid = *f.main().table1().Tbl1Grid;
+        f.messages().clear();
+        QVERIFY(gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("7")));
+        QTRY_COMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().text, QStringLiteral("total refused"));
+        // The typed value itself was posted before the recalculation.
+        QCOMPARE(tablepages::stored(f, 1, 104, QStringLiteral("COL1")).toDouble(), 7.0);
+        // Graph 6 of the row (0 since the page entry left the row) and the
+        // totals were rolled back together.
+        QCOMPARE(tablepages::stored(f, 1, 104, QStringLiteral("COL6")).toDouble(), 0.0);
+        QVERIFY(tablepages::stored(f, 1, 101, QStringLiteral("COL1")).isNull());
+        QVERIFY(tablepages::stored(f, 1, 101, QStringLiteral("COL6")).isNull());
+        // The view stands on the edited row and shows the stored graph 6.
+        QCOMPARE(f.dm().Table1.value(QStringLiteral("STR")).toInt(), 104);
+        QCOMPARE(f.dm().Table1.value(QStringLiteral("COL6")).toDouble(), 0.0);
+        QCOMPARE(grid.gridModel().headerText(2).trimmed(), QString());
+    }
+};
+
+QTEST_MAIN(TestTable1Failure)
+#include "tst_table1failure.moc"
