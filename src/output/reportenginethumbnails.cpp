@@ -1,6 +1,7 @@
 #include "output/reportenginethumbnails.h"
 
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
@@ -9,7 +10,6 @@
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSplitter>
 
 #include "app/errorhandler.h"
 #include "output/reportenginerender.h"
@@ -42,11 +42,14 @@ QListWidget* addPageThumbnails(QPrintPreviewDialog& dialog, const LaidOutReport&
         return nullptr;
     }
     window->takeCentralWidget();
-    auto* splitter = new QSplitter(Qt::Horizontal, window);
-    splitter->setChildrenCollapsible(false);
-    window->setCentralWidget(splitter);
+    // The strip has a fixed width: a plain row, not a splitter, holds both.
+    auto* pane = new QWidget(window);
+    auto* columns = new QHBoxLayout(pane);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    window->setCentralWidget(pane);
 
-    auto* list = new QListWidget(splitter);
+    auto* list = new QListWidget(pane);
     list->setObjectName(QStringLiteral("previewThumbnails"));
     list->setViewMode(QListView::IconMode);
     list->setFlow(QListView::TopToBottom);
@@ -71,15 +74,16 @@ QListWidget* addPageThumbnails(QPrintPreviewDialog& dialog, const LaidOutReport&
         list->setCurrentRow(0);
     }
 
-    splitter->addWidget(list);
-    splitter->addWidget(preview);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    columns->addWidget(list);
+    columns->addWidget(preview, 1);
 
     // A click or the keyboard moves the current row; the preview follows.
     connectGuarded(list, &QListWidget::currentRowChanged, preview, [preview](int row) {
         if (row >= 0) {
             preview->setCurrentPage(row + 1);
+            // setCurrentPage() only scrolls; the dialog updates its page box
+            // and page buttons when told that the preview changed.
+            Q_EMIT preview->previewChanged();
         }
     });
     // The thumbnail follows the page the preview shows. The list's own

@@ -2,6 +2,7 @@
 // without opening a modal window.
 
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "output/reportengine.h"
 #include "pdftext.h"
@@ -27,6 +29,13 @@ LaidOutReport threePages() {
             Element::label({0, 0, -1, 10}, QStringLiteral("Section %1, page {page}").arg(i)));
     }
     return layoutReport(report);
+}
+
+// The dialog's page number box (its other line edit holds the zoom).
+bool pageBoxShows(QPrintPreviewDialog& dialog, int page) {
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    return std::any_of(edits.begin(), edits.end(),
+                       [&](const QLineEdit* e) { return e->text() == QString::number(page); });
 }
 
 QListWidget* thumbnails(QPrintPreviewDialog& dialog) {
@@ -93,9 +102,12 @@ private Q_SLOTS:
         QVERIFY(widget->isVisible());
         const QPoint listAt = list->mapTo(dialog.get(), QPoint(0, 0));
         const QPoint widgetAt = widget->mapTo(dialog.get(), QPoint(0, 0));
-        QVERIFY(listAt.x() + list->width() <= widgetAt.x());
+        // The strip keeps its width; the preview takes the rest, zoomed to
+        // the page width.
+        QCOMPARE(list->width(), 160);
+        QCOMPARE(listAt.x() + list->width(), widgetAt.x());
+        QCOMPARE(list->width() + widget->width(), dialog->width());
         QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        QVERIFY(widget->width() > dialog->width() - 2 * list->width());
     }
 
     void thumbnailsAndPreviewFollowEachOther() {
@@ -109,10 +121,12 @@ private Q_SLOTS:
         QPrintPreviewWidget* widget = ReportPreview::previewWidget(*dialog);
         QCOMPARE(widget->pageCount(), 3);
 
-        // Choosing a thumbnail shows its page, zoom kept.
+        // Choosing a thumbnail shows its page, zoom kept, and the dialog's
+        // page box says so.
         list->setCurrentRow(2);
         QCOMPARE(widget->currentPage(), 3);
         QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QVERIFY(pageBoxShows(*dialog, 3));
         // The keyboard moves through the thumbnails.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Up);
