@@ -6,6 +6,7 @@
 
 #include "app/errorhandler.h"
 #include "output/reportenginerender.h"
+#include "output/reportenginethumbnails.h"
 
 namespace rpt {
 
@@ -29,6 +30,7 @@ std::unique_ptr<QPrintPreviewDialog> ReportPreview::createDialog(QWidget* parent
     // outlive it.
     connectGuarded(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
                    [this](QPrinter* printer) { printReport(m_report, *printer); });
+    addPageThumbnails(*dialog, m_report);
     if (m_maximized) {
         dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     }

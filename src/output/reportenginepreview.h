@@ -1,6 +1,7 @@
 #pragma once
 // The print preview of a laid-out report: a QPrintPreviewDialog on the
-// preview's own printer, from which the user prints or saves a PDF.
+// preview's own printer, from which the user prints or saves a PDF, with a
+// strip of page thumbnails (objectName "previewThumbnails") on its left.
 //
 //     rpt::ReportPreview preview(rpt::layoutReport(report));
 //     preview.setDocName("Report");
@@ -45,8 +46,9 @@ public:
     // Called once the dialog is built and configured, before it is shown.
     void setOnCreated(CreatedHook hook) { m_onCreated = std::move(hook); }
 
-    // Builds and configures the dialog (printer set up, pages bound, window
-    // state and zoom set, hook called); does not show it.
+    // Builds and configures the dialog (printer set up, pages bound,
+    // thumbnails added, window state and zoom set, hook called); does not
+    // show it.
     std::unique_ptr<QPrintPreviewDialog> createDialog(QWidget* parent);
     // createDialog() and exec(): modal; returns the dialog's result.
     int exec(QWidget* parent);

@@ -1,11 +1,16 @@
 // The print preview of a report and printing through a QPrinter, checked
 // without opening a modal window.
 
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "output/reportengine.h"
 #include "pdftext.h"
@@ -24,6 +29,17 @@ LaidOutReport threePages() {
             Element::label({0, 0, -1, 10}, QStringLiteral("Section %1, page {page}").arg(i)));
     }
     return layoutReport(report);
+}
+
+// The dialog's page number box (its other line edit holds the zoom).
+bool pageBoxShows(QPrintPreviewDialog& dialog, int page) {
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    return std::any_of(edits.begin(), edits.end(),
+                       [&](const QLineEdit* e) { return e->text() == QString::number(page); });
+}
+
+QListWidget* thumbnails(QPrintPreviewDialog& dialog) {
+    return dialog.findChild<QListWidget*>(QStringLiteral("previewThumbnails"));
 }
 
 }  // namespace
@@ -62,6 +78,72 @@ private Q_SLOTS:
         // The preview draws the report's pages.
         widget->updatePreview();
         QCOMPARE(widget->pageCount(), 3);
+    }
+
+    void thumbnailsShowEveryPageLeftOfThePreview() {
+        ReportPreview preview(threePages());
+        const auto dialog = preview.createDialog(nullptr);
+        QListWidget* list = thumbnails(*dialog);
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->viewMode(), QListView::IconMode);
+        QCOMPARE(list->flow(), QListView::TopToBottom);
+        QCOMPARE(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(list->item(i)->text(), QString::number(i + 1));
+            QVERIFY(!list->item(i)->icon().isNull());
+        }
+        QCOMPARE(list->currentRow(), 0);
+
+        dialog->resize(1200, 800);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QPrintPreviewWidget* widget = ReportPreview::previewWidget(*dialog);
+        QVERIFY(list->isVisible());
+        QVERIFY(widget->isVisible());
+        const QPoint listAt = list->mapTo(dialog.get(), QPoint(0, 0));
+        const QPoint widgetAt = widget->mapTo(dialog.get(), QPoint(0, 0));
+        // The strip keeps its width; the preview takes the rest, zoomed to
+        // the page width.
+        QCOMPARE(list->width(), 160);
+        QCOMPARE(listAt.x() + list->width(), widgetAt.x());
+        QCOMPARE(list->width() + widget->width(), dialog->width());
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+
+    void thumbnailsAndPreviewFollowEachOther() {
+        ReportPreview preview(threePages());
+        preview.setMaximized(false);
+        const auto dialog = preview.createDialog(nullptr);
+        dialog->resize(1200, 800);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QListWidget* list = thumbnails(*dialog);
+        QPrintPreviewWidget* widget = ReportPreview::previewWidget(*dialog);
+        QCOMPARE(widget->pageCount(), 3);
+
+        // Choosing a thumbnail shows its page, zoom kept, and the dialog's
+        // page box says so.
+        list->setCurrentRow(2);
+        QCOMPARE(widget->currentPage(), 3);
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QVERIFY(pageBoxShows(*dialog, 3));
+        // The keyboard moves through the thumbnails.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(widget->currentPage(), 2);
+
+        // The dialog's page buttons and its page box go through
+        // setCurrentPage(); the thumbnail follows.
+        widget->setCurrentPage(1);
+        QCOMPARE(list->currentRow(), 0);
+        widget->setCurrentPage(3);
+        QCOMPARE(list->currentRow(), 2);
+        // So it does when the user scrolls the preview.
+        QScrollBar* scroll = widget->findChild<QGraphicsView*>()->verticalScrollBar();
+        scroll->setValue(scroll->minimum());
+        QCOMPARE(widget->currentPage(), 1);
+        QCOMPARE(list->currentRow(), 0);
     }
 
     void zoomAndWindowStateCanBeLeftAlone() {
