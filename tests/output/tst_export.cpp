@@ -5,14 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <memory>
 
 #include "app/errorhandler.h"
@@ -23,8 +20,11 @@
 #include "output/exporter.h"
 #include "output/printpage.h"
 #include "store/tdm.h"
+#include "ziptestkit.h"
 
 namespace {
+
+using namespace ziptest;
 
 const QString kIdent = QStringLiteral("1234567890120001");
 const QString kOther = QStringLiteral("9999999999990002");
@@ -72,37 +72,9 @@ QStringList sqliteRows(const QString& file, const QString& sql, const QStringLis
     return out;
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(data), data.size());
-}
-
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                QDir::Name);
-}
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-Run sevenZip(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("7z"), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-}
-
-bool have7z() {
-    return !QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty();
 }
 
 // The entry names 7-Zip lists.
@@ -132,13 +104,6 @@ QString extract(const QString& zip, const QString& password, const QString& dir,
     return out + QLatin1Char('/') + entry;
 }
 
-quint16 u16(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-quint32 u32(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-
 // A light look at the headers: one entry, method 99 and the AE-2 extra field
 // in the local and the central header, no ZIP64 records.
 void checkAe2Headers(const QByteArray& b, const QString& entry) {
@@ -165,37 +130,6 @@ void checkAe2Headers(const QByteArray& b, const QString& entry) {
     QVERIFY(!b.contains(QByteArray("PK\x06\x06", 4)));
     QVERIFY(!b.contains(QByteArray("PK\x06\x07", 4)));
 }
-
-// Makes a folder unwritable for the running user: by mode bits, or, for
-// root, by the immutable attribute. Undone on destruction.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& dir) : m_dir(dir) {
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-        if (writable()) {
-            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (m_immutable) {
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir});
-        }
-        QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    bool writable() const {
-        QFile probe(m_dir + QStringLiteral("/probe"));
-        const bool ok = probe.open(QIODevice::WriteOnly);
-        probe.remove();
-        return ok;
-    }
-
-private:
-    QString m_dir;
-    bool m_immutable = false;
-};
 
 // A main window with a filled report of kIdent for 2021 beside rows that
 // must stay out of its package (another respondent, another year), the

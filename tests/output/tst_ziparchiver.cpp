@@ -1,18 +1,18 @@
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <functional>
 
 #include "output/ziparchiver.h"
 #include "store/apperror.h"
+#include "ziptestkit.h"
 
 namespace {
+
+using namespace ziptest;
 
 const QString kPassword = QStringLiteral("Pw-1234z");
 const QString kEntry = QStringLiteral("1234567890120001_31.03.2022.accdb");
@@ -33,13 +33,6 @@ struct Layout {
     QList<Header> local;
     QByteArray outsideData;  // every byte of the archive except the entry data
 };
-
-quint16 u16(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-quint32 u32(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
 
 QList<QPair<quint16, QByteArray>> extras(const QByteArray& b, qsizetype at, qsizetype len) {
     QList<QPair<quint16, QByteArray>> out;
@@ -90,17 +83,6 @@ qsizetype deflatedSize(const QByteArray& data) {
     return qCompress(data, 9).size() - 4 - 2 - 4;
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(data), data.size());
-}
-
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -128,50 +110,6 @@ QString errorOf(const std::function<void()>& f) {
     }
     return {};
 }
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-Run sevenZip(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("7z"), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-}
-
-// Makes a folder unwritable for the running user: by mode bits, or, for
-// root, by the immutable attribute. Undone on destruction.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& dir) : m_dir(dir) {
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-        if (writable()) {
-            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (m_immutable) {
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_dir});
-        }
-        QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    bool writable() const {
-        QFile probe(m_dir + QStringLiteral("/probe"));
-        const bool ok = probe.open(QIODevice::WriteOnly);
-        probe.remove();
-        return ok;
-    }
-
-private:
-    QString m_dir;
-    bool m_immutable = false;
-};
 
 }  // namespace
 
@@ -229,7 +167,7 @@ private Q_SLOTS:
     }
 
     void opensWithThePasswordOnly() {
-        if (QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty()) {
+        if (!have7z()) {
             QSKIP("7z (p7zip-full) is not installed");
         }
         QTemporaryDir dir;
