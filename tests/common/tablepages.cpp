@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/tdm.h"
@@ -26,6 +27,12 @@ int defaultYear() {
 bool showWindow(MainFixture& f) {
     f.main().show();
     return QTest::qWaitForWindowExposed(&f.main());
+}
+
+void openPage(MainFixture& f, int page) {
+    f.openReport();
+    QVERIFY(showWindow(f));
+    QVERIFY(f.main().PageControl->userSelect(page));
 }
 
 QVariant stored(MainFixture& f, int table, int code, const QString& column, const QString& ident, int year) {

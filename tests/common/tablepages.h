@@ -17,6 +17,10 @@ int defaultYear();
 // Shows the main window and waits until it is on screen.
 bool showWindow(MainFixture& f);
 
+// Opens the default report, shows the window and enters the page with the
+// index (as the user clicking its tab); fails the running test otherwise.
+void openPage(MainFixture& f, int page);
+
 // A value column of the first report row with the code (null when none).
 QVariant stored(MainFixture& f, int table, int code, const QString& column,
                 const QString& ident = defaultIdent(), int year = defaultYear());

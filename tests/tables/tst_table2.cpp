@@ -26,12 +26,6 @@ int gridRowOf(int code) {
     return code - 124;
 }
 
-void openTable2(MainFixture& f) {
-    f.openReport();
-    QVERIFY(tablepages::showWindow(f));
-    QVERIFY(f.main().PageControl->userSelect(2));
-}
-
 }  // namespace
 
 class TestTable2 : public QObject {
@@ -50,7 +44,7 @@ private Q_SLOTS:
         QFETCH(QStringList, values);
         QFETCH(QVariant, total);
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         Table2Page& page = f.main().table2();
         // A second row without a code receives the same sum.
         tablepages::insertRow(f, 2021, tablepages::defaultIdent(), 2, QVariant(), 55);
@@ -73,7 +67,7 @@ private Q_SLOTS:
 
     void totalRowsCannotBeTyped() {
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         DBGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("5")));
         QCOMPARE(f.dm().Table2.recNo(), 0);
@@ -87,7 +81,7 @@ private Q_SLOTS:
 
     void refusedInputKeepsTotal() {
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         DBGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, localNumber(QStringLiteral("2.5"))));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 2.5), 1);
@@ -107,7 +101,7 @@ private Q_SLOTS:
     void clearing() {
         QFETCH(bool, yes);
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         Table2Page& page = f.main().table2();
         DBGrid& grid = *page.Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("4")));
@@ -151,7 +145,7 @@ private Q_SLOTS:
 
     void otherContextsAndTablesUntouched() {
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         const QString other = QStringLiteral("9999999999990001");
         for (const QVariant& code : {QVariant(), QVariant(126)}) {
             tablepages::insertRow(f, 2022, tablepages::defaultIdent(), 2, code, 1000);
@@ -171,7 +165,7 @@ private Q_SLOTS:
 
     void pageFrameAndGrid() {
         MainFixture f;
-        openTable2(f);
+        tablepages::openPage(f, 2);
         Table2Page& page = f.main().table2();
         DBGrid& g = *page.Tbl2Grid;
         QCOMPARE(page.frame().titles().at(0)->text(), QStringLiteral("Справочная информация"));

@@ -20,12 +20,6 @@ using tablepages::stored;
 
 namespace {
 
-void openTable4(MainFixture& f) {
-    f.openReport();
-    QVERIFY(tablepages::showWindow(f));
-    QVERIFY(f.main().PageControl->userSelect(4));
-}
-
 void fillAll(MainFixture& f, double value) {
     for (int code : {401, 402}) {
         for (const char* col : {"COL1", "COL2", "COL3"}) {
@@ -41,7 +35,7 @@ class TestTable4 : public QObject {
 private Q_SLOTS:
     void row402Guard() {
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         DBGrid& grid = *f.main().table4().Tbl4Grid;
         // Row 402 (grid row 2): graph 1 only.
         QVERIFY(!gridinput::typeIntoCell(grid, 2, 3, QStringLiteral("1")));
@@ -80,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QVariant, one);
         QFETCH(bool, whole);
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         fillAll(f, everywhere);
         f.dm().Table4.refresh();
         if (one.isValid()) {
@@ -93,7 +87,7 @@ private Q_SLOTS:
 
     void fractionsDoNotCancel() {
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         tablepages::store(f, 4, 401, QStringLiteral("COL1"), 2.5);
         tablepages::store(f, 4, 402, QStringLiteral("COL1"), -2.5);
         QVERIFY(!f.main().CheckIntTbl4());
@@ -101,7 +95,7 @@ private Q_SLOTS:
 
     void emptyCountsAsWhole() {
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         QVERIFY(f.main().CheckIntTbl4());
         tablepages::store(f, 4, 402, QStringLiteral("COL1"), 4.0);
         QVERIFY(f.main().CheckIntTbl4());
@@ -115,7 +109,7 @@ private Q_SLOTS:
     void clearing() {
         QFETCH(bool, yes);
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         Table4Page& page = f.main().table4();
         fillAll(f, 1.5);
         f.dm().Table4.refresh();
@@ -149,7 +143,7 @@ private Q_SLOTS:
 
     void otherContextsAndTablesUntouched() {
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         const QString other = QStringLiteral("9999999999990001");
         tablepages::insertRow(f, 2022, tablepages::defaultIdent(), 4, 401, 2.5);
         tablepages::insertRow(f, 2021, other, 4, 401, 2.5);
@@ -162,7 +156,7 @@ private Q_SLOTS:
 
     void pageFrameAndGrid() {
         MainFixture f;
-        openTable4(f);
+        tablepages::openPage(f, 4);
         Table4Page& page = f.main().table4();
         DBGrid& g = *page.Tbl4Grid;
         QCOMPARE(page.frame().titles().at(0)->text(),

@@ -24,12 +24,6 @@ int gridRowOf(int code) {
     return code - 501;
 }
 
-void openTable5(MainFixture& f) {
-    f.openReport();
-    QVERIFY(tablepages::showWindow(f));
-    QVERIFY(f.main().PageControl->userSelect(5));
-}
-
 QString header(MainFixture& f) {
     return f.main().table5().Tbl5Grid->gridModel().headerText(4);
 }
@@ -46,7 +40,7 @@ class TestTable5 : public QObject {
 private Q_SLOTS:
     void totalInHeaderAndRow501() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         QVERIFY(type(f, 502, 4, "1.234"));
         QVERIFY(type(f, 506, 4, "0.5"));
         QTRY_COMPARE(header(f), QLatin1Char(' ') + localNumber("1.734") + QLatin1Char(' '));
@@ -61,7 +55,7 @@ private Q_SLOTS:
 
     void graph1EditRewritesGraph2Total() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         tablepages::store(f, 5, 501, QStringLiteral("COL2"), 99.0);
         tablepages::store(f, 5, 503, QStringLiteral("COL2"), 2.0);
         f.dm().Table5.refresh();
@@ -74,7 +68,7 @@ private Q_SLOTS:
 
     void allEmptyGivesZero() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         QVERIFY(type(f, 509, 4, ""));
         QTRY_COMPARE(header(f), QStringLiteral(" 0 "));
         QVERIFY(!stored(f, 5, 501, QStringLiteral("COL2")).isNull());
@@ -93,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(QString, shown);
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         tablepages::store(f, 5, 501, QStringLiteral("COL2"), stored);
         QVERIFY(f.main().PageControl->userSelect(8));
         QCOMPARE(f.dm().Table5.recordCount(), 9);
@@ -105,7 +99,7 @@ private Q_SLOTS:
 
     void refusedInputKeepsTotal() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         QVERIFY(type(f, 502, 4, "3"));
         QTRY_COMPARE(header(f), QStringLiteral(" 3 "));
         QVERIFY(gridinput::typeIntoCell(*f.main().table5().Tbl5Grid, 1, 4, localNumber("1.2.3")));
@@ -124,7 +118,7 @@ private Q_SLOTS:
     void clearing() {
         QFETCH(bool, yes);
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         Table5Page& page = f.main().table5();
         QVERIFY(type(f, 502, 3, "5"));
         QVERIFY(type(f, 502, 4, "1.5"));
@@ -154,7 +148,7 @@ private Q_SLOTS:
 
     void otherContextsAndTablesUntouched() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         const QString other = QStringLiteral("9999999999990001");
         for (int code : {501, 502}) {
             tablepages::insertRow(f, 2022, tablepages::defaultIdent(), 5, code, 1000);
@@ -176,7 +170,7 @@ private Q_SLOTS:
 
     void pageFrameAndGrid() {
         MainFixture f;
-        openTable5(f);
+        tablepages::openPage(f, 5);
         Table5Page& page = f.main().table5();
         DBGrid& g = *page.Tbl5Grid;
         QCOMPARE(page.frame().caption()->text(), QStringLiteral("Таблица 5"));
