@@ -8,6 +8,7 @@
 #include "app/closeupcombobox.h"
 #include "app/messages.h"
 #include "app/pagecontrol.h"
+#include "app/reportcontext.h"
 #include "app/tfmain.h"
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
@@ -36,7 +37,33 @@ struct SaveSnapshot {
     QList<Condition> orgFilter;
     bool orgFiltered = true;
     int orgItem = -1;
+    ReportContext context;
+    // The seven report views, Table1 first: their filters and whether they
+    // were open.
+    QList<QList<Condition>> viewFilters;
+    QList<bool> viewsOpen;
 };
+
+// Puts the report context back as it was before the failed save, the views
+// included, so that the pages go on showing (and writing) the report they
+// showed before: never the new year's context over the old year's views.
+void restoreReport(TfMain& m, TDM& dm, const SaveSnapshot& before) {
+    m.context = before.context;
+    // Re-opening Table1 must not recalculate rows on the way.
+    dm.Table1.setTag(0);
+    for (int t = 1; t <= 7; ++t) {
+        Dataset& view = dm.reportView(t);
+        if (view.active()) {
+            view.cancel();
+        }
+        view.close();
+        view.setFilter(before.viewFilters.at(t - 1));
+        if (before.viewsOpen.at(t - 1)) {
+            view.open();
+        }
+    }
+    dm.Table1.setTag(before.table1Tag);
+}
 
 }  // namespace
 
@@ -82,12 +109,23 @@ void RespondentPage::Button1Click() {
     const QString ident =
         isNew ? edOKPO->text() + QStringLiteral("%1").arg(OrgCombo->count(), 4, 10, QLatin1Char('0'))
               : org.value(QStringLiteral("ORG_IDENTIF")).toString();
+    SaveSnapshot before{m.pageLock(),
+                        m.PageControl->activePage(),
+                        m.windowTitle(),
+                        dm().Table1.tag(),
+                        org.filter(),
+                        org.filtered(),
+                        OrgCombo->currentIndex(),
+                        m.context,
+                        {},
+                        {}};
+    for (int t = 1; t <= 7; ++t) {
+        before.viewFilters.append(dm().reportView(t).filter());
+        before.viewsOpen.append(dm().reportView(t).active());
+    }
     m.context.ident = ident;
     m.context.year = cbYear->currentText();
 
-    const SaveSnapshot before{
-        m.pageLock(),   m.PageControl->activePage(), m.windowTitle(), dm().Table1.tag(), org.filter(),
-        org.filtered(), OrgCombo->currentIndex()};
     try {
         Transaction tx(dm().ADOConnection);
         writeRegisterRow(isNew, ident);
@@ -109,18 +147,18 @@ void RespondentPage::Button1Click() {
             org.setFilter(before.orgFilter);
             org.setFiltered(before.orgFiltered);
             org.refresh();
-            for (int t = 1; t <= 7; ++t) {
-                Dataset& view = dm().reportView(t);
-                if (view.active()) {
-                    view.cancel();
-                    view.refresh();
-                }
-            }
-            dm().Table1.setTag(before.table1Tag);
+            restoreReport(m, dm(), before);
             m.setWindowTitle(before.caption);
             m.setPageLock(before.pageLock);
             m.PageControl->setActivePage(before.activePage);
         } catch (...) {
+            // What was there cannot be read again: the pages stay locked
+            // until a save succeeds, rather than show one report's rows
+            // under another's context.
+            m.setPageLock(0);
+            dm().Table1.setTag(0);
+            m.closeReportViews();
+            m.PageControl->setActivePage(m.TabSheetMain);
         }
         throw;
     }

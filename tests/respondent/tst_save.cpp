@@ -1,6 +1,11 @@
 // "Сохранить и продолжить": the checks and their order, the identifier, the
 // register row, seeding the year from the template, and a failing save.
 
+#include <sqlite3.h>
+
+#include "gridinput.h"
+#include "tables/dbgrid.h"
+#include "tables/table2page.h"
 #include "titleblockdriver.h"
 
 namespace {
@@ -23,6 +28,36 @@ QVariant registerValue(MainFixture& f, const QString& column, const QString& ide
     Query& q = f.dm().ADOQuery;
     return q.scalar(QStringLiteral("SELECT \"%1\" FROM orgTable WHERE ORG_IDENTIF=:id").arg(column),
                     {{":id", ident}});
+}
+
+// The first column of a query read through a connection of its own, so that
+// only what is in the file counts. Null when there is no row.
+QVariant fromFile(MainFixture& f, const char* sql) {
+    sqlite3* db = nullptr;
+    QVariant out;
+    if (sqlite3_open_v2(f.dir().workDb().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_type(st, 0) != SQLITE_NULL) {
+            out = sqlite3_column_double(st, 0);
+        }
+        sqlite3_finalize(st);
+    } else {
+        out = QStringLiteral("cannot open");
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// A view's filter as text, to compare it with the one a context gives.
+QString filterText(const QList<Condition>& conditions) {
+    QStringList parts;
+    for (const Condition& c : conditions) {
+        parts << c.column + (c.op == FilterOp::Eq ? QStringLiteral("=") : QStringLiteral("<>")) +
+                     c.value.toString();
+    }
+    return parts.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
@@ -292,8 +327,12 @@ private Q_SLOTS:
         QCOMPARE(f.main().windowTitle(), caption);
         QCOMPARE(f.main().pageLock(), 0);
         QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
-        // The context was fixed before the rows were written.
-        QCOMPARE(f.main().context.ident, kOkpo + QStringLiteral("0001"));
+        // The context is the one from before the save: none yet.
+        QVERIFY(f.main().context.ident.isEmpty());
+        QVERIFY(f.main().context.year.isEmpty());
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(!f.dm().reportView(t).active());
+        }
 
         f.exec(QStringLiteral("DROP TRIGGER refuse_rows"));
         f.messages().clear();
@@ -325,6 +364,62 @@ private Q_SLOTS:
         QCOMPARE(reportRows(f, ident, 2023), 0);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_NAME")).toString(), QStringLiteral("ОАО Тест"));
         QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+    }
+
+    // A save for another year that fails after a good one leaves the report
+    // of the good one as it was: its year and respondent, its views, open
+    // pages. An edit then stores the value and its total in that one year.
+    void failedSaveForAnotherYearKeepsTheSavedReport() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        const QString ident = f.main().context.ident;
+        QCOMPARE(f.main().pageLock(), 1);
+        f.exec(
+            QStringLiteral("CREATE TRIGGER refuse_year BEFORE INSERT ON mainTable WHEN NEW.CURR_YEAR = 2022 "
+                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END"));
+        d.toTitlePage();
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2022")));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 1);
+        QVERIFY(f.messages().last().text.contains(QStringLiteral("сбой записи")));
+        QCOMPARE(fromFile(f, "SELECT count(*) FROM mainTable WHERE CURR_YEAR=2022").toInt(), 0);
+        QCOMPARE(fromFile(f, "SELECT CURR_YEAR FROM orgTable").toInt(), 2021);
+
+        QCOMPARE(f.main().context.year, QStringLiteral("2021"));
+        QCOMPARE(f.main().context.ident, ident);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().pageLock(), 1);
+        QCOMPARE(f.dm().Table1.tag(), 1);
+        const ReportContext saved{QStringLiteral("2021"), ident};
+        for (int t = 1; t <= 7; ++t) {
+            const int excluded = t == 1 ? 101 : t == 5 ? 501 : 0;
+            QVERIFY2(f.dm().reportView(t).active(), qPrintable(QString::number(t)));
+            QCOMPARE(filterText(f.dm().reportView(t).filter()), filterText(saved.filter(t, excluded)));
+        }
+        QCOMPARE(f.dm().Table2.recordCount(), 5);
+
+        // The pages open on the saved year; an edit there stays in it.
+        QVERIFY(f.main().PageControl->userSelect(2));
+        QCOMPARE(f.messages().count(), 1);
+        QVERIFY(gridinput::typeIntoCell(*f.main().table2().Tbl2Grid, 2, 2, QStringLiteral("7")));
+        QTRY_COMPARE(fromFile(f, "SELECT COL1 FROM mainTable WHERE TBL=2 AND STR IS NULL AND CURR_YEAR=2021"),
+                     QVariant(7.0));
+        QCOMPARE(fromFile(f, "SELECT COL1 FROM mainTable WHERE TBL=2 AND STR=126 AND CURR_YEAR=2021"),
+                 QVariant(7.0));
+        QCOMPARE(fromFile(f, "SELECT count(*) FROM mainTable WHERE CURR_YEAR<>2021").toInt(), 0);
+
+        // Once the cause is gone, the save for the other year goes through.
+        f.exec(QStringLiteral("DROP TRIGGER refuse_year"));
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(f.main().context.year, QStringLiteral("2022"));
+        QCOMPARE(reportRows(f, ident, 2022), templateRows(f));
+        QCOMPARE(filterText(f.dm().Table2.filter()),
+                 filterText(ReportContext{QStringLiteral("2022"), ident}.filter(2)));
     }
 };
 
