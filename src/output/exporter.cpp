@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "app/messages.h"
 #include "app/reportcontext.h"
@@ -95,10 +96,13 @@ bool Exporter::exportReport() {
         ShowErrorBox(QStringLiteral("Файл \"emptyForm.accdb\" не найден. Продолжение невозможно."));
         return false;
     }
-    const QString file = dir + base + QStringLiteral(".accdb");
-    copyTemplate(source, file);
+    const QString file = copyTemplate(source, dir, base);
     fillExportDatabase(file);
-    if (!ZipFile(base)) {
+    if (m_beforeArchive) {
+        const auto hook = m_beforeArchive;
+        hook(file);
+    }
+    if (!ZipFile(base, file)) {
         return false;
     }
     Messages::info(QStringLiteral("Операция завершена"), QStringLiteral("Файл \"") + native(dir) + base +
@@ -106,22 +110,39 @@ bool Exporter::exportReport() {
     return true;
 }
 
-void Exporter::copyTemplate(const QString& source, const QString& target) const {
-    // A file left by an earlier export must not be filled again: it goes
-    // first, and when it cannot go, the export stops.
-    QFile old(target);
-    if (old.exists() && !old.remove()) {
-        throw AppError(QStringLiteral("Не удалось заменить файл \"%1\": %2. Продолжение невозможно.")
-                           .arg(native(target), old.errorString()));
-    }
+QString Exporter::copyTemplate(const QString& source, const QString& dir, const QString& base) const {
     QFile templ(source);
-    if (!templ.copy(target)) {
+    if (!templ.open(QIODevice::ReadOnly)) {
+        throw AppError(QStringLiteral("Не удалось прочитать файл \"%1\": %2. Продолжение невозможно.")
+                           .arg(native(source), templ.errorString()));
+    }
+    // Created new (never an existing file, whoever left it) with owner-only
+    // permissions: it holds the report in plain text until it is packed.
+    QTemporaryFile copy(dir + base + QStringLiteral(".XXXXXX.accdb"));
+    if (!copy.open()) {
+        throw AppError(
+            QStringLiteral("Не удалось создать файл выгрузки в папке \"%1\": %2. Продолжение невозможно.")
+                .arg(native(dir), copy.errorString()));
+    }
+    // A copy that fails half-way is removed with the object.
+    while (!templ.atEnd()) {
+        const QByteArray chunk = templ.read(1 << 16);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
+            const QString reason = chunk.isEmpty() ? templ.errorString() : copy.errorString();
+            throw AppError(
+                QStringLiteral("Не удалось скопировать файл \"%1\" в \"%2\": %3. Продолжение невозможно.")
+                    .arg(templateName(), native(copy.fileName()), reason));
+        }
+    }
+    if (!copy.flush()) {
         throw AppError(
             QStringLiteral("Не удалось скопировать файл \"%1\" в \"%2\": %3. Продолжение невозможно.")
-                .arg(templateName(), native(target), templ.errorString()));
+                .arg(templateName(), native(copy.fileName()), copy.errorString()));
     }
-    // A write-protected template gives a write-protected copy.
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    copy.setAutoRemove(false);
+    const QString file = copy.fileName();
+    copy.close();
+    return file;
 }
 
 void Exporter::fillExportDatabase(const QString& file) {
@@ -165,9 +186,8 @@ void Exporter::fillExportDatabase(const QString& file) {
     session.close();
 }
 
-bool Exporter::ZipFile(const QString& fName) {
+bool Exporter::ZipFile(const QString& fName, const QString& database) {
     const QString dir = programDir();
-    const QString database = dir + fName + QStringLiteral(".accdb");
     try {
         ZipArchiver zip;
         zip.setFileName(dir + fName + QStringLiteral(".zip"));
@@ -176,7 +196,7 @@ bool Exporter::ZipFile(const QString& fName) {
         zip.setCompressionLevel(ZipArchiver::MaxCompression);
         zip.openCreate();
         zip.setBaseDir(dir);
-        zip.addFiles(database);
+        zip.addFileAs(database, fName + QStringLiteral(".accdb"));
         zip.close();
         QFile::remove(database);
     } catch (const std::exception& e) {

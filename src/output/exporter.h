@@ -7,6 +7,9 @@
 //   Exporter& e = printPage.exporter();
 //   e.exportReport();      // after the gate; true when the archive was written
 //
+// The intermediate database has a name of its own for each export (so that
+// two exports of one report at once never share a file) and is readable by
+// its owner alone; inside the archive it is "<identifier>_<date>.accdb".
 // Database errors are thrown as AppError and reach the application-wide
 // handler; the export connection and views are closed again in every case,
 // and the intermediate database then stays in the folder. Archive errors are
@@ -15,6 +18,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 class TDM;
 struct ReportContext;
@@ -43,19 +47,29 @@ public:
     // The base name of the respondent's current row of orgTable and today.
     QString currentBaseName() const;
 
+    // Called with the filled and closed intermediate database just before it
+    // is packed; tests look at the file there.
+    void setBeforeArchive(std::function<void(const QString& database)> hook) {
+        m_beforeArchive = std::move(hook);
+    }
+
     // Everything after the gate: base name, template copy, export database,
     // archive, success message. True when the archive was written.
     bool exportReport();
-    // Packs <folder>/<fName>.accdb into <folder>/<fName>.zip and deletes the
-    // database. Shows its own error box on failure; true when written.
-    bool ZipFile(const QString& fName);
+    // Packs the export database into <folder>/<fName>.zip as its one entry
+    // "<fName>.accdb" and deletes the database. Shows its own error box on
+    // failure; true when written.
+    bool ZipFile(const QString& fName, const QString& database);
 
 private:
-    void copyTemplate(const QString& source, const QString& target) const;
+    // A copy of the template under a name of this export's own,
+    // "<base>.XXXXXX.accdb" in the folder, readable by the owner alone.
+    QString copyTemplate(const QString& source, const QString& dir, const QString& base) const;
     void fillExportDatabase(const QString& file);
 
     TDM& m_dm;
     const ReportContext& m_context;
     QString m_programDir;
     QDate m_today;
+    std::function<void(const QString&)> m_beforeArchive;
 };

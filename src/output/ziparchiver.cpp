@@ -157,8 +157,27 @@ void ZipArchiver::addFiles(const QString& mask) {
                                              : QStringLiteral("Файл \"%1\" не найден.").arg(shown));
     }
     for (const QString& path : std::as_const(paths)) {
-        addFile(path);
+        addFile(path, entryName(path, QFileInfo(path).absolutePath()));
     }
+}
+
+void ZipArchiver::addFileAs(const QString& path, const QString& entryName) {
+    requireOpen();
+    const QFileInfo info = QDir::isRelativePath(path) && !m_baseDir.isEmpty()
+                               ? QFileInfo(QDir(m_baseDir), path)
+                               : QFileInfo(path);
+    if (!info.isFile()) {
+        throw AppError(
+            QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    }
+    // Only a plain relative name: nothing an unpacking reader would place
+    // outside its target folder.
+    if (entryName.isEmpty() || QDir::isAbsolutePath(entryName) || entryName.contains(QLatin1Char('\\')) ||
+        QDir::cleanPath(entryName) != entryName || entryName == QLatin1String("..") ||
+        entryName.startsWith(QLatin1String("../"))) {
+        throw AppError(QStringLiteral("Недопустимое имя файла в архиве: \"%1\".").arg(entryName));
+    }
+    addFile(info.absoluteFilePath(), entryName);
 }
 
 QString ZipArchiver::entryName(const QString& path, const QString& maskDir) const {
@@ -172,9 +191,8 @@ QString ZipArchiver::entryName(const QString& path, const QString& maskDir) cons
     return name;
 }
 
-void ZipArchiver::addFile(const QString& path) {
+void ZipArchiver::addFile(const QString& path, const QString& name) {
     const QFileInfo info(path);
-    const QString name = entryName(path, info.absolutePath());
     const QString shown = QDir::toNativeSeparators(path);
     if (info.size() > kMaxEntrySize) {
         throw AppError(QStringLiteral("Файл \"%1\" слишком велик для архива.").arg(shown));

@@ -45,6 +45,9 @@ public:
     // base directory) whose last part may hold the wildcards * ? [...].
     // Hidden files are included. Throws when nothing matches.
     void addFiles(const QString& mask);
+    // Adds one file (a relative path is taken from the base directory) under
+    // the given entry name, a relative path inside the archive.
+    void addFileAs(const QString& path, const QString& entryName);
     // Writes the archive and its central directory under the file name.
     void close();
 
@@ -60,7 +63,7 @@ private:
 
     void requireClosed() const;
     void requireOpen() const;
-    void addFile(const QString& path);
+    void addFile(const QString& path, const QString& name);
     QString entryName(const QString& path, const QString& maskDir) const;
     QByteArray takeWrittenBytes();
     void discard();

@@ -1,7 +1,9 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -70,6 +72,19 @@ QStringList sqliteRows(const QString& file, const QString& sql, const QStringLis
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// The permission bits of a file as the system keeps them; -1 when absent.
+int permissionBits(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return -1;
+    }
+    return int(st.st_mode & 0777);
+}
+
+QByteArray hashOf(const QString& path) {
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
 }
 
 QStringList filesIn(const QString& dir) {
@@ -143,7 +158,9 @@ public:
         f.openReport(kIdent, QStringLiteral("2021"));
         exporter().setProgramDir(f.dir().path());
         exporter().setToday(kDay);
-        f.dir().copyEmptyForm();
+        // As installed in the program's folder: readable by everyone.
+        QFile::setPermissions(f.dir().copyEmptyForm(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         f.messages().clear();
     }
     ~ExportFixture() { QLocale::setDefault(m_previousLocale); }
@@ -154,7 +171,21 @@ public:
     PrintPage& page() { return f.main().print(); }
     QString path(const QString& name) { return f.dir().path() + QLatin1Char('/') + name; }
     QString zip() { return path(kBase + QStringLiteral(".zip")); }
-    QString database() { return path(kBase + QStringLiteral(".accdb")); }
+    // The export databases in the folder: every "<base name>*.accdb".
+    QStringList intermediates() {
+        QStringList out;
+        const QDir dir(f.dir().path());
+        for (const QString& name :
+             dir.entryList({kBase + QStringLiteral("*.accdb")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+            out << dir.filePath(name);
+        }
+        return out;
+    }
+    // The one export database left in the folder; empty unless exactly one.
+    QString database() {
+        const QStringList left = intermediates();
+        return left.size() == 1 ? left.first() : QString();
+    }
 
     // Values of every kind in all seven tables: fractions, negatives, zeros
     // and empty cells, the totals 101 and 501, added rows of Tables 3, 6, 7.
@@ -375,7 +406,9 @@ private Q_SLOTS:
         QCOMPARE(x.f.messages().last().text, successText(x.f.dir().path(), base));
         QCOMPARE(entriesOf(x.path(base + QStringLiteral(".zip"))),
                  QStringList{base + QStringLiteral(".accdb")});
-        QVERIFY(!QFile::exists(x.path(base + QStringLiteral(".accdb"))));
+        QCOMPARE(filesIn(x.f.dir().path()),
+                 QStringList({base + QStringLiteral(".zip"), QStringLiteral("emptyForm.accdb"),
+                              QStringLiteral("tavrel.accdb")}));
     }
 
     void templateMissing() {
@@ -457,7 +490,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(QFileInfo(x.zip()).isDir());
         }
-        QVERIFY(QFile::exists(x.database()));
+        QVERIFY2(QFile::exists(x.database()), qPrintable(x.intermediates().join(QLatin1Char(' '))));
+        QCOMPARE(permissionBits(x.database()), 0600);
         QVERIFY(!QFile::exists(x.database() + QStringLiteral("-journal")));
         QVERIFY(!x.f.dm().ADOConnectionExp.connected());
         QCOMPARE(sqliteRows(x.database(),
@@ -466,34 +500,30 @@ private Q_SLOTS:
         QCOMPARE(filesIn(x.f.dir().path()).size(), 4);  // no temporary file left
     }
 
-    // The template cannot be copied: the export stops with its reason and
-    // does not fill a file left from before.
+    // The export database cannot be made (the program's folder is
+    // write-protected): the export stops with its reason and does not fill
+    // a file left from before.
     void failedCopyStops_data() {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("name taken by a folder") << false;
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("write-protected folder") << false;
         QTest::newRow("stale file in a write-protected folder") << true;
     }
     void failedCopyStops() {
-        QFETCH(bool, readOnly);
+        QFETCH(bool, stale);
         ExportFixture x;
         x.fillReport();
         const QString prog = x.f.dir().file(QStringLiteral("prog"));
         QVERIFY(QDir().mkdir(prog));
         QVERIFY(QFile::copy(x.path(Exporter::templateName()), prog + QStringLiteral("/emptyForm.accdb")));
-        const QString stale = prog + QLatin1Char('/') + kBase + QStringLiteral(".accdb");
-        if (readOnly) {
-            QVERIFY(QFile::copy(x.path(Exporter::templateName()), stale));
-        } else {
-            QVERIFY(QDir().mkdir(stale));
+        const QString staleFile = prog + QLatin1Char('/') + kBase + QStringLiteral(".accdb");
+        if (stale) {
+            QVERIFY(QFile::copy(x.path(Exporter::templateName()), staleFile));
         }
         x.exporter().setProgramDir(prog);
-        const QByteArray staleBytes = readFile(stale);
-        std::unique_ptr<ReadOnlyFolder> lock;
-        if (readOnly) {
-            lock = std::make_unique<ReadOnlyFolder>(prog);
-            if (lock->writable()) {
-                QSKIP("the folder cannot be made unwritable for this user");
-            }
+        const QByteArray staleBytes = readFile(staleFile);
+        const ReadOnlyFolder lock(prog);
+        if (lock.writable()) {
+            QSKIP("the folder cannot be made unwritable for this user");
         }
         const QStringList before = filesIn(prog);
 
@@ -501,12 +531,56 @@ private Q_SLOTS:
 
         QCOMPARE(x.f.messages().count(), 1);
         const QString text = x.f.messages().last().text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(stale)) &&
+        QVERIFY2(text.contains(QDir::toNativeSeparators(prog)) &&
                      text.endsWith(QStringLiteral("Продолжение невозможно.")),
                  qPrintable(text));
         QCOMPARE(filesIn(prog), before);
-        QCOMPARE(readFile(stale), staleBytes);
+        QCOMPARE(readFile(staleFile), staleBytes);
         QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+    }
+
+    // A file or folder under the package's entry name, left from before, is
+    // neither filled nor packed nor removed.
+    void leftoverUnderTheEntryNameIsLeftAlone_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+    void leftoverUnderTheEntryNameIsLeftAlone() {
+        if (!have7z()) {
+            QSKIP("7z (p7zip-full) is not installed");
+        }
+        QFETCH(bool, folder);
+        ExportFixture x;
+        x.fillReport();
+        const QString entry = kBase + QStringLiteral(".accdb");
+        const QString leftover = x.path(entry);
+        if (folder) {
+            QVERIFY(QDir().mkdir(leftover));
+        } else {
+            writeFile(leftover, "left from before");
+        }
+        const QStringList rows = x.workingRows();
+
+        bool written = false;
+        QVERIFY(guarded([&] { written = x.exporter().exportReport(); }));
+        QVERIFY(written);
+
+        QCOMPARE(x.f.messages().count(), 1);
+        QCOMPARE(x.f.messages().last().caption, QStringLiteral("Операция завершена"));
+        if (folder) {
+            QVERIFY(QFileInfo(leftover).isDir());
+        } else {
+            QCOMPARE(readFile(leftover), QByteArray("left from before"));
+        }
+        QCOMPARE(filesIn(x.f.dir().path()),
+                 QStringList({entry, kBase + QStringLiteral(".zip"), QStringLiteral("emptyForm.accdb"),
+                              QStringLiteral("tavrel.accdb")}));
+        QCOMPARE(entriesOf(x.zip()), QStringList{entry});
+        const QString db = extract(x.zip(), kDefaultPassword, x.f.dir().path(), entry);
+        QCOMPARE(
+            sqliteRows(db, QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns)),
+            rows);
     }
 
     // A database error while filling: it reaches the application's handler,
@@ -529,20 +603,23 @@ private Q_SLOTS:
         QVERIFY(!guarded([&] { x.exporter().exportReport(); }));
         QCOMPARE(x.f.messages().count(), 1);
         QCOMPARE(x.f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY(QFile::exists(x.database()));
+        const QString left = x.database();
+        QVERIFY(QFile::exists(left));
+        QCOMPARE(permissionBits(left), 0600);
         QVERIFY(!QFile::exists(x.zip()));
         QVERIFY(!x.f.dm().ADOConnectionExp.connected());
         QVERIFY(!x.f.dm().resultTable.active());
         QVERIFY(!x.f.dm().orgTableExp.active());
         // Nothing half-written stays in the intermediate file.
-        QCOMPARE(sqliteRows(x.database(), QStringLiteral("SELECT count(*) FROM orgTable")),
+        QCOMPARE(sqliteRows(left, QStringLiteral("SELECT count(*) FROM orgTable")),
                  QStringList{QStringLiteral("0")});
 
         x.f.dir().copyEmptyForm();
         x.f.messages().clear();
         QVERIFY(x.exporter().exportReport());
         QCOMPARE(x.f.messages().last().caption, QStringLiteral("Операция завершена"));
-        QVERIFY(!QFile::exists(x.database()));
+        // The new export's own file is gone; the one left before is not touched.
+        QCOMPARE(x.intermediates(), QStringList{left});
         QCOMPARE(entriesOf(x.zip()), QStringList{kBase + QStringLiteral(".accdb")});
     }
 
@@ -579,7 +656,75 @@ private Q_SLOTS:
         QCOMPARE(x.f.messages().texts(),
                  QStringList{QStringLiteral("Операция завершена|") + successText(x.f.dir().path(), kBase)});
         QVERIFY(QFile::exists(x.zip()));
-        QVERIFY(!QFile::exists(x.database()));
+        QVERIFY(x.intermediates().isEmpty());
+    }
+
+    // The plaintext export database is readable by its owner alone from the
+    // moment it exists until it is packed.
+    void intermediateFileIsTheOwnersAlone() {
+        if (!have7z()) {
+            QSKIP("7z (p7zip-full) is not installed");
+        }
+        ExportFixture x;
+        x.fillReport();
+        QString seen;
+        int bits = -1;
+        x.exporter().setBeforeArchive([&](const QString& database) {
+            seen = database;
+            bits = permissionBits(database);
+        });
+        QVERIFY(x.exporter().exportReport());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(QFileInfo(seen).absolutePath(), QFileInfo(x.f.dir().path()).absoluteFilePath());
+        QCOMPARE(bits, 0600);
+        QVERIFY(!QFile::exists(seen));
+        QCOMPARE(entriesOf(x.zip()), QStringList{kBase + QStringLiteral(".accdb")});
+    }
+
+    // A second export of the same report on the same day (another copy of
+    // the program, or a second click) runs while the first one's database
+    // is still waiting to be packed: neither touches the other's file and
+    // both write a complete package.
+    void twoExportsAtOnceDoNotCollide() {
+        if (!have7z()) {
+            QSKIP("7z (p7zip-full) is not installed");
+        }
+        ExportFixture x;
+        x.fillReport();
+        const QStringList rows = x.workingRows();
+        QString first;
+        QString second;
+        QByteArray firstBytes;
+        bool firstUntouched = false;
+        bool secondDone = false;
+        x.exporter().setBeforeArchive([&](const QString& database) {
+            if (!first.isEmpty()) {
+                second = database;
+                firstUntouched = QFile::exists(first) && hashOf(first) == firstBytes;
+                return;
+            }
+            first = database;
+            firstBytes = hashOf(database);
+            secondDone = x.exporter().exportReport();
+            firstUntouched = firstUntouched && QFile::exists(first) && hashOf(first) == firstBytes;
+        });
+
+        QVERIFY(x.exporter().exportReport());
+
+        QVERIFY(secondDone);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QVERIFY(first != second);
+        QVERIFY(firstUntouched);
+        QCOMPARE(x.f.messages().texts(), QStringList(2, QStringLiteral("Операция завершена|") +
+                                                            successText(x.f.dir().path(), kBase)));
+        QVERIFY(x.intermediates().isEmpty());
+        const QString entry = kBase + QStringLiteral(".accdb");
+        QCOMPARE(entriesOf(x.zip()), QStringList{entry});
+        const QString db = extract(x.zip(), kDefaultPassword, x.f.dir().path(), entry);
+        QVERIFY(!db.isEmpty());
+        QCOMPARE(
+            sqliteRows(db, QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns)),
+            rows);
     }
 };
 

@@ -280,6 +280,55 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({QStringLiteral("sub/a.txt"), QStringLiteral("sub/b.txt")}));
     }
 
+    // A file packed under a name of the caller's choosing.
+    void fileUnderAnEntryNameOfItsOwn() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.Xy12Zq.accdb"));
+        writeFile(source, "report rows");
+        const QString zipPath = dir.filePath(QStringLiteral("out.zip"));
+        ZipArchiver zip;
+        zip.setFileName(zipPath);
+        zip.setPassword(kPassword);
+        zip.setEncryption(ZipArchiver::Encryption::Aes128);
+        zip.setCompressionLevel(ZipArchiver::MaxCompression);
+        zip.openCreate();
+        zip.setBaseDir(dir.path());
+        zip.addFileAs(source, kEntry);
+        zip.close();
+        const Layout l = readLayout(readFile(zipPath));
+        QCOMPARE(l.central.size(), 1);
+        QCOMPARE(l.central.first().name, kEntry);
+        QCOMPARE(l.local.size(), 1);
+        QCOMPARE(l.local.first().name, kEntry);
+        if (have7z()) {
+            const Run run = sevenZip({QStringLiteral("x"), QStringLiteral("-p") + kPassword,
+                                      QStringLiteral("-o") + dir.filePath(QStringLiteral("x")), zipPath});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("x/")) + kEntry), QByteArray("report rows"));
+        }
+    }
+
+    void refusedEntryNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("absolute") << QStringLiteral("/tmp/a.accdb");
+        QTest::newRow("parent folder") << QStringLiteral("../a.accdb");
+        QTest::newRow("climbing back") << QStringLiteral("sub/../../a.accdb");
+        QTest::newRow("backslash") << QStringLiteral("..\\a.accdb");
+    }
+    void refusedEntryNames() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.accdb"));
+        writeFile(source, "data");
+        ZipArchiver zip;
+        zip.setFileName(dir.filePath(QStringLiteral("out.zip")));
+        zip.openCreate();
+        QVERIFY(!errorOf([&] { zip.addFileAs(source, name); }).isNull());
+        QVERIFY(!errorOf([&] { zip.close(); }).isNull());
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.accdb")});
+    }
+
     void passwordIsEightBit() {
         ZipArchiver zip;
         zip.setPassword(QStringLiteral("Ä-ß-ÿ"));
