@@ -44,11 +44,10 @@ struct SaveSnapshot {
     QList<bool> viewsOpen;
 };
 
-// Puts the report context back as it was before the failed save, the views
-// included, so that the pages go on showing (and writing) the report they
+// Puts the report views back as they were before the failed save, with the
+// context, so that the pages go on showing (and writing) the report they
 // showed before: never the new year's context over the old year's views.
-void restoreReport(TfMain& m, TDM& dm, const SaveSnapshot& before) {
-    m.context = before.context;
+void restoreReport(TDM& dm, const SaveSnapshot& before) {
     // Re-opening Table1 must not recalculate rows on the way.
     dm.Table1.setTag(0);
     for (int t = 1; t <= 7; ++t) {
@@ -135,6 +134,7 @@ void RespondentPage::Button1Click() {
     } catch (...) {
         // The rows are rolled back; the views must not keep what they read
         // inside the transaction.
+        m.context = before.context;
         try {
             org.cancel();
             if (isNew) {
@@ -147,7 +147,7 @@ void RespondentPage::Button1Click() {
             org.setFilter(before.orgFilter);
             org.setFiltered(before.orgFiltered);
             org.refresh();
-            restoreReport(m, dm(), before);
+            restoreReport(dm(), before);
             m.setWindowTitle(before.caption);
             m.setPageLock(before.pageLock);
             m.PageControl->setActivePage(before.activePage);

@@ -421,6 +421,47 @@ private Q_SLOTS:
         QCOMPARE(filterText(f.dm().Table2.filter()),
                  filterText(ReportContext{QStringLiteral("2022"), ident}.filter(2)));
     }
+
+    // When the file cannot even be read again after the failed save (another
+    // program holds it locked), the pages are locked until the next save:
+    // nothing is shown of either year.
+    void failedSaveThatCannotReadBackLocksThePages() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
+        d.save();
+        const QString ident = f.main().context.ident;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(f.dir().workDb().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        d.toTitlePage();
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2022")));
+        f.messages().clear();
+        d.save();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QCOMPARE(f.main().pageLock(), 0);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(!f.dm().reportView(t).active());
+        }
+        QCOMPARE(f.main().context.year, QStringLiteral("2021"));
+        QCOMPARE(f.main().context.ident, ident);
+        QVERIFY(!f.main().PageControl->userSelect(2));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Для продолжения работы необходимо заполнить/проверить и сохранить Основные "
+                                "сведения!"));
+
+        f.messages().clear();
+        d.save();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(f.main().pageLock(), 1);
+        QCOMPARE(f.main().context.year, QStringLiteral("2022"));
+        QCOMPARE(reportRows(f, ident, 2022), templateRows(f));
+    }
 };
 
 QTEST_MAIN(TestSave)
