@@ -155,6 +155,7 @@ void RespondentPage::Button1Click() {
             // What was there cannot be read again: the pages stay locked
             // until a save succeeds, rather than show one report's rows
             // under another's context.
+            m.setWindowTitle(before.caption);
             m.setPageLock(0);
             dm().Table1.setTag(0);
             m.closeReportViews();
