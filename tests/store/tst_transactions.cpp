@@ -122,6 +122,42 @@ private Q_SLOTS:
         QCOMPARE(rowsInFile(reader, 4), 1);
     }
 
+    // The engine ended the transaction under an open action (as it does
+    // after some errors): the action's commit reports the loss at every
+    // level instead of a success, and the next action works as usual.
+    void actionTheEngineEndedIsNotReportedAsDone() {
+        int refused = 0;
+        try {
+            Transaction outer(*m_c);
+            insertRow(1);
+            try {
+                Transaction inner(*m_c);
+                insertRow(2);
+                q().exec(QStringLiteral("ROLLBACK"), {});
+                inner.commit();
+            } catch (const AppError&) {
+                ++refused;
+            }
+            outer.commit();
+        } catch (const AppError& e) {
+            ++refused;
+            QVERIFY2(e.text().startsWith(QStringLiteral("База данных отменила действие")),
+                     qPrintable(e.text()));
+        }
+        QCOMPARE(refused, 2);
+        QCOMPARE(m_c->transactionDepth(), 0);
+        QVERIFY(sqlite3_get_autocommit(m_c->handle()) != 0);
+        {
+            Transaction tx(*m_c);
+            insertRow(3);
+            tx.commit();
+        }
+        PeerDb peer(m_dir->workDb());
+        QCOMPARE(rowsInFile(peer, 1), 0);
+        QCOMPARE(rowsInFile(peer, 2), 0);
+        QCOMPARE(rowsInFile(peer, 3), 1);
+    }
+
     // The action reads before it writes, as a save does. Another copy is
     // writing at that moment and finishes well within the busy wait: the
     // action waits for it and then goes through.
