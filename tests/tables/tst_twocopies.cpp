@@ -1,13 +1,18 @@
-// The delete button of a row table, while another copy of the program on
-// the same file has replaced the shown row by another one with its key.
+// Another copy of the program on the same file cleared the report shown
+// here and saved another respondent, whose rows took the keys of the rows
+// shown: a typed value or a delete here never lands in that report.
 
 #include <QTest>
 
 #include "app/tfmain.h"
+#include "gridinput.h"
 #include "mainfixture.h"
 #include "peerdb.h"
 #include "store/tdm.h"
+#include "tablepages.h"
+#include "tables/dbgrid.h"
 #include "tables/table3page.h"
+#include "tables/table4page.h"
 #include "tables/tagbutton.h"
 #include "vartables.h"
 
@@ -63,6 +68,34 @@ private Q_SLOTS:
         // The grid shows what the file holds now.
         QCOMPARE(f.dm().Table3.recordCount(), 1);
         QCOMPARE(f.dm().Table3.value(QStringLiteral("STR")).toInt(), 12);
+    }
+
+    void typedValueNeverLandsInAnotherReport() {
+        MainFixture f;
+        tablepages::openPage(f, 4);
+        DBGrid& grid = *f.main().table4().Tbl4Grid;
+        const qint64 key = f.dm().Table4.rowKey(0);
+        PeerDb other(f.dir().workDb());
+        QCOMPARE(other.exec("DELETE FROM mainTable"), SQLITE_OK);
+        QCOMPARE(
+            other.exec("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
+                       "SELECT TBL, INDX, STR_TXT, STR, STR_B, 2021, '1234567890120002' FROM templateTable"),
+            SQLITE_OK);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT ORG_IDENTIF FROM mainTable WHERE rowid=?1"), {key})
+                     .toString(),
+                 QStringLiteral("1234567890120002"));
+
+        f.messages().clear();
+        QVERIFY(gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("5")));
+        QTRY_COMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QVERIFY2(
+            f.messages().last().text.startsWith(QStringLiteral("Отчет изменен в другой копии программы")),
+            qPrintable(f.messages().last().text));
+        QCOMPARE(
+            other.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE COL1 IS NOT NULL")).toInt(), 0);
+        // The grid shows what the file holds for this report: nothing.
+        QCOMPARE(f.dm().Table4.recordCount(), 0);
     }
 
 private:
