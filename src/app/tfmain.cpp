@@ -135,58 +135,70 @@ bool TfMain::FormCreate() {
             QStringLiteral("Кртическая ошибка - файл tavrel.accdb не найден.\r\nПродолжение невозможно."));
         return false;
     }
-    // 2. Connect; a damaged or foreign file ends the program too.
+    // 2. Connect and check the file; 3. the register, the template and the
+    // dictionaries; 4.-13. the window. A failure in any of them ends the
+    // program with the cause after the message: never a window that cannot
+    // work.
     try {
         DM.ADOConnection.setConnectionString(TDM::workingConnectionString());
         DM.ADOConnection.open();
-        for (const QString& t : TDM::requiredTables()) {
-            if (!DM.ADOConnection.hasTable(t)) {
-                throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(t));
-            }
-        }
-        // 3. The register, the template and the dictionaries.
+        DM.checkWorkingDatabase();
         DM.orgTable.open();
         DM.templateTable.open();
         DM.add1Table.open();
         DM.add2Table.open();
-    } catch (const std::exception&) {
+        prepareWindow();
+    } catch (const std::exception& e) {
+        for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+            d->close();
+        }
         DM.ADOConnection.close();
         Messages::error(
             QStringLiteral("Ошибка!"),
             QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
-                           "файлов и соответствие версий."));
+                           "файлов и соответствие версий.\r\n\r\n") +
+                errorText(e));
         return false;
     }
-    guarded([this] {
-        // 4.-8.
-        PageControl->setActivePage(TabSheetMain);
-        setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
-        print().deReportDate->setDate(QDate::currentDate());
-        print().Edit11->clear();
-        print().Edit14->clear();
-        print().Edit15->clear();
-        print().ComboBox2->setEditText(QString());
-        respondent().Label49->clear();
-        baseCaption = windowTitle();
-        // 9. First classifier level.
-        RespondentPage& r = respondent();
-        r.SetCombo(1, r.cbL1);
-        r.SetCombo(1, r.cbL1T);
-        // 10. No respondent yet.
-        context.ident.clear();
-        // 11. Empty title block; the counters show "0".
-        for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO}) {
-            e->clear();
-        }
-        r.edOKPOExit();
-        r.lbOKPOlength->hide();
-        r.edUNP->clear();
-        r.edUNPChange();
-        // 12. The selector on its first item; no close-up runs.
-        r.FillOrgCombo();
-        r.OrgCombo->setCurrentIndex(0);
-    });
+    // The file stays shared; a second copy is told once what that means.
+    if (!DM.lockWorkingFile()) {
+        Messages::info(
+            QStringLiteral("Файл уже открыт"),
+            QStringLiteral("Файл tavrel.accdb уже открыт другой копией программы.\r\nРаботать можно в "
+                           "обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
+                           "только после того, как респондент будет выбран заново."));
+    }
     return true;
+}
+
+void TfMain::prepareWindow() {
+    // 4.-8.
+    PageControl->setActivePage(TabSheetMain);
+    setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
+    print().deReportDate->setDate(QDate::currentDate());
+    print().Edit11->clear();
+    print().Edit14->clear();
+    print().Edit15->clear();
+    print().ComboBox2->setEditText(QString());
+    respondent().Label49->clear();
+    baseCaption = windowTitle();
+    // 9. First classifier level.
+    RespondentPage& r = respondent();
+    r.SetCombo(1, r.cbL1);
+    r.SetCombo(1, r.cbL1T);
+    // 10. No respondent yet.
+    context.ident.clear();
+    // 11. Empty title block; the counters show "0".
+    for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO}) {
+        e->clear();
+    }
+    r.edOKPOExit();
+    r.lbOKPOlength->hide();
+    r.edUNP->clear();
+    r.edUNPChange();
+    // 12. The selector on its first item; no close-up runs.
+    r.FillOrgCombo();
+    r.OrgCombo->setCurrentIndex(0);
 }
 
 int TfMain::pageLock() const {

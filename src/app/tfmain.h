@@ -100,6 +100,8 @@ protected:
 
 private:
     void buildPages();
+    // Start-up steps 4 to 13: the window's state after start-up.
+    void prepareWindow();
 
     RespondentPage* m_respondent = nullptr;
     Table1Page* m_table1 = nullptr;

@@ -30,6 +30,13 @@ QString Connection::fileName() const {
     return QString();
 }
 
+namespace {
+
+const QString kLost = QStringLiteral(
+    "База данных отменила действие после ошибки, изменения не записаны.\r\nПовторите действие.");
+
+}  // namespace
+
 void Connection::open() {
     if (m_db) {
         return;
@@ -45,7 +52,7 @@ void Connection::open() {
     const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString text = sql::lastErrorText(db);
         sqlite3_close(db);
         throw AppError(text);
     }
@@ -55,7 +62,7 @@ void Connection::open() {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK ||
         sqlite3_step(st) != SQLITE_ROW) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString text = sql::lastErrorText(db);
         sqlite3_finalize(st);
         sqlite3_close(db);
         throw AppError(text);
@@ -83,30 +90,146 @@ bool Connection::hasTable(const QString& name) const {
     return sql::step(m_db, st.get());
 }
 
+QStringList Connection::columns(const QString& table) const {
+    QStringList out;
+    if (!m_db) {
+        return out;
+    }
+    auto st = sql::prepare(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    sql::bind(m_db, st.get(), 1, table);
+    while (sql::step(m_db, st.get())) {
+        out << sql::column(st.get(), 0).toString();
+    }
+    return out;
+}
+
+void Connection::checkIntegrity() const {
+    QStringList found;
+    try {
+        auto st = sql::prepare(m_db, QStringLiteral("PRAGMA quick_check(5)"));
+        while (sql::step(m_db, st.get())) {
+            found << sql::column(st.get(), 0).toString();
+        }
+    } catch (const AppError& e) {
+        found << e.text();
+    }
+    if (found == QStringList{QStringLiteral("ok")}) {
+        return;
+    }
+    throw AppError(QStringLiteral("Проверка файла базы данных нашла повреждения, работать с ним нельзя.\r\n"
+                                  "Восстановите файл из резервной копии.\r\nСообщение базы данных: ") +
+                   found.join(QStringLiteral("; ")));
+}
+
+void Connection::checkWritable() {
+    // The change needs a write lock on the file and the engine's journal
+    // beside it; the rollback takes it back before anything reaches the file.
+    Transaction tx(*this);
+    exec(QStringLiteral("CREATE TABLE tavrel_write_probe (x)"));
+    tx.rollbackNow();
+}
+
 void Connection::exec(const QString& text) {
     auto st = sql::prepare(m_db, text);
     while (sql::step(m_db, st.get())) {
     }
 }
 
+bool Connection::transactionLost() const {
+    return m_depth > 0 && sqlite3_get_autocommit(m_db) != 0;
+}
+
 void Connection::begin() {
-    exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (!m_db) {
+        throw AppError(QStringLiteral("Соединение с базой данных не открыто."));
+    }
+    if (transactionLost()) {
+        throw AppError(kLost);
+    }
+    if (m_depth == 0) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    }
     ++m_depth;
 }
 
 void Connection::commit() {
-    if (m_depth == 0) {
+    if (m_depth == 0 || !m_db) {
         return;
     }
+    if (transactionLost()) {
+        --m_depth;
+        throw AppError(kLost);
+    }
+    if (m_depth == 1) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (const AppError&) {
+            // Still in the transaction (another connection reads, say):
+            // nothing of it may stay, neither in the file nor here.
+            if (!sqlite3_get_autocommit(m_db)) {
+                try {
+                    exec(QStringLiteral("ROLLBACK"));
+                } catch (const AppError&) {
+                }
+            }
+            m_depth = sqlite3_get_autocommit(m_db) ? 0 : 1;
+            throw;
+        }
+        m_depth = 0;
+        return;
+    }
+    const QString sp = QStringLiteral("sp%1").arg(m_depth - 1);
+    try {
+        exec(QStringLiteral("RELEASE ") + sp);
+    } catch (const AppError&) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO ") + sp);
+            exec(QStringLiteral("RELEASE ") + sp);
+        } catch (const AppError&) {
+            // The level cannot be undone alone: undo the whole action, so
+            // that the outer levels fail too instead of committing a part.
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (const AppError&) {
+            }
+        }
+        --m_depth;
+        throw;
+    }
     --m_depth;
-    exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
 }
 
 void Connection::rollback() {
-    if (m_depth == 0) {
+    if (m_depth == 0 || !m_db) {
         return;
     }
+    if (transactionLost()) {
+        --m_depth;
+        return;
+    }
+    try {
+        if (m_depth == 1) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            const QString sp = QStringLiteral("sp%1").arg(m_depth - 1);
+            exec(QStringLiteral("ROLLBACK TO ") + sp);
+            exec(QStringLiteral("RELEASE ") + sp);
+        }
+    } catch (const AppError&) {
+        // Undo the whole action rather than leave a part of it open; outer
+        // levels then find it lost and fail instead of committing.
+        if (!sqlite3_get_autocommit(m_db)) {
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (const AppError&) {
+            }
+        }
+        if (sqlite3_get_autocommit(m_db)) {
+            --m_depth;
+        }
+        throw;
+    }
     --m_depth;
-    exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-    exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
 }

@@ -4,6 +4,7 @@
 // one. Shared access (no exclusive lock), no login prompt.
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -28,8 +29,22 @@ public:
 
     // Whether the database holds a table of that name.
     bool hasTable(const QString& name) const;
+    // The column names of a table, as declared (empty when there is none).
+    QStringList columns(const QString& table) const;
 
-    // Nested transactions through savepoints.
+    // The engine's quick check of the whole file (every page, not only the
+    // first); throws AppError naming what it found.
+    void checkIntegrity() const;
+    // Proves that the file and its folder take a write: a change is made
+    // and rolled back, so nothing stays. Throws AppError with the cause.
+    void checkWritable();
+
+    // Nested transactions. The outermost level starts BEGIN IMMEDIATE, so
+    // that it waits (busy timeout) for another writer before it reads
+    // anything; inner levels are savepoints. The depth changes only when
+    // the engine did what was asked; a refused commit of the outermost
+    // level is rolled back by the engine's own state, so the action either
+    // is in the file or leaves nothing, and the error is raised.
     void begin();
     void commit();
     void rollback();
@@ -37,6 +52,9 @@ public:
 
 private:
     void exec(const QString& text);
+    // The engine is no longer in a transaction although levels are open:
+    // it rolled everything back by itself (full disk, I/O error).
+    bool transactionLost() const;
 
     QString m_connectionString;
     sqlite3* m_db = nullptr;
@@ -58,9 +76,10 @@ public:
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // A refused commit ends the transaction too (nothing of it stays).
     void commit() {
-        m_c.commit();
         m_done = true;
+        m_c.commit();
     }
     // Rolls back at once (before the scope ends), e.g. so that views can
     // be re-read from the state before the action.

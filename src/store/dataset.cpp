@@ -90,6 +90,43 @@ void Dataset::setFiltered(bool on) {
     }
 }
 
+void Dataset::setIdentityColumns(const QStringList& columns) {
+    if (active()) {
+        throw AppError(QStringLiteral("Нельзя изменить ключ строк открытой таблицы %1.").arg(m_table));
+    }
+    m_identity = columns;
+}
+
+QString Dataset::changedElsewhereText() {
+    return QStringLiteral(
+        "Отчет изменен в другой копии программы (или другой программой): строки, которую вы изменяли или "
+        "удаляли, в файле больше нет в прежнем виде.\r\nИзменение не записано, таблица перечитана из базы "
+        "данных. Чтобы увидеть отчет в его нынешнем виде, выберите респондента заново.");
+}
+
+QString Dataset::identityWhere(int first) const {
+    QString text;
+    for (int i = 0; i < m_identity.size(); ++i) {
+        text += QStringLiteral(" AND %1 IS ?%2").arg(sql::quoted(m_identity.at(i))).arg(first + i);
+    }
+    return text;
+}
+
+void Dataset::bindIdentity(sqlite3_stmt* st, int first) const {
+    const Row& row = m_rows.at(m_pos);
+    for (int i = 0; i < m_identity.size(); ++i) {
+        sql::bind(m_connection->handle(), st, first + i, row.identity.value(i));
+    }
+}
+
+void Dataset::refuseStaleRow() {
+    m_buffer.clear();
+    m_modified.clear();
+    setState(DatasetState::Browse);
+    reload(currentKey(), false);
+    throw AppError(changedElsewhereText());
+}
+
 void Dataset::setOrder(const QString& column, bool asText) {
     m_order = column;
     m_orderAsText = asText;
@@ -110,6 +147,9 @@ QString Dataset::selectSql(bool oneRow, bool withFilter) const {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef& f : m_fields) {
         cols << sql::quoted(f.name);
+    }
+    for (const QString& c : m_identity) {
+        cols << sql::quoted(c);
     }
     QString text = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), sql::quoted(m_table));
     QStringList where;
@@ -160,6 +200,10 @@ QList<Dataset::Row> Dataset::query(qint64 onlyKey, bool withFilter) const {
         r.values.reserve(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i) {
             r.values << field::fromStorage(m_fields.at(i), sql::column(st.get(), i + 1));
+        }
+        const int identityAt = int(m_fields.size()) + 1;
+        for (int i = 0; i < m_identity.size(); ++i) {
+            r.identity << sql::column(st.get(), identityAt + i);
         }
         rows << r;
     }
@@ -432,14 +476,20 @@ void Dataset::post() {
             for (int i = 0; i < cols.size(); ++i) {
                 sets << QStringLiteral("%1=?%2").arg(cols.at(i)).arg(i + 1);
             }
+            const int keyAt = int(cols.size()) + 1;
             auto st = sql::prepare(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                                           .arg(sql::quoted(m_table), sets.join(QLatin1Char(',')))
-                                           .arg(cols.size() + 1));
+                                               .arg(sql::quoted(m_table), sets.join(QLatin1Char(',')))
+                                               .arg(keyAt) +
+                                           identityWhere(keyAt + 1));
             for (int i = 0; i < vals.size(); ++i) {
                 sql::bind(db, st.get(), i + 1, vals.at(i));
             }
-            sql::bind(db, st.get(), int(vals.size()) + 1, QVariant(currentKey()));
+            sql::bind(db, st.get(), keyAt, QVariant(currentKey()));
+            bindIdentity(st.get(), keyAt + 1);
             sql::step(db, st.get());
+            if (sqlite3_changes(db) != 1) {
+                refuseStaleRow();
+            }
             const QList<Row> fresh = query(currentKey(), false);
             if (!fresh.isEmpty()) {
                 m_rows[m_pos] = fresh.first();
@@ -520,10 +570,15 @@ void Dataset::deleteRecord() {
     }
     setState(DatasetState::Browse);
     sqlite3* db = m_connection->handle();
-    auto st = sql::prepare(db, QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(sql::quoted(m_table)));
+    auto st = sql::prepare(
+        db, QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(sql::quoted(m_table)) + identityWhere(2));
     sql::bind(db, st.get(), 1, QVariant(currentKey()));
+    bindIdentity(st.get(), 2);
     fireBefore();
     sql::step(db, st.get());
+    if (sqlite3_changes(db) != 1) {
+        refuseStaleRow();
+    }
     const int pos = m_pos;
     m_rows.removeAt(pos);
     m_pos = -2;

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "store/field.h"
 
 class Connection;
+struct sqlite3_stmt;
 
 enum class FilterOp { Eq, Ne };
 
@@ -59,6 +61,17 @@ public:
     // Order column; empty means the table's stored order. asText sorts the
     // column's values as text ("72" after "710").
     void setOrder(const QString& column, bool asText = false);
+
+    // The columns that, with the key, name a row for good: an update or a
+    // delete touches the row only while it still holds the values read
+    // (compared NULL-safe), so that a row another program deleted, whose
+    // key now belongs to another row, is never written. The columns need
+    // not be bound.
+    void setIdentityColumns(const QStringList& columns);
+    const QStringList& identityColumns() const { return m_identity; }
+    // What the user reads when the row shown is no longer in the file as
+    // it was read.
+    static QString changedElsewhereText();
 
     using ScrollHandler = std::function<void(Dataset&)>;
     void setBeforeScroll(ScrollHandler h) { m_beforeScroll = std::move(h); }
@@ -121,6 +134,7 @@ private:
     struct Row {
         qint64 key = 0;
         QVector<QVariant> values;
+        QVector<QVariant> identity;  // as stored, for the scoped writes
     };
 
     void ensureFields();
@@ -135,6 +149,11 @@ private:
     void fireBefore();
     void fireAfter();
     QVariant filterValue(const Condition& c) const;
+    // " AND <identity> IS ?n ..." for the current row, numbered from first.
+    QString identityWhere(int first) const;
+    void bindIdentity(sqlite3_stmt* st, int first) const;
+    // Reads the rows again after a refused write and raises the refusal.
+    [[noreturn]] void refuseStaleRow();
 
     Connection* m_connection;
     QString m_table;
@@ -143,6 +162,7 @@ private:
     bool m_filtered = true;
     QString m_order;
     bool m_orderAsText = false;
+    QStringList m_identity;
     int m_tag = 0;
 
     DatasetState m_state = DatasetState::Inactive;

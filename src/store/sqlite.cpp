@@ -6,8 +6,78 @@
 
 namespace sql {
 
+QString userText(int code, const QString& engineText) {
+    QString what;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            what = QStringLiteral(
+                "Файл базы данных занят другой программой или другой копией этой программы, действие не "
+                "выполнено.\r\nПовторите его через несколько секунд; если ошибка повторится, закройте другие "
+                "программы, работающие с этим файлом.");
+            break;
+        case SQLITE_READONLY:
+            what = QStringLiteral(
+                "Файл базы данных доступен только для чтения, изменения не записаны.\r\nСнимите с файла и "
+                "его "
+                "папки запрет на запись (или перенесите их в папку, доступную для записи) и запустите "
+                "программу снова.");
+            break;
+        case SQLITE_FULL:
+            what = QStringLiteral(
+                "Недостаточно места на диске, изменения не записаны.\r\nОсвободите место на диске и "
+                "повторите "
+                "действие.");
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            what = QStringLiteral(
+                "Файл базы данных поврежден или не является базой данных программы.\r\nЗавершите работу и "
+                "восстановите файл из резервной копии.");
+            break;
+        case SQLITE_IOERR:
+            what = QStringLiteral(
+                "Ошибка чтения или записи файла базы данных, действие не выполнено.\r\nПроверьте диск (или "
+                "подключение к сетевой папке, если файл лежит в ней) и повторите действие.");
+            break;
+        case SQLITE_CANTOPEN:
+            what = QStringLiteral(
+                "Не удалось создать служебный файл рядом с файлом базы данных или открыть сам файл, действие "
+                "не выполнено.\r\nПроверьте, что файл и его папка доступны для записи.");
+            break;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            what = QStringLiteral(
+                "Нет доступа к файлу базы данных, действие не выполнено.\r\nПроверьте права на файл и его "
+                "папку.");
+            break;
+        case SQLITE_NOMEM:
+            what = QStringLiteral(
+                "Недостаточно памяти, действие не выполнено.\r\nЗакройте другие программы и повторите "
+                "действие.");
+            break;
+        case SQLITE_CONSTRAINT:
+            what = QStringLiteral(
+                "Изменение противоречит правилам базы данных (например, такая запись уже есть, не заполнено "
+                "обязательное поле или значение не того типа), изменения не записаны.\r\nПроверьте введенные "
+                "данные.");
+            break;
+        default:
+            what = QStringLiteral("Ошибка при работе с базой данных, действие не выполнено.");
+            break;
+    }
+    return what + QStringLiteral("\r\nСообщение базы данных: ") + engineText;
+}
+
+QString lastErrorText(sqlite3* db) {
+    if (!db) {
+        return userText(SQLITE_NOMEM, QStringLiteral("out of memory"));
+    }
+    return userText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 void fail(sqlite3* db) {
-    throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
+    throw AppError(lastErrorText(db));
 }
 
 StmtPtr prepare(sqlite3* db, const QString& text) {

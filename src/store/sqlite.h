@@ -27,7 +27,14 @@ bool step(sqlite3* db, sqlite3_stmt* st);
 // The value of one result column, typed by what the engine holds.
 QVariant column(sqlite3_stmt* st, int index);
 
-// Raises the engine's last error as AppError.
+// What the user reads for an engine error: what happened and what to do,
+// in Russian, then the engine's own text. The code is the engine's result
+// code (primary or extended).
+QString userText(int code, const QString& engineText);
+// The same for the last error of a connection.
+QString lastErrorText(sqlite3* db);
+
+// Raises the engine's last error as AppError (with userText).
 [[noreturn]] void fail(sqlite3* db);
 
 // Double-quoted identifier (table and column names come from code only).

@@ -1,5 +1,7 @@
 #include "store/tdm.h"
 
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 
 #include "store/apperror.h"
@@ -70,6 +72,14 @@ TDM::TDM(QObject* parent)
     for (int t = 1; t <= 5; ++t) {
         reportView(t).setOrder(QStringLiteral("INDX"));
     }
+    // A report row is the row of its year, respondent, table and codes;
+    // the register row that of its identifier.
+    const QStringList reportRow{QStringLiteral("CURR_YEAR"), QStringLiteral("ORG_IDENTIF"),
+                                QStringLiteral("TBL"), QStringLiteral("STR"), QStringLiteral("STR_B")};
+    for (int t = 1; t <= 7; ++t) {
+        reportView(t).setIdentityColumns(reportRow);
+    }
+    orgTable.setIdentityColumns({QStringLiteral("ORG_IDENTIF")});
     Table6.setOrder(QStringLiteral("STR"));
     Table7.setOrder(QStringLiteral("STR_B"), true);
 
@@ -96,6 +106,7 @@ TDM::~TDM() {
     }
     ADOConnectionExp.close();
     ADOConnection.close();
+    unlockWorkingFile();
 }
 
 QString TDM::workingConnectionString() {
@@ -108,11 +119,75 @@ QString TDM::exportConnectionString(const QString& file) {
            QStringLiteral(";Persist Security Info=False;");
 }
 
+const QList<TDM::TableColumns>& TDM::requiredSchema() {
+    const auto names = [](std::initializer_list<const char*> list) {
+        QStringList out;
+        for (const char* n : list) {
+            out << QString::fromUtf8(n);
+        }
+        return out;
+    };
+    static const QList<TableColumns> schema{
+        {QStringLiteral("orgTable"),
+         names({"ORG_IDENTIF", "ORG_NAME",    "SUB_ORG_NAME", "POST_INDX", "POST_ADR", "EMAIL",
+                "ORG_OKPO",    "ORG_UNP",     "L1_ID",        "L1_TXT",    "L2_ID",    "L2_TXT",
+                "L3_ID",       "L3_TXT",      "L1T_ID",       "L1T_TXT",   "L2T_ID",   "L2T_TXT",
+                "CURR_YEAR",   "REPORT_DATE", "MAJOR",        "MAJOR_FIO", "FIO",      "EMAIL_PHONE"})},
+        {kMain, names({"Код", "CURR_YEAR", "ORG_IDENTIF", "TBL", "STR", "STR_B", "STR_TXT", "INDX", "COL1",
+                       "COL2", "COL3", "COL4", "COL5", "COL6", "COL7", "COL8", "COL9"})},
+        {QStringLiteral("templateTable"), names({"TBL", "INDX", "STR_TXT", "STR", "STR_B"})},
+        {QStringLiteral("addTable"), names({"ADDN", "CODE", "NAME_S", "INDX", "CODE_S"})},
+        {QStringLiteral("admH"), names({"Id", "pId", "hL", "eC", "name", "prefix", "suffix"})},
+    };
+    return schema;
+}
+
 const QStringList& TDM::requiredTables() {
-    static const QStringList t{QStringLiteral("orgTable"), QStringLiteral("mainTable"),
-                               QStringLiteral("templateTable"), QStringLiteral("addTable"),
-                               QStringLiteral("admH")};
+    static const QStringList t = [] {
+        QStringList out;
+        for (const TableColumns& tc : requiredSchema()) {
+            out << tc.table;
+        }
+        return out;
+    }();
     return t;
+}
+
+void TDM::checkWorkingDatabase() {
+    Connection& c = ADOConnection;
+    c.checkIntegrity();
+    for (const TableColumns& tc : requiredSchema()) {
+        if (!c.hasTable(tc.table)) {
+            throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(tc.table));
+        }
+        const QStringList present = c.columns(tc.table);
+        for (const QString& column : tc.columns) {
+            if (!present.contains(column, Qt::CaseInsensitive)) {
+                throw AppError(
+                    QStringLiteral("В таблице %1 базы данных нет столбца %2.").arg(tc.table, column));
+            }
+        }
+    }
+    c.checkWritable();
+}
+
+bool TDM::lockWorkingFile() {
+    if (m_lock) {
+        return true;
+    }
+    auto lock = std::make_unique<QLockFile>(QFileInfo(ADOConnection.fileName()).absoluteFilePath() +
+                                            QStringLiteral(".lock"));
+    // Only a lock whose program no longer runs is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
+}
+
+void TDM::unlockWorkingFile() {
+    m_lock.reset();
 }
 
 Dataset& TDM::reportView(int table) {

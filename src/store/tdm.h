@@ -4,12 +4,15 @@
 // dictionaries, the export views, and their data sources.
 
 #include <QObject>
+#include <QStringList>
+#include <memory>
 
 #include "store/connection.h"
 #include "store/dataset.h"
 #include "store/datasource.h"
 #include "store/query.h"
 
+class QLockFile;
 class ReportHooks;
 
 class TDM : public QObject {
@@ -26,8 +29,27 @@ public:
     static QString workingConnectionString();
     static QString exportConnectionString(const QString& file);
 
-    // The tables every working database must hold.
+    // The tables every working database must hold, each with the columns
+    // the program reads or writes by name.
+    struct TableColumns {
+        QString table;
+        QStringList columns;
+    };
+    static const QList<TableColumns>& requiredSchema();
     static const QStringList& requiredTables();
+
+    // Checks the opened working database before anything else uses it:
+    // every page (the engine's quick check), the required tables and
+    // columns, and that the file and its folder take a write. Throws
+    // AppError with the cause.
+    void checkWorkingDatabase();
+
+    // Takes the lock file beside the working database; false when another
+    // running copy of the program holds it (the lock of a copy that was
+    // killed is taken over). The file itself stays shared either way. The
+    // lock goes with the data module.
+    bool lockWorkingFile();
+    void unlockWorkingFile();
 
     Connection ADOConnection;
     Connection ADOConnectionExp;
@@ -72,4 +94,5 @@ public:
 
 private:
     ReportHooks* m_hooks = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
 };

@@ -34,27 +34,32 @@ void Table3Page::Button4Click(const TagButton& sender) {
     if (!Messages::ask(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить выбранную строку?"))) {
         return;
     }
-    const ReportContext& ctx = main().context;
-    Query& q = dm().ADOQuery;
-    q.close();
-    q.exec(
-        QStringLiteral("DELETE FROM mainTable WHERE \"Код\" = :key AND CURR_YEAR = :y AND ORG_IDENTIF = :id "
-                       "AND TBL = :tbl"),
-        {{":key", view.currentKey()}, {":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":tbl", table}});
+    // The row editor and the row heights follow the rows the view holds.
+    const auto follow = [this, table] {
+        switch (table) {
+            case 3:
+                followCurrentRow();
+                break;
+            case 6:
+                main().table6().fitRows();
+                break;
+            case 7:
+                main().table7().fitRows();
+                main().table7().followCurrentRow();
+                break;
+        }
+    };
+    // Only the row shown, while the file still holds it as it was read;
+    // otherwise the view is read again and the user told.
+    try {
+        view.deleteRecord();
+    } catch (...) {
+        follow();
+        throw;
+    }
     // The rows after it move up; the row now at its place becomes current.
     view.refresh();
-    switch (table) {
-        case 3:
-            followCurrentRow();
-            break;
-        case 6:
-            main().table6().fitRows();
-            break;
-        case 7:
-            main().table7().fitRows();
-            main().table7().followCurrentRow();
-            break;
-    }
+    follow();
 }
 
 void Table3Page::followCurrentRow() {

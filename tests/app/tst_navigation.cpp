@@ -204,7 +204,9 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("no such table: mainTable"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Ошибка при работе с базой данных, действие не выполнено.\r\n"
+                                "Сообщение базы данных: no such table: mainTable"));
         QCOMPARE(w.PageControl->activePage(), w.TabSheetPrint);
         f.exec(QStringLiteral("ALTER TABLE mainTableAway RENAME TO mainTable"));
         clickTab(w, 1);

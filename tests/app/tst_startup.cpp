@@ -20,8 +20,10 @@
 #include "mainfixture.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
+#include "peerdb.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
+#include "ziptestkit.h"
 
 namespace {
 
@@ -60,6 +62,36 @@ void runSql(const QString& path, const char* sql) {
     sqlite3_close(db);
 }
 
+// The start-up error message with the cause of the failure after it.
+void verifyStartUpError(const ScriptedMessages& messages, const QString& cause) {
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
+    QCOMPARE(messages.last().icon, MsgIcon::Error);
+    const QString& text = messages.last().text;
+    QVERIFY2(text.startsWith(kSecondMessage + QStringLiteral("\r\n\r\n")), qPrintable(text));
+    QVERIFY2(text.mid(kSecondMessage.size()).contains(cause), qPrintable(text));
+}
+
+// Overwrites one page of a database file with garbage.
+void damagePage(const QString& path, int page) {
+    int size = 0;
+    {
+        PeerDb db(path);
+        size = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(qint64(page - 1) * size));
+    f.write(QByteArray(size, char(0xA5)));
+}
+
+int rootPage(const QString& path, const QString& name) {
+    PeerDb db(path);
+    return db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?1"), {name}).toInt();
+}
+
+const QString kLockFile = QStringLiteral("tavrel.accdb.lock");
+
 // Puts a file's time stamp in the past, so that any write shows.
 void backdate(const QString& path) {
     QFile f(path);
@@ -94,16 +126,36 @@ private Q_SLOTS:
 
     void unusableDatabaseShowsTheSecondMessage_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("random bytes") << "random";
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("foreign SQLite file without tables") << "foreign";
-        QTest::newRow("foreign SQLite file with other tables") << "other";
-        QTest::newRow("working database without admH") << "partial";
-        QTest::newRow("damaged working database") << "truncated";
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("random bytes") << "random"
+                                      << "Файл базы данных поврежден";
+        QTest::newRow("empty file") << "empty"
+                                    << "В базе данных нет таблицы orgTable.";
+        QTest::newRow("foreign SQLite file without tables") << "foreign"
+                                                            << "В базе данных нет таблицы orgTable.";
+        QTest::newRow("foreign SQLite file with other tables") << "other"
+                                                               << "В базе данных нет таблицы orgTable.";
+        QTest::newRow("working database without admH") << "partial"
+                                                       << "В базе данных нет таблицы admH.";
+        QTest::newRow("damaged working database") << "truncated"
+                                                  << "Файл базы данных поврежден";
+        QTest::newRow("classifier pages damaged") << "classifier"
+                                                  << "Проверка файла базы данных нашла повреждения";
+        QTest::newRow("report rows page damaged") << "mainpage"
+                                                  << "Проверка файла базы данных нашла повреждения";
+        QTest::newRow("report table without a column") << "column"
+                                                       << "В таблице mainTable базы данных нет столбца COL9.";
+        QTest::newRow("classifier without a column") << "admcolumn"
+                                                     << "В таблице admH базы данных нет столбца prefix.";
+        QTest::newRow("register without a column")
+            << "orgcolumn"
+            << "В таблице orgTable базы данных нет столбца EMAIL_PHONE.";
     }
     void unusableDatabaseShowsTheSecondMessage() {
         QFETCH(QString, kind);
-        WorkDir dir(kind == "partial" || kind == "truncated" ? WorkDir::WithWorkingDb : WorkDir::Empty);
+        QFETCH(QString, cause);
+        const bool working = kind != "random" && kind != "empty" && kind != "foreign" && kind != "other";
+        WorkDir dir(working ? WorkDir::WithWorkingDb : WorkDir::Empty);
         const QString file = dir.workDb();
         if (kind == "random") {
             QByteArray bytes(8192, '\0');
@@ -129,6 +181,16 @@ private Q_SLOTS:
             head.replace(0, 16, QByteArray(16, 'X'));  // the engine's file header
             f.seek(0);
             f.write(head);
+        } else if (kind == "classifier") {
+            damagePage(file, rootPage(file, QStringLiteral("admH")));
+        } else if (kind == "mainpage") {
+            damagePage(file, rootPage(file, QStringLiteral("mainTable")));
+        } else if (kind == "column") {
+            runSql(file, "ALTER TABLE mainTable DROP COLUMN COL9");
+        } else if (kind == "admcolumn") {
+            runSql(file, "ALTER TABLE admH DROP COLUMN prefix");
+        } else if (kind == "orgcolumn") {
+            runSql(file, "ALTER TABLE orgTable DROP COLUMN EMAIL_PHONE");
         }
         backdate(file);
         const FileState before(file);
@@ -140,12 +202,156 @@ private Q_SLOTS:
             QVERIFY(!w.FormCreate());
             QVERIFY(!dm.ADOConnection.connected());
         }
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
-        QCOMPARE(messages.last().icon, MsgIcon::Error);
-        QCOMPARE(messages.last().text, kSecondMessage);
+        verifyStartUpError(messages, cause);
         QVERIFY(FileState(file) == before);
         QCOMPARE(folder(dir.path()), entries);
+    }
+
+    // A file or folder the program could not write to is found at start-up,
+    // not at the first save; the file stays as it was.
+    void unwritableDatabaseEndsStartUp_data() {
+        QTest::addColumn<bool>("folderOnly");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only file") << false << "Файл базы данных доступен только для чтения";
+        QTest::newRow("read-only folder")
+            << true << "Не удалось создать служебный файл рядом с файлом базы данных";
+    }
+    void unwritableDatabaseEndsStartUp() {
+        QFETCH(bool, folderOnly);
+        QFETCH(QString, cause);
+        WorkDir dir;
+        backdate(dir.workDb());
+        const FileState before(dir.workDb());
+        const QStringList entries = folder(dir.path());
+        ScriptedMessages messages;
+        {
+            std::unique_ptr<ReadOnlyFile> roFile;
+            std::unique_ptr<ziptest::ReadOnlyFolder> roFolder;
+            if (folderOnly) {
+                roFolder = std::make_unique<ziptest::ReadOnlyFolder>(dir.path());
+                if (roFolder->writable()) {
+                    QSKIP("the folder cannot be made read-only here");
+                }
+            } else {
+                roFile = std::make_unique<ReadOnlyFile>(dir.workDb());
+                if (roFile->writable()) {
+                    QSKIP("the file cannot be made read-only here");
+                }
+            }
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+            QVERIFY(!dm.ADOConnection.connected());
+        }
+        verifyStartUpError(messages, cause);
+        QVERIFY(FileState(dir.workDb()) == before);
+        QCOMPARE(folder(dir.path()), entries);
+    }
+
+    // A step after the connection (here the classifier list, read through a
+    // damaged index that the quick check does not look into) fails: the
+    // same message ends the program, no window without a selector.
+    void failureInALaterStepEndsStartUp() {
+        WorkDir dir;
+        const QString file = dir.workDb();
+        const int root = rootPage(file, QStringLiteral("admH_level"));
+        QVERIFY(root > 0);
+        runSql(file, "PRAGMA writable_schema=ON; DELETE FROM sqlite_master WHERE name='admH_level'");
+        runSql(file, "DELETE FROM admH WHERE hL=1");
+        {
+            PeerDb db(file);
+            QCOMPARE(db.exec("PRAGMA writable_schema=ON"), SQLITE_OK);
+            db.scalar(
+                QStringLiteral("INSERT INTO sqlite_master VALUES "
+                               "('index','admH_level','admH',?1,'CREATE INDEX admH_level ON admH (hL)')"),
+                {root});
+        }
+        {
+            PeerDb db(file);
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        }
+        ScriptedMessages messages;
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(!w.FormCreate());
+            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.orgTable.active());
+        }
+        verifyStartUpError(messages, QStringLiteral("database disk image is malformed"));
+        QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
+    }
+
+    // A second copy on the same file: told once, and both go on working on
+    // the shared file. The lock goes with the copy that holds it.
+    void secondCopyIsToldOnce() {
+        WorkDir dir;
+        ScriptedMessages messages;
+        {
+            TDM dm1;
+            TfMain w1(dm1);
+            QVERIFY(w1.FormCreate());
+            QCOMPARE(messages.count(), 0);
+            QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
+            {
+                TDM dm2;
+                TfMain w2(dm2);
+                QVERIFY(w2.FormCreate());
+                QCOMPARE(messages.count(), 1);
+                QCOMPARE(messages.last().icon, MsgIcon::Information);
+                QCOMPARE(messages.last().buttons, MsgButtons::Ok);
+                QCOMPARE(messages.last().caption, QStringLiteral("Файл уже открыт"));
+                QCOMPARE(
+                    messages.last().text,
+                    QStringLiteral("Файл tavrel.accdb уже открыт другой копией программы.\r\nРаботать можно "
+                                   "в обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
+                                   "только после того, как респондент будет выбран заново."));
+                QVERIFY(dm2.ADOConnection.connected());
+                QVERIFY(dm2.orgTable.active());
+                // The shared file: what one copy writes the other reads.
+                dm2.ADOQuery.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF) VALUES ('X')"), {});
+                QCOMPARE(dm1.ADOQuery.scalar(QStringLiteral("SELECT count(*) FROM orgTable"), {}).toInt(), 1);
+            }
+            QCOMPARE(messages.count(), 1);
+            QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
+        }
+        QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
+        // Alone again: no word.
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(w.FormCreate());
+        }
+        QCOMPARE(messages.count(), 1);
+    }
+
+    // A copy killed while it ran leaves its lock behind; the next start
+    // recognises it as stale and says nothing.
+    void lockOfAKilledCopyIsStale() {
+        const QString exe = QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient");
+        if (!QFileInfo(exe).isExecutable()) {
+            QSKIP("TavrelClient is not built");
+        }
+        WorkDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.file(kLockFile)), 20000);
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
+        ScriptedMessages messages;
+        {
+            TDM dm;
+            TfMain w(dm);
+            QVERIFY(w.FormCreate());
+            QCOMPARE(messages.count(), 0);
+        }
+        QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
     }
 
     void databaseLockedByAnotherProgram() {
@@ -164,8 +370,7 @@ private Q_SLOTS:
         }
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, kSecondMessage);
+        verifyStartUpError(messages, QStringLiteral("Файл базы данных занят"));
         QVERIFY(FileState(dir.workDb()) == before);
     }
 

@@ -88,8 +88,11 @@ QByteArray hashOf(const QString& path) {
 }
 
 QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                               QDir::Name);
+    QStringList files = QDir(dir).entryList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    // The lock file of the running program beside its working database.
+    files.removeAll(QStringLiteral("tavrel.accdb.lock"));
+    return files;
 }
 
 // The entry names 7-Zip lists.

@@ -3,7 +3,13 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "gridinput.h"
+#include "peerdb.h"
 #include "tables/dbgrid.h"
 #include "tables/table2page.h"
 #include "titleblockdriver.h"
@@ -122,6 +128,47 @@ private Q_SLOTS:
             QVERIFY(f.dm().reportView(t).active());
         }
         QCOMPARE(f.dm().Table1.recordCount(), 8);
+    }
+
+    // Another copy of the program is writing to the file when the user
+    // saves; it finishes within the busy wait, so the save waits for it and
+    // goes through.
+    void saveWaitsWhileAnotherCopyWrites() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo, 0, 0, 0);
+        f.messages().clear();
+        std::promise<void> locked;
+        std::thread other([path = f.dir().workDb(), &locked] {
+            PeerDb writer(path);
+            writer.exec("BEGIN IMMEDIATE");
+            writer.exec("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL) VALUES (2022, 'другая', 3)");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            writer.exec("COMMIT");
+        });
+        locked.get_future().wait();
+        QElapsedTimer timer;
+        timer.start();
+        d.save();
+        const qint64 waited = timer.elapsed();
+        other.join();
+        QVERIFY2(f.messages().count() == 0, qPrintable(f.messages().texts().join(QLatin1Char('\n'))));
+        QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
+        PeerDb peer(f.dir().workDb());
+        const QString ident = kOkpo + QStringLiteral("0001");
+        QCOMPARE(peer.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=?1"), {ident})
+                     .toInt(),
+                 1);
+        QCOMPARE(peer.scalar(QStringLiteral(
+                                 "SELECT count(*) FROM mainTable WHERE ORG_IDENTIF=?1 AND CURR_YEAR=2021"),
+                             {ident})
+                     .toInt(),
+                 templateRows(f));
+        QCOMPARE(
+            peer.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE ORG_IDENTIF='другая'")).toInt(),
+            1);
+        QCOMPARE(f.main().pageLock(), 1);
     }
 
     void savingTheSameTitleBlockAgainUpdatesOneRow() {

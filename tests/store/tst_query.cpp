@@ -10,7 +10,11 @@
 
 namespace {
 const QString kSqlText = QStringLiteral("'; DROP TABLE mainTable; --");
-}
+const QString kProgramError = QStringLiteral("Ошибка при работе с базой данных, действие не выполнено.");
+const QString kRuleError = QStringLiteral(
+    "Изменение противоречит правилам базы данных (например, такая запись уже есть, не заполнено обязательное "
+    "поле или значение не того типа), изменения не записаны.\r\nПроверьте введенные данные.");
+}  // namespace
 
 class TestQuery : public QObject {
     Q_OBJECT
@@ -118,29 +122,35 @@ private Q_SLOTS:
         QCOMPARE(rows(), 1);
     }
 
+    // A Russian explanation first, the engine's own text after it.
     void failingStatementRaisesTheEngineText_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("lead");
         QTest::newRow("unknown table") << "SELECT * FROM nosuch"
-                                       << "no such table: nosuch";
+                                       << "no such table: nosuch" << kProgramError;
         QTest::newRow("syntax") << "SELEC 1"
-                                << "near \"SELEC\": syntax error";
+                                << "near \"SELEC\": syntax error" << kProgramError;
         QTest::newRow("unknown column") << "UPDATE mainTable SET NOCOL=1"
-                                        << "no such column: NOCOL";
-        QTest::newRow("constraint at run time") << "INSERT INTO orgTable (ORG_IDENTIF) VALUES (NULL)"
-                                                << "NOT NULL constraint failed: orgTable.ORG_IDENTIF";
-        QTest::newRow("type at run time") << "INSERT INTO mainTable (COL1) VALUES ('abc')"
-                                          << "cannot store TEXT value in REAL column mainTable.COL1";
+                                        << "no such column: NOCOL" << kProgramError;
+        QTest::newRow("constraint at run time")
+            << "INSERT INTO orgTable (ORG_IDENTIF) VALUES (NULL)"
+            << "NOT NULL constraint failed: orgTable.ORG_IDENTIF" << kRuleError;
+        QTest::newRow("type at run time")
+            << "INSERT INTO mainTable (COL1) VALUES ('abc')"
+            << "cannot store TEXT value in REAL column mainTable.COL1" << kRuleError;
     }
     void failingStatementRaisesTheEngineText() {
         QFETCH(QString, sql);
         QFETCH(QString, engine);
+        QFETCH(QString, lead);
+        const QString expected = lead + QStringLiteral("\r\nСообщение базы данных: ") + engine;
         try {
             q().exec(sql, {});
             QFAIL("the statement went through");
         } catch (const AppError& e) {
-            QCOMPARE(e.text(), engine);
-            QCOMPARE(QString::fromUtf8(e.what()), engine);
+            QCOMPARE(e.text(), expected);
+            QCOMPARE(QString::fromUtf8(e.what()), expected);
         }
         QCOMPARE(rows(), 0);
     }

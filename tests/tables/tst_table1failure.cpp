@@ -26,7 +26,8 @@ private Q_SLOTS:
         f.messages().clear();
         QVERIFY(gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("7")));
         QTRY_COMPARE(f.messages().count(), 1);
-        QCOMPARE(f.messages().last().text, QStringLiteral("total refused"));
+        QVERIFY2(f.messages().last().text.endsWith(QStringLiteral("Сообщение базы данных: total refused")),
+                 qPrintable(f.messages().last().text));
         // The typed value itself was posted before the recalculation.
         QCOMPARE(tablepages::stored(f, 1, 104, QStringLiteral("COL1")).toDouble(), 7.0);
         // Graph 6 of the row (0 since the page entry left the row) and the
