@@ -29,7 +29,7 @@ RunTimeTexts runTimeTexts(const QString& reportYear, const Dataset& orgTable);
 void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts);
 
 // REPORT_DATE as a date value (stored as ISO text or read as a date); null
-// when NULL or not a date.
+// when NULL, not a date or the zero date (30.12.1899, "no date").
 QVariant reportDateValue(const QVariant& stored);
 
 // Print job and PDF document name.

@@ -209,6 +209,8 @@ private Q_SLOTS:
         QTest::newRow("last day") << QVariant(QStringLiteral("2030-12-31T00:00:00"))
                                   << QStringLiteral("31 декабря 2030 г.");
         QTest::newRow("no date stored") << QVariant() << QString();
+        // The zero date stands for "no date": never printed as a day of 1899.
+        QTest::newRow("zero date") << QVariant(QStringLiteral("1899-12-30T00:00:00")) << QString();
     }
     void reportDateInWords() {
         QFETCH(QVariant, stored);
@@ -310,7 +312,19 @@ private Q_SLOTS:
         QVERIFY(laid.pages.back().plainText().contains(QStringLiteral("Главный инженер")));
     }
 
+    void refusedPrintOpensNoPreview_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString notGiven = QStringLiteral("Не указана дата составления отчета!");
+        QTest::newRow("empty box") << QString() << notGiven;
+        QTest::newRow("the zero date typed") << QStringLiteral("30121899") << notGiven;
+        // Refused as it is stored, before the checks.
+        QTest::newRow("no such day") << QStringLiteral("31022022")
+                                     << QStringLiteral("Неверная дата составления отчета: 31.02.2022");
+    }
     void refusedPrintOpensNoPreview() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         MainFixture f;
         f.openReport(kIdent);
         enterPrintPage(f);
@@ -318,14 +332,15 @@ private Q_SLOTS:
         const bool built = checksBuilt(f);
         f.messages().clear();
         PrintPage& page = f.main().print();
-        page.deReportDate->setDate(QDate());
+        page.deReportDate->clear();
+        page.deReportDate->setCursorPosition(0);
+        QTest::keyClicks(page.deReportDate, typed);
         PreviewWatcher watcher;
         page.btPrintReport->click();
         QTest::qWait(60);
         QCOMPARE(watcher.seen().size(), 0);
         if (built) {
-            QCOMPARE(f.messages().texts(),
-                     QStringList{QStringLiteral("Ошибка!|Не указана дата составления отчета!")});
+            QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("Ошибка!|") + message});
         }
         QCOMPARE(labelText(page.ppReport1, report1::kYearLine), QStringLiteral("за 20___ год"));
     }
