@@ -68,7 +68,9 @@ void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts) {
 
 QString defaultReportFileName() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
+    // A documents folder that is not there yet is made; where it cannot be,
+    // the home folder takes the file.
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         folder = QDir::homePath();
     }
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
@@ -76,7 +78,7 @@ QString defaultReportFileName() {
 
 void configureReportPreview(rpt::ReportPreview& preview) {
     preview.setDocName(kReportDocName);
-    preview.setOutputFileName(defaultReportFileName());
+    preview.setSuggestedFileName(defaultReportFileName());
     preview.setMaximized(false);
     preview.setFitToWidth(false);
 }
@@ -99,6 +101,6 @@ void PrintPage::btPrintReportClick() {
 }
 
 void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    rpt::ReportPreview::maximize(preview);
     rpt::ReportPreview::fitToWidth(preview);
 }

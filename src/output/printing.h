@@ -34,9 +34,11 @@ QVariant reportDateValue(const QVariant& stored);
 
 // Print job and PDF document name.
 inline const QString kReportDocName = QStringLiteral("Report");
-// "Report.pdf" in the user's documents folder.
+// "Report.pdf" in the user's documents folder, made when missing; in the
+// home folder where it cannot be made.
 QString defaultReportFileName();
 
-// Output settings of the preview: document name, default file; the window
+// Output settings of the preview: document name, the file name offered for
+// printing to a file (the default printer stays the destination); the window
 // state and zoom are left to the preview's creation handler.
 void configureReportPreview(rpt::ReportPreview& preview);
