@@ -205,7 +205,7 @@ private Q_SLOTS:
             << QStringLiteral("Отчетный год должен быть от 2020 до 2030: 20x1");
         QTest::newRow("unknown option")
             << (args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")) << QStringLiteral("--copies"))
-            << QStringLiteral("'copies'");
+            << QStringLiteral("Неизвестный параметр «copies».");
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
