@@ -2,7 +2,9 @@
 // A date box: a masked day.month.year edit with a button that drops down a
 // calendar. It may stay empty; its text is then the empty mask "  .  .    ".
 //
-// Keyboard: digits fill the mask from the left; Alt+Down or F4 drops down the
+// Keyboard: digits fill the mask from the left, a full stop moves on to the
+// month or the year, so that "5.3.2022" may be typed (the box shows
+// "05.03.2022" once it loses the focus); Alt+Down or F4 drops down the
 // calendar, where the arrow keys move, Enter takes the date and Escape closes
 // it without a change. A click on a day takes that day.
 //
