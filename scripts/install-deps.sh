@@ -11,6 +11,8 @@ NATIVE_PKGS=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   p7zip-full poppler-utils xvfb xauth
+  qt6-translations-l10n
+  cups printer-driver-cups-pdf
 )
 I386_PKGS=(
   g++-i686-linux-gnu

@@ -11,6 +11,18 @@ for preset in x64 i386; do
   cmake --preset "$preset" -DTAVREL_WERROR="$werror" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
 done
+# The printing tests print through the system's default printer: the PDF
+# printer of CUPS, with the print service started here when it is not
+# running and stopped again at the end.
+printer_state=$(mktemp)
+stop_printer() {
+  bash scripts/pdf-printer.sh stop "$printer_state" || true
+  rm -f "$printer_state"
+}
+trap stop_printer EXIT
+if ! bash scripts/pdf-printer.sh start "$printer_state"; then
+  echo "No PDF printer queue: the tests that print through it are skipped." >&2
+fi
 status=0
 for preset in x64 i386; do
   echo "== tests: $preset =="

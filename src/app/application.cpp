@@ -9,6 +9,7 @@
 #include "app/cliprint.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "app/translations.h"
 #include "store/tdm.h"
 
 namespace {
@@ -57,6 +58,7 @@ int runTavrelClient(int argc, char** argv) {
     TavrelApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
+    loadQtTranslations();
     applyFont();
     if (commandLine) {
         return cliprint::run(QCoreApplication::arguments());

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
+#include "output/dateedit.h"
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportengine.h"
@@ -80,6 +81,10 @@ bool loadReport(TfMain& window, const Options& o) {
         return false;
     }
     window.respondent().loadPrintFields();
+    // The window shows today for a date never stored and stores it before
+    // printing; nothing is stored here, so the box shows what is stored and
+    // the checks refuse a report without a date.
+    window.print().deReportDate->setStoredValue(dm.orgTable.value(QStringLiteral("REPORT_DATE")));
     window.filterReportViews();
     window.setPageLock(1);
     window.PageControl->setActivePage(window.TabSheetPrint);

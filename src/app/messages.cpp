@@ -30,6 +30,8 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
+            // Qt's Russian catalogue leaves "OK" in Latin letters.
+            box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
         }
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

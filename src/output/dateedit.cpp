@@ -82,8 +82,50 @@ void DateEdit::setDate(const QDate& date) {
     }
 }
 
+QDate DateEdit::parseShown(const QString& shown) {
+    // Day and month may have one digit ("5 .3 .2022" when typed as 5.3.2022);
+    // the year has four.
+    const QStringList parts = shown.split(QLatin1Char('.'));
+    if (parts.size() != 3) {
+        return QDate();
+    }
+    int numbers[3] = {0, 0, 0};
+    const int minDigits[3] = {1, 1, 4};
+    const int maxDigits[3] = {2, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+        const QString digits = parts[i].trimmed();
+        if (digits.size() < minDigits[i] || digits.size() > maxDigits[i]) {
+            return QDate();
+        }
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return QDate();
+            }
+        }
+        numbers[i] = digits.toInt();
+    }
+    // QDate rejects what the calendar has not: 31.02, 29.02 of a common year.
+    return QDate(numbers[2], numbers[1], numbers[0]);
+}
+
 QDate DateEdit::date() const {
-    return QDate::fromString(displayText(), displayFormat());
+    return parseShown(displayText());
+}
+
+QString DateEdit::typedText() const {
+    return displayText().remove(QLatin1Char(' '));
+}
+
+void DateEdit::complete() {
+    const QDate d = date();
+    if (d.isValid() && displayText() != d.toString(displayFormat())) {
+        setText(d.toString(displayFormat()));
+    }
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    complete();
+    QLineEdit::focusOutEvent(event);
 }
 
 void DateEdit::showCalendar() {

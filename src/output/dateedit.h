@@ -2,7 +2,9 @@
 // A date box: a masked day.month.year edit with a button that drops down a
 // calendar. It may stay empty; its text is then the empty mask "  .  .    ".
 //
-// Keyboard: digits fill the mask from the left; Alt+Down or F4 drops down the
+// Keyboard: digits fill the mask from the left, a full stop moves on to the
+// month or the year, so that "5.3.2022" may be typed (the box shows
+// "05.03.2022" once it loses the focus); Alt+Down or F4 drops down the
 // calendar, where the arrow keys move, Enter takes the date and Escape closes
 // it without a change. A click on a day takes that day.
 //
@@ -38,7 +40,15 @@ public:
     // or a value that is no date.
     void setStoredValue(const QVariant& stored) { setDate(storedDate(stored)); }
     // The typed date; invalid when the box is empty or holds no valid date.
+    // Day and month may have one digit: "5 .3 .2022" is 5 March 2022.
     QDate date() const;
+    // The date a shown text holds (see date()).
+    static QDate parseShown(const QString& shown);
+    // The text as typed, without the blanks of the mask ("31.02.2022").
+    QString typedText() const;
+    // Writes a one-digit day or month with its leading zero ("05.03.2022");
+    // done when the box loses the focus. Text that is no date stays.
+    void complete();
     // What to store for the box as it stands (see storedText).
     QString storedValue() const { return storedText(date()); }
     // The text as shown, blanks of the mask included.
@@ -53,6 +63,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

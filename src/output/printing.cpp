@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/tfmain.h"
+#include "output/dateedit.h"
 #include "output/printformat.h"
 #include "output/printpage.h"
 #include "output/reportengine.h"
@@ -31,15 +32,18 @@ QVariant reportDateValue(const QVariant& stored) {
     if (stored.isNull() || !stored.isValid()) {
         return {};
     }
+    QDate date;
     if (stored.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDate) {
-        return stored.toDate().isValid() ? QVariant(stored.toDate()) : QVariant();
+        date = stored.toDate();
+    } else {
+        const QString text = stored.toString().trimmed();
+        date = QDateTime::fromString(text, Qt::ISODate).date();
+        if (!date.isValid()) {
+            date = QDate::fromString(text.left(10), Qt::ISODate);
+        }
     }
-    const QString text = stored.toString().trimmed();
-    QDate date = QDateTime::fromString(text, Qt::ISODate).date();
-    if (!date.isValid()) {
-        date = QDate::fromString(text.left(10), Qt::ISODate);
-    }
-    return date.isValid() ? QVariant(date) : QVariant();
+    // The zero date is what an empty date box stores: no date.
+    return date.isValid() && date != DateEdit::zeroDate() ? QVariant(date) : QVariant();
 }
 
 RunTimeTexts runTimeTexts(const QString& reportYear, const Dataset& org) {
@@ -64,7 +68,9 @@ void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts) {
 
 QString defaultReportFileName() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
+    // A documents folder that is not there yet is made; where it cannot be,
+    // the home folder takes the file.
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         folder = QDir::homePath();
     }
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
@@ -72,7 +78,7 @@ QString defaultReportFileName() {
 
 void configureReportPreview(rpt::ReportPreview& preview) {
     preview.setDocName(kReportDocName);
-    preview.setOutputFileName(defaultReportFileName());
+    preview.setSuggestedFileName(defaultReportFileName());
     preview.setMaximized(false);
     preview.setFitToWidth(false);
 }
@@ -95,6 +101,6 @@ void PrintPage::btPrintReportClick() {
 }
 
 void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    rpt::ReportPreview::maximize(preview);
     rpt::ReportPreview::fitToWidth(preview);
 }

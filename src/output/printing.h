@@ -29,14 +29,16 @@ RunTimeTexts runTimeTexts(const QString& reportYear, const Dataset& orgTable);
 void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts);
 
 // REPORT_DATE as a date value (stored as ISO text or read as a date); null
-// when NULL or not a date.
+// when NULL, not a date or the zero date (30.12.1899, "no date").
 QVariant reportDateValue(const QVariant& stored);
 
 // Print job and PDF document name.
 inline const QString kReportDocName = QStringLiteral("Report");
-// "Report.pdf" in the user's documents folder.
+// "Report.pdf" in the user's documents folder, made when missing; in the
+// home folder where it cannot be made.
 QString defaultReportFileName();
 
-// Output settings of the preview: document name, default file; the window
+// Output settings of the preview: document name, the file name offered for
+// printing to a file (the default printer stays the destination); the window
 // state and zoom are left to the preview's creation handler.
 void configureReportPreview(rpt::ReportPreview& preview);

@@ -14,6 +14,7 @@
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/exporter.h"
+#include "store/apperror.h"
 #include "store/tdm.h"
 
 namespace {
@@ -150,6 +151,12 @@ void PrintPage::buildLayout() {
 }
 
 void PrintPage::Button8Click() {
+    // Text that is no date is refused rather than stored as "no date"; the
+    // row keeps what it holds.
+    if (!deReportDate->isEmptyMask() && !deReportDate->date().isValid()) {
+        throw AppError(QStringLiteral("Неверная дата составления отчета: %1").arg(deReportDate->typedText()));
+    }
+    deReportDate->complete();
     Dataset& org = dm().orgTable;
     org.edit();
     try {
@@ -179,9 +186,10 @@ bool PrintPage::ReportAttrCkeck() {
         ShowErrorBox(QStringLiteral("Графа 1 Таблицы 7 должна содержать только целые числа!"));
         return false;
     }
-    // An empty box, and also one that holds no valid date: both would go out
-    // as the zero date.
-    if (deReportDate->isEmptyMask() || !deReportDate->date().isValid()) {
+    // An empty box, one that holds no valid date, and the zero date itself
+    // (30.12.1899, which the database keeps for "no date").
+    const QDate date = deReportDate->date();
+    if (deReportDate->isEmptyMask() || !date.isValid() || date == DateEdit::zeroDate()) {
         ShowErrorBox(QStringLiteral("Не указана дата составления отчета!"));
         return false;
     }

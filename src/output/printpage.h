@@ -30,8 +30,9 @@ public:
     QPushButton* btExportForm;
 
     // Stores the report date and the signatory fields, as typed, in the
-    // respondent's row of orgTable (an empty or invalid date as the zero
-    // date). No message.
+    // respondent's row of orgTable (an empty date as the zero date). A box
+    // holding text that is no date is refused (AppError) and nothing is
+    // stored. No message otherwise.
     void Button8Click();
     // The gate of printing and export: true when the report may go out;
     // false after one error box naming the first failed check.

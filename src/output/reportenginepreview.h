@@ -5,7 +5,7 @@
 //
 //     rpt::ReportPreview preview(rpt::layoutReport(report));
 //     preview.setDocName("Report");
-//     preview.setOutputFileName(documents + "/Report.pdf");
+//     preview.setSuggestedFileName(documents + "/Report.pdf");
 //     preview.setOnCreated([](QPrintPreviewDialog& d) { ... });
 //     preview.exec(mainWindow);   // modal, returns when closed
 //
@@ -36,11 +36,13 @@ public:
 
     // Name of the print job and of the PDF document (default: the report's name).
     void setDocName(const QString& name);
-    // Name offered when the user prints to a file; a ".pdf" name makes PDF
-    // the file type. Where a printer is installed it stays the default
-    // destination: the name is only offered for printing to a file.
-    void setOutputFileName(const QString& fileName);
-    // Open maximised (default true) and zoomed to the page width (default true).
+    // Name offered when the user chooses to print to a file (PDF). The
+    // printer stays on the system's default printer: the name is only put
+    // into the print dialog's file box.
+    void setSuggestedFileName(const QString& fileName) { m_suggestedFileName = fileName; }
+    const QString& suggestedFileName() const { return m_suggestedFileName; }
+    // Open maximised and sized to the screen's free area (default true), and
+    // zoomed to the page width (default true).
     void setMaximized(bool on) { m_maximized = on; }
     void setFitToWidth(bool on) { m_fitToWidth = on; }
     // Called once the dialog is built and configured, before it is shown.
@@ -60,10 +62,18 @@ public:
     static QPrintPreviewWidget* previewWidget(QPrintPreviewDialog& dialog);
     // Zooms a preview dialog to the page width, its zoom buttons kept in step.
     static void fitToWidth(QPrintPreviewDialog& dialog);
+    // Asks for a maximised window and gives it the free area of its screen,
+    // for window systems that do not maximise it.
+    static void maximize(QPrintPreviewDialog& dialog);
 
 private:
+    // The preview's print button: the print dialog on the preview's printer,
+    // its file box holding the suggested name; printed, the preview closes.
+    void print(QPrintPreviewDialog& dialog);
+
     LaidOutReport m_report;
     QPrinter m_printer{QPrinter::HighResolution};
+    QString m_suggestedFileName;
     bool m_maximized = true;
     bool m_fitToWidth = true;
     CreatedHook m_onCreated;

@@ -139,14 +139,24 @@ private Q_SLOTS:
         }
     }
 
-    void storedZeroDateIsRefused() {
+    // The window would show today for a date never stored and store it
+    // before printing; here nothing is stored, so a report without a stored
+    // date is refused as the window refuses an empty date box.
+    void storedDateMissingIsRefused_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("zero date") << QVariant(QStringLiteral("1899-12-30T00:00:00"));
+        QTest::newRow("never stored") << QVariant();
+    }
+    void storedDateMissingIsRefused() {
+        QFETCH(QVariant, stored);
         MainFixture f;
         savePrintableReport(f);
         const bool built = checksBuilt(f);
-        setRespondent(f, {{"REPORT_DATE", QStringLiteral("1899-12-30T00:00:00")}});
+        setRespondent(f, {{"REPORT_DATE", stored}});
         const Run r =
             runClient(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::Refused));
+        QVERIFY(!QFileInfo::exists(f.dir().file(QStringLiteral("out.pdf"))));
         if (built) {
             QVERIFY2(r.err.contains(QStringLiteral("Не указана дата составления отчета!")),
                      qPrintable(r.err));
@@ -195,7 +205,7 @@ private Q_SLOTS:
             << QStringLiteral("Отчетный год должен быть от 2020 до 2030: 20x1");
         QTest::newRow("unknown option")
             << (args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")) << QStringLiteral("--copies"))
-            << QStringLiteral("'copies'");
+            << QStringLiteral("Неизвестный параметр «copies».");
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);

@@ -1,15 +1,27 @@
 // Printing the report: the run-time texts, the preview's output settings
 // and window, and the print button's steps.
 
+#include <pwd.h>
+#include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -103,6 +115,141 @@ private:
     QTimer m_timer;
     QList<Seen> m_seen;
 };
+
+// Answers the print preview by pressing its print button, and the print
+// dialog that opens by pressing "Print": the path a user takes to paper.
+// Records the destination the dialog leaves on the printer.
+class PrintPresser {
+public:
+    PrintPresser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+                m_printer = dialog->printer();
+                dialog->accept();
+                m_format = m_printer->outputFormat();
+                m_printerName = m_printer->printerName();
+                m_fileName = m_printer->outputFileName();
+                ++m_printDialogs;
+            } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+                if (m_pressed) {
+                    preview->reject();  // the print dialog never came
+                    return;
+                }
+                auto* print = preview->findChild<QAction*>(QStringLiteral("printAction"));
+                if (print == nullptr) {
+                    preview->reject();
+                    return;
+                }
+                m_pressed = true;
+                // Queued: the print dialog's own loop must not run inside this slot.
+                QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
+            }
+        });
+        m_timer.start(50);
+    }
+    int printDialogs() const { return m_printDialogs; }
+    QPrinter::OutputFormat format() const { return m_format; }
+    const QString& printerName() const { return m_printerName; }
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    QTimer m_timer;
+    bool m_pressed = false;
+    int m_printDialogs = 0;
+    QPrinter* m_printer = nullptr;
+    QPrinter::OutputFormat m_format = QPrinter::PdfFormat;
+    QString m_printerName;
+    QString m_fileName;
+};
+
+// The folders cups-pdf writes into for this user: its "Out" setting
+// (${HOME} and ${USER} as it reads them), its folder for anonymous jobs and
+// the defaults of both.
+QStringList cupsPdfFolders() {
+    const passwd* pw = getpwuid(getuid());
+    const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+    const QString home = pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
+    auto expand = [&](QString path) {
+        path.replace(QStringLiteral("${HOME}"), home);
+        path.replace(QStringLiteral("${USER}"), user);
+        return QDir::cleanPath(path);
+    };
+    QStringList folders;
+    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
+    QString anonymous = QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromLocal8Bit(conf.readAll()).split(QLatin1Char('\n'))) {
+            const QString l = line.trimmed();
+            if (l.startsWith(QLatin1String("Out "))) {
+                out = l.mid(4).trimmed();
+            } else if (l.startsWith(QLatin1String("AnonDirName "))) {
+                anonymous = l.mid(12).trimmed();
+            }
+        }
+    }
+    folders << expand(out) << expand(anonymous) << expand(QStringLiteral("${HOME}/PDF"))
+            << expand(QStringLiteral("/var/spool/cups-pdf/${USER}"));
+    folders.removeDuplicates();
+    return folders;
+}
+
+// The pages of a PDF as grey images at `dpi` (pdftoppm); empty when the
+// tool fails.
+QList<QImage> pageImages(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    QList<QImage> images;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        return images;
+    }
+    const QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        images << QImage(dir.filePath(f)).convertToFormat(QImage::Format_Grayscale8);
+    }
+    return images;
+}
+
+// Mean difference of two grey pages (0 same, 255 opposite), the printed one
+// turned to the orientation of the other when the printer put it on
+// portrait paper.
+double pageDifference(const QImage& expected, QImage printed) {
+    auto difference = [&expected](const QImage& candidate) {
+        const QImage c = candidate.scaled(expected.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double sum = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            const uchar* a = expected.constScanLine(y);
+            const uchar* b = c.constScanLine(y);
+            for (int x = 0; x < expected.width(); ++x) {
+                sum += std::abs(int(a[x]) - int(b[x]));
+            }
+        }
+        return sum / (double(expected.width()) * expected.height());
+    };
+    if ((printed.width() > printed.height()) == (expected.width() > expected.height())) {
+        return difference(printed);
+    }
+    return std::min(difference(printed.transformed(QTransform().rotate(90))),
+                    difference(printed.transformed(QTransform().rotate(-90))));
+}
+
+// The PDF files in those folders written since `since`.
+QStringList pdfFilesSince(const QStringList& folders, const QDateTime& since) {
+    QStringList found;
+    for (const QString& folder : folders) {
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QFileInfo& file : files) {
+            if (file.lastModified() >= since) {
+                found << file.absoluteFilePath();
+            }
+        }
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -209,6 +356,8 @@ private Q_SLOTS:
         QTest::newRow("last day") << QVariant(QStringLiteral("2030-12-31T00:00:00"))
                                   << QStringLiteral("31 декабря 2030 г.");
         QTest::newRow("no date stored") << QVariant() << QString();
+        // The zero date stands for "no date": never printed as a day of 1899.
+        QTest::newRow("zero date") << QVariant(QStringLiteral("1899-12-30T00:00:00")) << QString();
     }
     void reportDateInWords() {
         QFETCH(QVariant, stored);
@@ -267,14 +416,163 @@ private Q_SLOTS:
         widget->updatePreview();
         QCOMPARE(widget->pageCount(), 6);
 
+        QCOMPARE(dialog->geometry(), f.main().screen()->availableGeometry());
+
         QPrinter& printer = preview.printer();
         QCOMPARE(printer.docName(), QStringLiteral("Report"));
+        // The default printer, not a file; "Report.pdf" in the documents
+        // folder is what the print dialog offers for printing to a file.
+        QCOMPARE(printer.outputFileName(), QString());
+        QCOMPARE(printer.printerName(), QPrinterInfo::defaultPrinterName());
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(printer.outputFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
-        QCOMPARE(defaultReportFileName(), printer.outputFileName());
-        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(preview.suggestedFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    }
+
+    // The documents folder is made when it is missing; where it cannot be,
+    // the file is offered in the home folder.
+    void suggestedFileName_data() {
+        QTest::addColumn<QString>("documents");  // what stands at ~/Documents
+        QTest::addColumn<QString>("folder");     // where Report.pdf is offered
+        QTest::newRow("folder there") << QStringLiteral("folder") << QStringLiteral("Documents");
+        QTest::newRow("folder missing") << QString() << QStringLiteral("Documents");
+        QTest::newRow("a file in its place") << QStringLiteral("file") << QString();
+    }
+    void suggestedFileName() {
+        QFETCH(QString, documents);
+        QFETCH(QString, folder);
+        QTemporaryDir home;
+        const QString docs = home.filePath(QStringLiteral("Documents"));
+        if (documents == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(docs));
+        } else if (documents == QLatin1String("file")) {
+            QFile f(docs);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString offered = defaultReportFileName();
+        qputenv("HOME", savedHome);
+        if (!savedConfig.isEmpty()) {
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        }
+        QCOMPARE(offered, QDir(home.path())
+                              .filePath(folder.isEmpty() ? QStringLiteral("Report.pdf")
+                                                         : folder + QStringLiteral("/Report.pdf")));
+        QVERIFY(QFileInfo(offered).dir().exists());
+    }
+
+    // The report through the system's printing, as the preview's print
+    // button sends it: to the default printer (a cups-pdf queue where the
+    // test setup made one), read back from the file that queue writes and
+    // compared with the report written as a PDF file.
+    //
+    // cups-pdf makes its file from PostScript; on the way most fonts lose
+    // their character codes (Cyrillic letters, and digits that share a font
+    // with them), so pdftotext reads back only part of the text. The typed
+    // values below are Latin letters and digits, and every page is compared
+    // as a picture.
+    void printsThroughTheDefaultPrinter() {
+        REQUIRE_PDFTOTEXT_OR_SKIP();
+        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        if (system.isNull()) {
+            QSKIP(
+                "no default printer: the print service with its PDF printer is not set up "
+                "(scripts/pdf-printer.sh)");
+        }
+        if (!system.makeAndModel().contains(QLatin1String("CUPS-PDF"), Qt::CaseInsensitive)) {
+            QSKIP(qPrintable(
+                QStringLiteral("the default printer %1 is no cups-pdf queue").arg(system.printerName())));
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+            QSKIP("pdftoppm (poppler-utils) is missing");
+        }
+        MainFixture f;
+        f.openReport(kIdent);
+        setRespondent(f, {{"ORG_NAME", QStringLiteral("ОАО «Печатный двор»")},
+                          {"L1_TXT", QStringLiteral("Гродненская область")}});
+        setRow(f, 1, 101, {{"COL1", 1234.5678}, {"COL6", 5098.5}});
+        setRow(f, 1, 104, {{"COL1", 1234.5678}, {"COL6", 5098.5}});
+        enterPrintPage(f);
+        f.main().print().deReportDate->setDate(QDate(2022, 3, 5));
+        f.main().print().Edit14->setText(QStringLiteral("Petrov P. P."));
+        f.main().print().Edit15->setText(QStringLiteral("+375 17 1234567"));
+        if (!checksBuilt(f)) {
+            QSKIP("the checks before output are not built in this tree");
+        }
+        f.messages().clear();
+        // File times have whole seconds on some file systems.
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+        {
+            PrintPresser presser;
+            f.main().print().btPrintReport->click();
+            QCOMPARE(presser.printDialogs(), 1);
+            QCOMPARE(presser.format(), QPrinter::NativeFormat);
+            QCOMPARE(presser.printerName(), system.printerName());
+            QCOMPARE(presser.fileName(), QString());
+        }
+        QCOMPARE(f.messages().count(), 0);
+
+        const QString expectedFile = writeReportPdf(layout(f), m_dir.path(), QStringLiteral("file"));
+        const QStringList expected = pdfPages(expectedFile);
+        QCOMPARE(expected.size(), 6);
+        const QStringList folders = cupsPdfFolders();
+        QString printed;
+        QStringList pages;
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const QStringList files = pdfFilesSince(folders, started);
+            if (files.size() == 1) {
+                printed = files.first();
+                pages = pdfPages(printed);
+                if (pages.size() == expected.size()) {
+                    break;
+                }
+            }
+            QTest::qWait(200);
+        }
+        // The printed file is ours to remove, whatever the checks say.
+        const auto removePrinted = qScopeGuard([&printed] {
+            if (!printed.isEmpty()) {
+                if (qEnvironmentVariableIsEmpty("KEEP_PRINTED"))
+                    QFile::remove(printed);
+            }
+        });
+        QVERIFY2(pages.size() == expected.size(),
+                 qPrintable(QStringLiteral("no printed file of %1 pages in %2 (found %3)")
+                                .arg(expected.size())
+                                .arg(folders.join(QStringLiteral(", ")), printed)));
+
+        // What was typed, in Latin letters and digits, read back from the
+        // printed file as from the PDF file.
+        const QString all = collapsed(pages.join(QLatin1Char(' ')));
+        for (const QString& typed : {QStringLiteral("Petrov P. P., +375 17 1234567"),
+                                     QStringLiteral("1 234,568"), QStringLiteral("5 098,5")}) {
+            QVERIFY2(collapsed(expected.join(QLatin1Char(' '))).contains(typed), qPrintable(typed));
+            QVERIFY2(all.contains(typed), qPrintable(QStringLiteral("not read back: ") + typed));
+        }
+        const QList<QImage> expectedImages = pageImages(expectedFile, 40);
+        const QList<QImage> printedImages = pageImages(printed, 40);
+        QCOMPARE(printedImages.size(), expectedImages.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            // The picture: close to its own page, far from every other.
+            const double own = pageDifference(expectedImages[i], printedImages[i]);
+            QVERIFY2(own < 15, qPrintable(QStringLiteral("page %1 differs by %2").arg(i + 1).arg(own)));
+            for (int j = 0; j < expected.size(); ++j) {
+                if (j != i) {
+                    const double other = pageDifference(expectedImages[i], printedImages[j]);
+                    QVERIFY2(own < other * 0.6,
+                             qPrintable(QStringLiteral("page %1 looks like page %2 (%3, %4)")
+                                            .arg(i + 1)
+                                            .arg(j + 1)
+                                            .arg(own)
+                                            .arg(other)));
+                }
+            }
+        }
     }
 
     void printButtonStoresDetailsAndOpensThePreview() {
@@ -310,7 +608,19 @@ private Q_SLOTS:
         QVERIFY(laid.pages.back().plainText().contains(QStringLiteral("Главный инженер")));
     }
 
+    void refusedPrintOpensNoPreview_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString notGiven = QStringLiteral("Не указана дата составления отчета!");
+        QTest::newRow("empty box") << QString() << notGiven;
+        QTest::newRow("the zero date typed") << QStringLiteral("30121899") << notGiven;
+        // Refused as it is stored, before the checks.
+        QTest::newRow("no such day") << QStringLiteral("31022022")
+                                     << QStringLiteral("Неверная дата составления отчета: 31.02.2022");
+    }
     void refusedPrintOpensNoPreview() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         MainFixture f;
         f.openReport(kIdent);
         enterPrintPage(f);
@@ -318,14 +628,15 @@ private Q_SLOTS:
         const bool built = checksBuilt(f);
         f.messages().clear();
         PrintPage& page = f.main().print();
-        page.deReportDate->setDate(QDate());
+        page.deReportDate->clear();
+        page.deReportDate->setCursorPosition(0);
+        QTest::keyClicks(page.deReportDate, typed);
         PreviewWatcher watcher;
         page.btPrintReport->click();
         QTest::qWait(60);
         QCOMPARE(watcher.seen().size(), 0);
         if (built) {
-            QCOMPARE(f.messages().texts(),
-                     QStringList{QStringLiteral("Ошибка!|Не указана дата составления отчета!")});
+            QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("Ошибка!|") + message});
         }
         QCOMPARE(labelText(page.ppReport1, report1::kYearLine), QStringLiteral("за 20___ год"));
     }

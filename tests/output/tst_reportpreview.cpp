@@ -1,16 +1,23 @@
 // The print preview of a report and printing through a QPrinter, checked
 // without opening a modal window.
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "output/reportengine.h"
 #include "pdftext.h"
@@ -42,6 +49,59 @@ QListWidget* thumbnails(QPrintPreviewDialog& dialog) {
     return dialog.findChild<QListWidget*>(QStringLiteral("previewThumbnails"));
 }
 
+// The preview's print button, by the text Qt gives it.
+QAction* printButton(QPrintPreviewDialog& dialog) {
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : dialog.findChildren<QAction*>()) {
+        if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Presses the preview's print button and hands the print dialog it opens
+// to `answer`, which accepts or rejects it. False when no dialog came.
+bool pressPrint(QPrintPreviewDialog& preview, const std::function<void(QPrintDialog&)>& answer) {
+    bool seen = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            timer.stop();
+            answer(*dialog);
+        }
+    });
+    timer.start(20);
+    QTimer::singleShot(5000, &timer, &QTimer::stop);
+    QAction* print = printButton(preview);
+    if (print == nullptr) {
+        return false;
+    }
+    print->trigger();
+    return seen;
+}
+
+// What the print dialog offers: the printer chosen, the file name box.
+struct PrintDialogState {
+    QString printer;
+    int printerIndex = -1;
+    int printerCount = 0;
+    QString fileName;
+};
+PrintDialogState stateOf(QPrintDialog& dialog) {
+    PrintDialogState s;
+    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+        s.printer = printers->currentText();
+        s.printerIndex = printers->currentIndex();
+        s.printerCount = printers->count();
+    }
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        s.fileName = file->text();
+    }
+    return s;
+}
+
 }  // namespace
 
 class TestReportPreview : public QObject {
@@ -50,7 +110,7 @@ private Q_SLOTS:
     void dialogIsConfiguredBeforeItShows() {
         ReportPreview preview(threePages());
         preview.setDocName(QStringLiteral("Report"));
-        preview.setOutputFileName(QDir::homePath() + QStringLiteral("/Documents/Report.pdf"));
+        preview.setSuggestedFileName(QDir::homePath() + QStringLiteral("/Documents/Report.pdf"));
         int hookCalls = 0;
         bool visibleInHook = true;
         preview.setOnCreated([&](QPrintPreviewDialog& dialog) {
@@ -69,8 +129,12 @@ private Q_SLOTS:
 
         QPrinter& printer = preview.printer();
         QCOMPARE(printer.docName(), QStringLiteral("Report"));
-        QCOMPARE(printer.outputFileName(), QDir::homePath() + QStringLiteral("/Documents/Report.pdf"));
-        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        // The system's default printer is the destination; the file name is
+        // only offered for printing to a file.
+        QCOMPARE(printer.outputFileName(), QString());
+        QCOMPARE(printer.printerName(), QPrinterInfo::defaultPrinterName());
+        QCOMPARE(printer.outputFormat(),
+                 QPrinterInfo::defaultPrinter().isNull() ? QPrinter::PdfFormat : QPrinter::NativeFormat);
         QVERIFY(printer.fullPage());
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
@@ -78,6 +142,59 @@ private Q_SLOTS:
         // The preview draws the report's pages.
         widget->updatePreview();
         QCOMPARE(widget->pageCount(), 3);
+    }
+
+    // The print button opens the print dialog on the default printer, with
+    // the suggested name in its file box; choosing the file writes it there.
+    void printDialogOffersTheFileName() {
+        if (!havePdfToText()) {
+            QSKIP("pdftotext (poppler-utils) is missing");
+        }
+        QTemporaryDir dir;
+        const QString suggested = dir.filePath(QStringLiteral("Report.pdf"));
+        ReportPreview preview(threePages());
+        preview.setSuggestedFileName(suggested);
+        const auto dialog = preview.createDialog(nullptr);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+        PrintDialogState offered;
+        QVERIFY(pressPrint(*dialog, [&](QPrintDialog& d) {
+            offered = stateOf(d);
+            d.reject();
+        }));
+        QCOMPARE(offered.fileName, suggested);
+        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        if (!system.isNull()) {
+            QCOMPARE(offered.printer, system.printerName());
+        }
+        QVERIFY(dialog->isVisible());  // a cancelled print leaves the preview open
+        QVERIFY(!QFileInfo::exists(suggested));
+
+        // The user chooses the file, the last entry of the printer list.
+        QVERIFY(pressPrint(*dialog, [&](QPrintDialog& d) {
+            auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->count() - 1);
+            d.accept();
+        }));
+        QTRY_VERIFY(!dialog->isVisible());  // printed: the preview closes
+        QCOMPARE(preview.printer().outputFileName(), suggested);
+        const QStringList pages = pdfPages(suggested);
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(pages[1].trimmed(), QStringLiteral("Section 2, page 2"));
+    }
+
+    // Also where the window system does not maximise it, the preview takes
+    // the screen's free area.
+    void previewFillsTheScreen() {
+        ReportPreview preview(threePages());
+        const auto dialog = preview.createDialog(nullptr);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(dialog->geometry(), area);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY2(dialog->frameGeometry().contains(area),
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height())));
     }
 
     void thumbnailsShowEveryPageLeftOfThePreview() {

@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
@@ -25,6 +27,29 @@ QVariant stored(MainFixture& f, const char* column, const QString& ident = kIden
     return f.dm().ADOQuery.scalar(
         QStringLiteral("SELECT %1 FROM orgTable WHERE ORG_IDENTIF=:id").arg(QLatin1String(column)),
         {{":id", ident}});
+}
+
+// REPORT_DATE as the database file holds it, read through a connection of
+// its own.
+QString storedOnDisk(MainFixture& f, const QString& ident = kIdent) {
+    sqlite3* db = nullptr;
+    QString value = QStringLiteral("<unreadable>");
+    if (sqlite3_open_v2(f.dir().workDb().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray id = ident.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT REPORT_DATE FROM orgTable WHERE ORG_IDENTIF=?", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                value = text ? QString::fromUtf8(text) : QStringLiteral("<null>");
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 // Types a text into the date box as the user would, from its first position.
@@ -177,28 +202,90 @@ private Q_SLOTS:
         QVERIFY(!stored(f, "MAJOR_FIO").isNull());
     }
 
-    void emptyOrInvalidDateStoresTheZeroDate_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("no such day") << QStringLiteral("31022022");
-        QTest::newRow("incomplete") << QStringLiteral("120320");
-    }
-    void emptyOrInvalidDateStoresTheZeroDate() {
-        QFETCH(QString, typed);
+    void emptyDateStoresTheZeroDate() {
         MainFixture f;
         f.openReport();
         PrintPage& p = f.main().print();
-        typeDate(p.deReportDate, typed);
-        QCOMPARE(p.deReportDate->isEmptyMask(), typed.isEmpty());
+        typeDate(p.deReportDate, QString());
+        QVERIFY(p.deReportDate->isEmptyMask());
         QVERIFY(!p.deReportDate->date().isValid());
         p.Button8->click();
-        QCOMPARE(stored(f, "REPORT_DATE").toString(), kZero);
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(storedOnDisk(f), kZero);
 
         // Loaded again, the zero date shows as an empty box.
         p.deReportDate->setDate(QDate(2020, 1, 1));
         p.deReportDate->setStoredValue(f.dm().orgTable.value(QStringLiteral("REPORT_DATE")));
         QVERIFY(p.deReportDate->isEmptyMask());
         QCOMPARE(p.deReportDate->displayText(), QStringLiteral("  .  .    "));
+    }
+
+    // A box holding text that is no date is refused with its text; the
+    // row keeps its date and every other field.
+    void invalidDateIsRefusedAndTheStoredDateKept_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("31 February") << QStringLiteral("31022022") << QStringLiteral("31.02.2022");
+        QTest::newRow("29 February, no leap year")
+            << QStringLiteral("29022023") << QStringLiteral("29.02.2023");
+        QTest::newRow("month 13") << QStringLiteral("01132022") << QStringLiteral("01.13.2022");
+        QTest::newRow("year incomplete") << QStringLiteral("120320") << QStringLiteral("12.03.20");
+    }
+    void invalidDateIsRefusedAndTheStoredDateKept() {
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        p.deReportDate->setDate(QDate(2022, 3, 5));
+        p.Edit11->setText(QStringLiteral("И.И. Иванов"));
+        p.Button8->click();
+        QCOMPARE(storedOnDisk(f), QStringLiteral("2022-03-05T00:00:00"));
+
+        typeDate(p.deReportDate, typed);
+        p.Edit11->setText(QStringLiteral("П.П. Петров"));
+        p.Button8->click();
+        QCOMPARE(f.messages().texts(),
+                 QStringList{QStringLiteral("Ошибка!|Неверная дата составления отчета: ") + named});
+        QCOMPARE(storedOnDisk(f), QStringLiteral("2022-03-05T00:00:00"));
+        QCOMPARE(stored(f, "MAJOR_FIO").toString(), QStringLiteral("И.И. Иванов"));
+        QCOMPARE(f.dm().orgTable.state(), DatasetState::Browse);
+        // The box keeps what was typed, for the user to mend.
+        QCOMPARE(p.deReportDate->displayText().remove(QLatin1Char(' ')), named);
+    }
+
+    // Day and month may be typed with one digit; the box completes them
+    // when it loses the focus, and stores the date either way.
+    void oneDigitDayAndMonth_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("both one digit") << QStringLiteral("5.3.2022") << QDate(2022, 3, 5);
+        QTest::newRow("day one digit") << QStringLiteral("5.12.2022") << QDate(2022, 12, 5);
+        QTest::newRow("month one digit") << QStringLiteral("15.3.2022") << QDate(2022, 3, 15);
+        QTest::newRow("leading zeros typed") << QStringLiteral("05.03.2022") << QDate(2022, 3, 5);
+        QTest::newRow("digits only") << QStringLiteral("05032022") << QDate(2022, 3, 5);
+    }
+    void oneDigitDayAndMonth() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().show();
+        f.main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.main()));
+
+        typeDate(p.deReportDate, typed);
+        QCOMPARE(p.deReportDate->date(), date);
+        p.Edit11->setFocus(Qt::TabFocusReason);
+        QCOMPARE(p.deReportDate->displayText(), date.toString(QStringLiteral("dd.MM.yyyy")));
+
+        // Stored also when "Сохранить" is pressed straight from the box.
+        typeDate(p.deReportDate, typed);
+        p.Button8->click();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(storedOnDisk(f), date.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
     }
 
     void storedValuesLoad_data() {
