@@ -243,7 +243,45 @@ void splitWord(const Token& word, double availableMm, Measure measure, Token& he
 
 TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, double widthMm,
                                double heightMm) {
+    if (style.minPointSize <= 0 || style.minPointSize >= style.pointSize || text.empty()) {
+        return layoutAt(text, style, widthMm, heightMm);
+    }
+    const int lineLimit = style.fitLines > 0 ? style.fitLines : (style.maxLines > 0 ? style.maxLines : 0);
+    // Whole words in the box, and then within the lines asked for.
+    auto wordsFit = [&](const TextBlock& b) {
+        return !b.splitWords && (heightMm <= 0 || b.lineCount * b.lineHeightMm <= heightMm + 0.01);
+    };
+    auto linesFit = [&](const TextBlock& b) { return lineLimit <= 0 || b.lineCount <= lineLimit; };
+    std::vector<TextBlock> tried;
+    TextStyle sized = style;
+    for (double size = style.pointSize; size > style.minPointSize + 1e-9; size -= 0.5) {
+        sized.pointSize = size;
+        tried.push_back(layoutAt(text, sized, widthMm, heightMm));
+        if (wordsFit(tried.back()) && linesFit(tried.back())) {
+            return std::move(tried.back());
+        }
+    }
+    sized.pointSize = style.minPointSize;
+    TextBlock smallest = layoutAt(text, sized, widthMm, heightMm);
+    if (wordsFit(smallest) && linesFit(smallest)) {
+        return smallest;
+    }
+    // A text (not a number) that cannot keep to its lines at any size keeps
+    // the largest size at which its words stay whole: it grows instead.
+    if (!style.number) {
+        for (TextBlock& b : tried) {
+            if (wordsFit(b)) {
+                return std::move(b);
+            }
+        }
+    }
+    return smallest;
+}
+
+TextBlock TextLayouter::layoutAt(const RichText& text, const TextStyle& style, double widthMm,
+                                 double heightMm) {
     TextBlock block;
+    block.pointSize = style.pointSize;
     const FontSpec baseFont = fontFor(style, Script::Normal);
     const QFontMetricsF& base = metrics(baseFont);
     const double ascent = base.ascent() * kMmPerReferencePx;
@@ -263,7 +301,9 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
         for (const TextRun& run : richLine) {
             bool newRun = true;
             for (const QChar c : run.text) {
-                const bool space = isBreakingSpace(c);
+                // A number breaks only between its digit groups, and only
+                // when it cannot stand on one line.
+                const bool space = style.number ? c.isSpace() : isBreakingSpace(c);
                 if (tokens.empty() || tokens.back().space != space) {
                     tokens.push_back(Token{space, {}, 0});
                     newRun = true;
@@ -318,6 +358,7 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
                 if (tail.pieces.empty()) {
                     break;
                 }
+                block.splitWords = true;
                 current.add(head);
                 current.hasWord = true;
                 finish();
@@ -358,7 +399,8 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
 
     for (int i = 0; i < shown; ++i) {
         const Line& line = lines[static_cast<size_t>(i)];
-        const double baseline = top + i * block.lineHeightMm + baselineInLine;
+        const double lineTop = top + i * block.lineHeightMm;
+        const double baseline = lineTop + baselineInLine;
         double x = 0;
         double extraPerGap = 0;
         bool perWord = false;
@@ -416,8 +458,9 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
                     } else if (p.script == Script::Superscript) {
                         shift = -kSuperscriptShiftEm * em;
                     }
-                    pending =
-                        TextFragment{QPointF(x, baseline + shift), QString(), fontFor(style, p.script), 0};
+                    pending = TextFragment{
+                        QPointF(x, baseline + shift), QString(), fontFor(style, p.script), 0, lineTop,
+                        lineTop + block.lineHeightMm};
                     pendingScript = p.script;
                     havePending = true;
                 }

@@ -59,6 +59,18 @@ struct TextStyle {
     bool wordWrap = true;      // wrap at word boundaries (a word wider than the cell is split)
     int maxLines = 0;          // >0: at most this many lines, the rest is cut
     double lineSpacing = 1.0;  // factor on the font's line spacing
+    // >0: a text that does not fit is set smaller, in steps of half a point,
+    // down to this size. It fits when no word has to be split, in a box of
+    // given height its lines fit the box, and it takes at most `fitLines`
+    // lines (when > 0; else maxLines when > 0). A text that keeps to its lines
+    // at no size takes the largest size at which its words stay whole (and
+    // grows to more lines); a number, or a text that fits at no size at all,
+    // is set at this size.
+    double minPointSize = 0;
+    int fitLines = 0;
+    // A number: one word that breaks only where a digit group ends (at its
+    // blanks and no-break spaces), and only when it cannot fit one line.
+    bool number = false;
 };
 
 // A font as the layout chose it; renderers turn it into a QFont.
@@ -81,6 +93,9 @@ struct TextFragment {
     QString text;
     FontSpec font;
     double widthMm = 0;
+    // The line the fragment stands on, from its top to its bottom.
+    double lineTopMm = 0;
+    double lineBottomMm = 0;
 };
 
 // A text set into a box of a given width.
@@ -88,8 +103,10 @@ struct TextBlock {
     std::vector<TextFragment> fragments;  // origin at the top-left of the box
     double naturalHeightMm = 0;           // height of all lines, none cut
     double lineHeightMm = 0;
-    int lineCount = 0;   // lines after wrapping
-    int shownLines = 0;  // lines printed (fewer when cut)
+    int lineCount = 0;        // lines after wrapping
+    int shownLines = 0;       // lines printed (fewer when cut)
+    double pointSize = 0;     // the size the text was set in (smaller when shrunk)
+    bool splitWords = false;  // a word was wider than the box and was split
 };
 
 // Wraps and places texts. Keeps font metrics between calls: use one for a
@@ -112,6 +129,7 @@ public:
     FontSpec fontFor(const TextStyle& style, Script script) const;
 
 private:
+    TextBlock layoutAt(const RichText& text, const TextStyle& style, double widthMm, double heightMm);
     const QFontMetricsF& metrics(const FontSpec& font);
 
     std::deque<std::pair<FontSpec, QFontMetricsF>> m_metrics;  // few fonts: looked up in order
