@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -171,21 +172,81 @@ FontSpec TextLayouter::fontFor(const TextStyle& style, Script script) const {
     return spec;
 }
 
-const QFontMetricsF& TextLayouter::metrics(const FontSpec& font) {
-    for (const auto& entry : m_metrics) {
-        if (entry.first == font) {
-            return entry.second;
+int glyphResolution() {
+    return kReferenceDpi;
+}
+
+TextLayouter::FontEntry& TextLayouter::entry(const FontSpec& font) {
+    if (m_last != nullptr && m_last->spec == font) {
+        return *m_last;
+    }
+    for (FontEntry& e : m_fonts) {
+        if (e.spec == font) {
+            m_last = &e;
+            return e;
         }
     }
-    m_metrics.emplace_back(font, QFontMetricsF(font.toFont(), referenceDevice()));
-    return m_metrics.back().second;
+    QFont f = font.toFont();
+    m_fonts.push_back(FontEntry{font, f, QFontMetricsF(f, referenceDevice()), {}});
+    m_last = &m_fonts.back();
+    return *m_last;
+}
+
+const TextLayouter::Shaped& TextLayouter::shape(const QString& s, const FontSpec& font) {
+    FontEntry& e = entry(font);
+    auto found = e.shaped.constFind(s);
+    if (found != e.shaped.constEnd()) {
+        return *found;
+    }
+    Shaped shaped;
+    if (!s.isEmpty()) {
+        QTextLayout layout(s, e.font, referenceDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        shaped.widthMm = line.horizontalAdvance() * kMmPerReferencePx;
+        const QPointF baseline(0, line.ascent());
+        for (QGlyphRun run : line.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) {
+                p -= baseline;
+            }
+            run.setPositions(positions);
+            shaped.runs.push_back(std::move(run));
+        }
+    }
+    return *e.shaped.insert(s, std::move(shaped));
 }
 
 double TextLayouter::measureMm(const QString& s, const FontSpec& font) {
-    return metrics(font).horizontalAdvance(s) * kMmPerReferencePx;
+    return shape(s, font).widthMm;
 }
 
 namespace {
+
+// Adds the glyphs of a shaped piece to a fragment, `offsetMm` right of its start.
+void appendGlyphs(TextFragment& fragment, const TextLayouter::Shaped& piece, double offsetMm) {
+    const QPointF offset(offsetMm / kMmPerReferencePx, 0);
+    for (const QGlyphRun& run : piece.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions) {
+            p += offset;
+        }
+        if (!fragment.glyphs.empty() && fragment.glyphs.back().rawFont() == run.rawFont()) {
+            QGlyphRun& last = fragment.glyphs.back();
+            last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+            last.setPositions(last.positions() + positions);
+        } else {
+            QGlyphRun moved = run;
+            moved.setPositions(positions);
+            fragment.glyphs.push_back(std::move(moved));
+        }
+    }
+}
 
 // Splits a word so that its head fits `availableMm` (at least one character
 // goes to the head).
@@ -458,12 +519,15 @@ TextBlock TextLayouter::layoutAt(const RichText& text, const TextStyle& style, d
                     } else if (p.script == Script::Superscript) {
                         shift = -kSuperscriptShiftEm * em;
                     }
-                    pending = TextFragment{
-                        QPointF(x, baseline + shift), QString(), fontFor(style, p.script), 0, lineTop,
-                        lineTop + block.lineHeightMm};
+                    pending = TextFragment{};
+                    pending.baselineMm = QPointF(x, baseline + shift);
+                    pending.font = fontFor(style, p.script);
+                    pending.lineTopMm = lineTop;
+                    pending.lineBottomMm = lineTop + block.lineHeightMm;
                     pendingScript = p.script;
                     havePending = true;
                 }
+                appendGlyphs(pending, shape(p.text, pending.font), x - pending.baselineMm.x());
                 pending.text += p.text;
                 pending.widthMm += p.width;
                 x += p.width;

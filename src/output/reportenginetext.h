@@ -8,6 +8,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -88,6 +90,9 @@ struct FontSpec {
 };
 
 // A piece of text set at a baseline point, relative to the text block.
+// Its glyphs are shaped once, when the text is laid out, and painted as
+// they are: positions in pixels of glyphResolution() from the left end of
+// the baseline.
 struct TextFragment {
     QPointF baselineMm;  // left end of the baseline
     QString text;
@@ -96,7 +101,11 @@ struct TextFragment {
     // The line the fragment stands on, from its top to its bottom.
     double lineTopMm = 0;
     double lineBottomMm = 0;
+    std::vector<QGlyphRun> glyphs;
 };
+
+// The resolution (dots per inch) texts are measured and shaped at.
+int glyphResolution();
 
 // A text set into a box of a given width.
 struct TextBlock {
@@ -125,14 +134,31 @@ public:
 
     // Width of a string in a font, in millimetres.
     double measureMm(const QString& s, const FontSpec& font);
+
+    // A string shaped in a font: its width and glyphs (baseline at y = 0).
+    struct Shaped {
+        double widthMm = 0;
+        std::vector<QGlyphRun> runs;
+    };
+    // Shapes each string once per font and keeps the result.
+    const Shaped& shape(const QString& s, const FontSpec& font);
     // Font spec of a style for a script.
     FontSpec fontFor(const TextStyle& style, Script script) const;
 
 private:
-    TextBlock layoutAt(const RichText& text, const TextStyle& style, double widthMm, double heightMm);
-    const QFontMetricsF& metrics(const FontSpec& font);
+    struct FontEntry {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, Shaped> shaped;
+    };
 
-    std::deque<std::pair<FontSpec, QFontMetricsF>> m_metrics;  // few fonts: looked up in order
+    TextBlock layoutAt(const RichText& text, const TextStyle& style, double widthMm, double heightMm);
+    FontEntry& entry(const FontSpec& font);
+    const QFontMetricsF& metrics(const FontSpec& font) { return entry(font).metrics; }
+
+    std::deque<FontEntry> m_fonts;  // few fonts: looked up in order
+    FontEntry* m_last = nullptr;    // the one looked up last
 };
 
 }  // namespace rpt
