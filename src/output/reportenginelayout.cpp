@@ -244,7 +244,9 @@ void Paginator::flowOverPages(const Band& band, BandKind kind, int partIndex, co
             piece = sliceBand(whole, from, whole.heightMm, firstLine, whole.heightMm);
             last = true;
         } else {
-            const double cut = cutBetweenLines(whole, firstLine, from + room - padBottom);
+            // At least a little of the row on every page, however full the headings leave it.
+            const double cut =
+                std::max(cutBetweenLines(whole, firstLine, from + room - padBottom), firstLine + 1.0);
             piece = sliceBand(whole, from, cut + padBottom, firstLine, cut);
             firstLine = cut;
             from = std::max(0.0, cut - padTop);

@@ -4,6 +4,8 @@
 // from the PDF: nothing the user typed may be cut, split or dropped, and
 // every page can be placed by its number and heading.
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +207,9 @@ void TestReportOverflow::initTestCase() {
     m_seeded.pages = pdfPages(pdf);
     QCOMPARE(m_seeded.pages.size(), m_seeded.report.pageCount());
     m_seeded.all = m_seeded.pages.join(QLatin1Char('\n'));
+    const QString review = QCoreApplication::applicationDirPath() + QStringLiteral("/review/overflow.pdf");
+    QFile::remove(review);
+    QFile::copy(pdf, review);
     for (int i = 0; i < m_seeded.report.pageCount(); ++i) {
         saveReviewImage(rpt::renderPage(m_seeded.report, i, 100),
                         QStringLiteral("overflow-page-%1").arg(i + 1));
