@@ -75,7 +75,8 @@ RichText resolveText(const Element& element, const PrintContext& context) {
     return {};
 }
 
-BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& context, TextLayouter& text) {
+BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& context, TextLayouter& text,
+                      bool topAligned) {
     BandLayout out;
     double height = band.heightMm;
 
@@ -124,7 +125,11 @@ BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& cont
         }
         if (!p.content.empty()) {
             const QRectF inner = innerRect(p.rect, e.paddingMm);
-            TextBlock block = text.layout(p.content, e.style, inner.width(), std::max(inner.height(), 0.01));
+            TextStyle style = e.style;
+            if (topAligned) {
+                style.valign = VAlign::Top;
+            }
+            TextBlock block = text.layout(p.content, style, inner.width(), std::max(inner.height(), 0.01));
             PageText t;
             t.name = e.name;
             t.clipMm = p.rect;
@@ -133,6 +138,8 @@ BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& cont
             t.fragments = std::move(block.fragments);
             for (TextFragment& f : t.fragments) {
                 f.baselineMm += inner.topLeft();
+                f.lineTopMm += inner.top();
+                f.lineBottomMm += inner.top();
             }
             out.texts.push_back(std::move(t));
         }
@@ -146,6 +153,83 @@ BandLayout layoutBand(const Band& band, double widthMm, const PrintContext& cont
     return out;
 }
 
+double cutBetweenLines(const BandLayout& band, double fromMm, double limitMm) {
+    constexpr double eps = 1e-6;
+    double cut = limitMm;
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (const PageText& t : band.texts) {
+            for (const TextFragment& f : t.fragments) {
+                if (f.lineTopMm < cut - eps && f.lineBottomMm > cut + eps) {
+                    cut = f.lineTopMm;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return cut > fromMm + eps ? cut : limitMm;
+}
+
+BandLayout sliceBand(const BandLayout& band, double fromMm, double toMm, double firstLineMm,
+                     double lastLineMm) {
+    constexpr double eps = 1e-6;
+    BandLayout out;
+    out.heightMm = toMm - fromMm;
+    const QPointF up(0, -fromMm);
+    double left = 0;
+    double right = 0;
+    double width = 0;
+    bool crossing = false;
+    for (const PageLine& l : band.lines) {
+        const double top = std::min(l.lineMm.y1(), l.lineMm.y2());
+        const double bottom = std::max(l.lineMm.y1(), l.lineMm.y2());
+        if (bottom < fromMm - eps || top > toMm + eps) {
+            continue;
+        }
+        PageLine piece = l;
+        if (l.lineMm.dx() == 0 && l.lineMm.dy() != 0) {
+            piece.lineMm =
+                QLineF(l.lineMm.x1(), std::max(top, fromMm), l.lineMm.x1(), std::min(bottom, toMm));
+            const double x = l.lineMm.x1();
+            left = crossing ? std::min(left, x) : x;
+            right = crossing ? std::max(right, x) : x;
+            width = std::max(width, l.widthMm);
+            crossing = true;
+        }
+        piece.lineMm.translate(up);
+        out.lines.push_back(piece);
+    }
+    if (crossing && right > left) {
+        if (fromMm > eps) {
+            out.lines.push_back(PageLine{QLineF(left, 0, right, 0), width});
+        }
+        if (toMm < band.heightMm - eps) {
+            out.lines.push_back(PageLine{QLineF(left, out.heightMm, right, out.heightMm), width});
+        }
+    }
+    for (const PageText& t : band.texts) {
+        PageText piece = t;
+        piece.fragments.clear();
+        for (const TextFragment& f : t.fragments) {
+            if (f.lineTopMm >= firstLineMm - eps && f.lineBottomMm <= lastLineMm + eps) {
+                TextFragment moved = f;
+                moved.baselineMm += up;
+                moved.lineTopMm -= fromMm;
+                moved.lineBottomMm -= fromMm;
+                piece.fragments.push_back(std::move(moved));
+            }
+        }
+        if (piece.fragments.empty()) {
+            continue;
+        }
+        piece.clipMm = t.clipMm.intersected(QRectF(t.clipMm.left(), fromMm, t.clipMm.width(), toMm - fromMm));
+        piece.clipMm.translate(up);
+        out.texts.push_back(std::move(piece));
+    }
+    return out;
+}
+
 void placeBand(const BandLayout& layout, const QPointF& originMm, LaidOutPage& page) {
     for (const PageLine& line : layout.lines) {
         page.lines.push_back(PageLine{line.lineMm.translated(originMm), line.widthMm});
@@ -155,6 +239,8 @@ void placeBand(const BandLayout& layout, const QPointF& originMm, LaidOutPage& p
         moved.clipMm.translate(originMm);
         for (TextFragment& f : moved.fragments) {
             f.baselineMm += originMm;
+            f.lineTopMm += originMm.y();
+            f.lineBottomMm += originMm.y();
         }
         page.texts.push_back(std::move(moved));
     }

@@ -1,6 +1,7 @@
 #include "output/reportenginelayout.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "output/reportengineband.h"
@@ -25,6 +26,7 @@ public:
 
 private:
     void layoutSection(int index);
+    void layoutSectionAs(int index, const Section& section);
     void layoutPart(const Part& part, int partIndex, int rows);
     void startPage(bool first);
     void newPage();
@@ -33,6 +35,7 @@ private:
     void put(const BandLayout& layout, BandKind kind, int partIndex, int row, double y);
     void fixed(const Band& band, BandKind kind, int partIndex, const RowSource* source, int row);
     void flow(const Band& band, BandKind kind, int partIndex, const RowSource* source, int row);
+    void flowOverPages(const Band& band, BandKind kind, int partIndex, const RowSource* source, int row);
     LaidOutPage& page() { return m_out.pages.back(); }
 
     const Report& m_report;
@@ -69,6 +72,18 @@ LaidOutReport Paginator::run() {
 
 void Paginator::layoutSection(int index) {
     const Section& section = m_report.sections[static_cast<size_t>(index)];
+    const size_t pagesBefore = m_out.pages.size();
+    layoutSectionAs(index, section);
+    for (const Section& alternative : section.alternatives) {
+        if (m_out.pages.size() <= pagesBefore + 1) {
+            return;
+        }
+        m_out.pages.resize(pagesBefore);
+        layoutSectionAs(index, alternative);
+    }
+}
+
+void Paginator::layoutSectionAs(int index, const Section& section) {
     std::vector<int> rows;
     bool anyPart = false;
     for (const Part& part : section.parts) {
@@ -146,6 +161,8 @@ void Paginator::startPage(bool first) {
     }
     if (first) {
         fixed(m_section->title, BandKind::SectionTitle, -1, nullptr, -1);
+    } else {
+        fixed(m_section->continuationHeading, BandKind::PageHeading, -1, nullptr, -1);
     }
     fixed(m_section->pageHeading, BandKind::PageHeading, -1, nullptr, -1);
     if (!m_section->pageFoot.isEmpty()) {
@@ -156,8 +173,10 @@ void Paginator::startPage(bool first) {
 void Paginator::newPage() {
     startPage(false);
     if (m_rowsPart != nullptr) {
-        fixed(m_rowsPart->heading, BandKind::PartHeading, m_rowsPartIndex, m_rowsPart->source.get(),
-              m_rowsPart->source && m_rowsPart->source->rowCount() > 0 ? 0 : -1);
+        const RowSource* source = m_rowsPart->source.get();
+        const int row = source && source->rowCount() > 0 ? 0 : -1;
+        fixed(m_rowsPart->continuation, BandKind::PartHeading, m_rowsPartIndex, source, row);
+        fixed(m_rowsPart->heading, BandKind::PartHeading, m_rowsPartIndex, source, row);
     }
 }
 
@@ -195,9 +214,51 @@ void Paginator::flow(const Band& band, BandKind kind, int partIndex, const RowSo
         newPage();
         l = layout(band, source, row);  // the page number has changed
     }
+    if (band.grow && m_y + l.heightMm > m_bottom + kFitToleranceMm) {
+        flowOverPages(band, kind, partIndex, source, row);
+        return;
+    }
     put(l, kind, partIndex, row, m_y);
     m_y += l.heightMm;
     m_flowOnPage = true;
+}
+
+// A growing band taller than the room of a page: cut between two lines of
+// its texts at the foot of each page and continued on the next.
+void Paginator::flowOverPages(const Band& band, BandKind kind, int partIndex, const RowSource* source,
+                              int row) {
+    double padTop = 0;
+    double padBottom = 0;
+    for (const Element& e : band.elements) {
+        padTop = std::max(padTop, e.paddingMm.top());
+        padBottom = std::max(padBottom, e.paddingMm.bottom());
+    }
+    const BandLayout whole = layoutBand(band, m_width, context(source, row), m_text, true);
+    double from = 0;       // where the piece on this page starts
+    double firstLine = 0;  // the first line of text it shows
+    for (;;) {
+        const double room = m_bottom - m_y;
+        BandLayout piece;
+        bool last = false;
+        if (whole.heightMm - from <= room + kFitToleranceMm) {
+            piece = sliceBand(whole, from, whole.heightMm, firstLine, whole.heightMm);
+            last = true;
+        } else {
+            // At least a little of the row on every page, however full the headings leave it.
+            const double cut =
+                std::max(cutBetweenLines(whole, firstLine, from + room - padBottom), firstLine + 1.0);
+            piece = sliceBand(whole, from, cut + padBottom, firstLine, cut);
+            firstLine = cut;
+            from = std::max(0.0, cut - padTop);
+        }
+        put(piece, kind, partIndex, row, m_y);
+        m_y += piece.heightMm;
+        m_flowOnPage = true;
+        if (last) {
+            return;
+        }
+        newPage();
+    }
 }
 
 }  // namespace

@@ -141,6 +141,17 @@ Element& Element::lineSpacing(double factor) {
     return *this;
 }
 
+Element& Element::shrinkToFit(double minPoints, int lines) {
+    style.minPointSize = minPoints;
+    style.fitLines = lines;
+    return *this;
+}
+
+Element& Element::number(double minPoints) {
+    style.number = true;
+    return shrinkToFit(minPoints, 1);
+}
+
 Element& Element::framed(Side sides) {
     borders = sides;
     return *this;
@@ -216,20 +227,28 @@ double Report::contentWidthMm(const Section& section) const {
 namespace {
 
 template <typename F>
-void forEachElement(Report& report, F f) {
-    for (Section& s : report.sections) {
-        for (Band* band : {&s.title, &s.pageHeading, &s.pageFoot}) {
+void forEachElement(Section& s, F& f) {
+    for (Band* band : {&s.title, &s.continuationHeading, &s.pageHeading, &s.pageFoot}) {
+        for (Element& e : band->elements) {
+            f(e);
+        }
+    }
+    for (Part& p : s.parts) {
+        for (Band* band : {&p.title, &p.heading, &p.continuation, &p.row, &p.closing}) {
             for (Element& e : band->elements) {
                 f(e);
             }
         }
-        for (Part& p : s.parts) {
-            for (Band* band : {&p.title, &p.heading, &p.row, &p.closing}) {
-                for (Element& e : band->elements) {
-                    f(e);
-                }
-            }
-        }
+    }
+    for (Section& alternative : s.alternatives) {
+        forEachElement(alternative, f);
+    }
+}
+
+template <typename F>
+void forEachElement(Report& report, F f) {
+    for (Section& s : report.sections) {
+        forEachElement(s, f);
     }
 }
 

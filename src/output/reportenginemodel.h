@@ -21,8 +21,17 @@
 // without a source has no data rows and always prints (so its section does).
 //
 // Data rows that do not fit above the page foot go to a new page, which
-// repeats the page heading and the heading of the part. A part's title and
-// heading move to the next page together with its first row.
+// prints the section's continuation heading, the page heading, and the
+// continuation band and heading of the part. A part's title and heading move
+// to the next page together with its first row. A growing row too tall for
+// a page of its own starts on a new page and continues over the next ones:
+// its texts stand at the top of their cells, it is cut between two lines of
+// text, its frame is closed at the foot of one page and opened again at the
+// top of the next.
+//
+// A section that takes more than one page is laid out again from each of
+// its alternatives in turn (tighter variants of it), and the first that
+// keeps to one page prints; when none does, the last one prints.
 //
 // Geometry is in millimetres. Element rectangles are relative to the
 // top-left of their band; a band spans the page between the section's left
@@ -64,6 +73,8 @@ using Formatter = std::function<QString(const QVariant&)>;
 using TextFunction = std::function<QString(const PrintContext&)>;
 
 constexpr double kDefaultRuleMm = 0.25;
+// The least size a number is set in to keep it on one line.
+constexpr double kMinNumberPoints = 6;
 
 // One thing printed in a band: a text (fixed, field-bound or computed) in a
 // rectangle, optionally framed on chosen sides, or a straight rule.
@@ -90,7 +101,7 @@ struct Element {
     TextStyle style;
     Side borders = Side::None;
     double ruleMm = kDefaultRuleMm;  // width of rules and borders
-    QMarginsF paddingMm{0.8, 0.3, 0.8, 0.3};
+    QMarginsF paddingMm{1.0, 0.5, 1.0, 0.5};
     // In a growing band: the element reaches down to the band's bottom and
     // its text (all of it) may make the band taller. In a fixed band it only
     // reaches down to the bottom.
@@ -120,13 +131,17 @@ struct Element {
     Element& center();
     Element& right();
     Element& justify();
-    Element& top();                           // valign(VAlign::Top)
-    Element& bottom();                        // valign(VAlign::Bottom)
-    Element& noWrap();                        // one line per given line, cut at the cell's edge
-    Element& maxLines(int n);                 // at most n lines, the rest is cut
-    Element& lineSpacing(double factor);      // on the font's own line spacing
-    Element& framed(Side sides = Side::All);  // rules on these sides of the rectangle
-    Element& rule(double widthMm);            // width of borders and rules
+    Element& top();                       // valign(VAlign::Top)
+    Element& bottom();                    // valign(VAlign::Bottom)
+    Element& noWrap();                    // one line per given line, cut at the cell's edge
+    Element& maxLines(int n);             // at most n lines, the rest is cut
+    Element& lineSpacing(double factor);  // on the font's own line spacing
+    // Set smaller, down to minPoints, to fit `lines` lines (see TextStyle::minPointSize).
+    Element& shrinkToFit(double minPoints, int lines = 1);
+    // A number: shrinks to stay on one line and never breaks inside a digit group.
+    Element& number(double minPoints = kMinNumberPoints);
+    Element& framed(Side sides = Side::All);                   // rules on these sides of the rectangle
+    Element& rule(double widthMm);                             // width of borders and rules
     Element& padding(double leftRightMm, double topBottomMm);  // text inside the frame
     Element& padding(const QMarginsF& m);
     Element& stretched(bool on = true);                              // see `stretch`
@@ -166,6 +181,7 @@ struct Part {
     bool printWithoutRows = false;
     Band title;
     Band heading;
+    Band continuation;  // before the heading on the pages its rows continue on
     Band row;
     Band closing;
 };
@@ -175,9 +191,11 @@ struct Section {
     QMarginsF marginsMm{17, 6.35, 6.35, 6.35};  // left, top, right, bottom
     bool printWithoutRows = false;
     Band title;
+    Band continuationHeading;  // at the top of every page but the section's first
     Band pageHeading;
     Band pageFoot;
     std::deque<Part> parts;
+    std::vector<Section> alternatives;  // tried in order when the section spills
 
     Part& addPart(std::shared_ptr<const RowSource> rows = {}, const QString& partName = {});
 };

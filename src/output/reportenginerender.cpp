@@ -1,10 +1,11 @@
 #include "output/reportenginerender.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -30,21 +31,39 @@ private:
     double m_y;
 };
 
-// Fonts of the page, each made once.
-class FontCache {
+// The glyphs of a fragment at the device's resolution: glyphs shaped at the
+// layout's resolution are set in the same font at the device's pixel size,
+// at their positions scaled, so that nothing is shaped again.
+class GlyphScaler {
 public:
-    const QFont& font(const FontSpec& spec) {
-        for (const auto& entry : m_fonts) {
-            if (entry.first == spec) {
-                return entry.second;
-            }
+    explicit GlyphScaler(double scale) : m_scale(scale) {}
+    bool identity() const { return std::abs(m_scale - 1) < 1e-9; }
+    QGlyphRun scaled(const QGlyphRun& run) {
+        QGlyphRun out = run;
+        out.setRawFont(font(run.rawFont()));
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions) {
+            p *= m_scale;
         }
-        m_fonts.emplace_back(spec, spec.toFont());
-        return m_fonts.back().second;
+        out.setPositions(positions);
+        return out;
     }
 
 private:
-    std::vector<std::pair<FontSpec, QFont>> m_fonts;
+    const QRawFont& font(const QRawFont& reference) {
+        for (const auto& entry : m_fonts) {
+            if (entry.first == reference) {
+                return entry.second;
+            }
+        }
+        QRawFont scaled = reference;
+        scaled.setPixelSize(reference.pixelSize() * m_scale);
+        m_fonts.emplace_back(reference, scaled);
+        return m_fonts.back().second;
+    }
+
+    double m_scale;
+    std::vector<std::pair<QRawFont, QRawFont>> m_fonts;
 };
 
 }  // namespace
@@ -66,28 +85,16 @@ void paintPage(QPainter& painter, const LaidOutPage& page) {
         painter.drawLine(QLineF(scale.map(line.lineMm.p1()), scale.map(line.lineMm.p2())));
     }
 
-    FontCache fonts;
+    // Glyph positions are in pixels of the layout's resolution.
+    GlyphScaler glyphs(painter.device()->logicalDpiX() / double(glyphResolution()));
     painter.setPen(Qt::black);
     for (const PageText& text : page.texts) {
         painter.save();
         painter.setClipRect(scale.map(text.clipMm));
         for (const TextFragment& f : text.fragments) {
-            const QFont& font = fonts.font(f.font);
-            painter.setFont(font);
             const QPointF at = scale.map(f.baselineMm);
-            // Glyph advances vary a little with the device's resolution; the
-            // fragment is fitted to the width it was laid out with, so that no
-            // line runs into its frame or past its clip.
-            const double advance = QFontMetricsF(font, painter.device()).horizontalAdvance(f.text);
-            const double wanted = scale.map(QPointF(f.widthMm, 0)).x();
-            if (f.widthMm > 0 && advance > 0 && std::abs(advance - wanted) > 0.01) {
-                painter.save();
-                painter.translate(at);
-                painter.scale(wanted / advance, 1);
-                painter.drawText(QPointF(0, 0), f.text);
-                painter.restore();
-            } else {
-                painter.drawText(at, f.text);
+            for (const QGlyphRun& run : f.glyphs) {
+                painter.drawGlyphRun(at, glyphs.identity() ? run : glyphs.scaled(run));
             }
         }
         painter.restore();

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -171,21 +172,81 @@ FontSpec TextLayouter::fontFor(const TextStyle& style, Script script) const {
     return spec;
 }
 
-const QFontMetricsF& TextLayouter::metrics(const FontSpec& font) {
-    for (const auto& entry : m_metrics) {
-        if (entry.first == font) {
-            return entry.second;
+int glyphResolution() {
+    return kReferenceDpi;
+}
+
+TextLayouter::FontEntry& TextLayouter::entry(const FontSpec& font) {
+    if (m_last != nullptr && m_last->spec == font) {
+        return *m_last;
+    }
+    for (FontEntry& e : m_fonts) {
+        if (e.spec == font) {
+            m_last = &e;
+            return e;
         }
     }
-    m_metrics.emplace_back(font, QFontMetricsF(font.toFont(), referenceDevice()));
-    return m_metrics.back().second;
+    QFont f = font.toFont();
+    m_fonts.push_back(FontEntry{font, f, QFontMetricsF(f, referenceDevice()), {}});
+    m_last = &m_fonts.back();
+    return *m_last;
+}
+
+const TextLayouter::Shaped& TextLayouter::shape(const QString& s, const FontSpec& font) {
+    FontEntry& e = entry(font);
+    auto found = e.shaped.constFind(s);
+    if (found != e.shaped.constEnd()) {
+        return *found;
+    }
+    Shaped shaped;
+    if (!s.isEmpty()) {
+        QTextLayout layout(s, e.font, referenceDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        shaped.widthMm = line.horizontalAdvance() * kMmPerReferencePx;
+        const QPointF baseline(0, line.ascent());
+        for (QGlyphRun run : line.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) {
+                p -= baseline;
+            }
+            run.setPositions(positions);
+            shaped.runs.push_back(std::move(run));
+        }
+    }
+    return *e.shaped.insert(s, std::move(shaped));
 }
 
 double TextLayouter::measureMm(const QString& s, const FontSpec& font) {
-    return metrics(font).horizontalAdvance(s) * kMmPerReferencePx;
+    return shape(s, font).widthMm;
 }
 
 namespace {
+
+// Adds the glyphs of a shaped piece to a fragment, `offsetMm` right of its start.
+void appendGlyphs(TextFragment& fragment, const TextLayouter::Shaped& piece, double offsetMm) {
+    const QPointF offset(offsetMm / kMmPerReferencePx, 0);
+    for (const QGlyphRun& run : piece.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions) {
+            p += offset;
+        }
+        if (!fragment.glyphs.empty() && fragment.glyphs.back().rawFont() == run.rawFont()) {
+            QGlyphRun& last = fragment.glyphs.back();
+            last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+            last.setPositions(last.positions() + positions);
+        } else {
+            QGlyphRun moved = run;
+            moved.setPositions(positions);
+            fragment.glyphs.push_back(std::move(moved));
+        }
+    }
+}
 
 // Splits a word so that its head fits `availableMm` (at least one character
 // goes to the head).
@@ -243,7 +304,45 @@ void splitWord(const Token& word, double availableMm, Measure measure, Token& he
 
 TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, double widthMm,
                                double heightMm) {
+    if (style.minPointSize <= 0 || style.minPointSize >= style.pointSize || text.empty()) {
+        return layoutAt(text, style, widthMm, heightMm);
+    }
+    const int lineLimit = style.fitLines > 0 ? style.fitLines : (style.maxLines > 0 ? style.maxLines : 0);
+    // Whole words in the box, and then within the lines asked for.
+    auto wordsFit = [&](const TextBlock& b) {
+        return !b.splitWords && (heightMm <= 0 || b.lineCount * b.lineHeightMm <= heightMm + 0.01);
+    };
+    auto linesFit = [&](const TextBlock& b) { return lineLimit <= 0 || b.lineCount <= lineLimit; };
+    std::vector<TextBlock> tried;
+    TextStyle sized = style;
+    for (double size = style.pointSize; size > style.minPointSize + 1e-9; size -= 0.5) {
+        sized.pointSize = size;
+        tried.push_back(layoutAt(text, sized, widthMm, heightMm));
+        if (wordsFit(tried.back()) && linesFit(tried.back())) {
+            return std::move(tried.back());
+        }
+    }
+    sized.pointSize = style.minPointSize;
+    TextBlock smallest = layoutAt(text, sized, widthMm, heightMm);
+    if (wordsFit(smallest) && linesFit(smallest)) {
+        return smallest;
+    }
+    // A text (not a number) that cannot keep to its lines at any size keeps
+    // the largest size at which its words stay whole: it grows instead.
+    if (!style.number) {
+        for (TextBlock& b : tried) {
+            if (wordsFit(b)) {
+                return std::move(b);
+            }
+        }
+    }
+    return smallest;
+}
+
+TextBlock TextLayouter::layoutAt(const RichText& text, const TextStyle& style, double widthMm,
+                                 double heightMm) {
     TextBlock block;
+    block.pointSize = style.pointSize;
     const FontSpec baseFont = fontFor(style, Script::Normal);
     const QFontMetricsF& base = metrics(baseFont);
     const double ascent = base.ascent() * kMmPerReferencePx;
@@ -263,7 +362,9 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
         for (const TextRun& run : richLine) {
             bool newRun = true;
             for (const QChar c : run.text) {
-                const bool space = isBreakingSpace(c);
+                // A number breaks only between its digit groups, and only
+                // when it cannot stand on one line.
+                const bool space = style.number ? c.isSpace() : isBreakingSpace(c);
                 if (tokens.empty() || tokens.back().space != space) {
                     tokens.push_back(Token{space, {}, 0});
                     newRun = true;
@@ -318,6 +419,7 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
                 if (tail.pieces.empty()) {
                     break;
                 }
+                block.splitWords = true;
                 current.add(head);
                 current.hasWord = true;
                 finish();
@@ -358,7 +460,8 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
 
     for (int i = 0; i < shown; ++i) {
         const Line& line = lines[static_cast<size_t>(i)];
-        const double baseline = top + i * block.lineHeightMm + baselineInLine;
+        const double lineTop = top + i * block.lineHeightMm;
+        const double baseline = lineTop + baselineInLine;
         double x = 0;
         double extraPerGap = 0;
         bool perWord = false;
@@ -416,11 +519,15 @@ TextBlock TextLayouter::layout(const RichText& text, const TextStyle& style, dou
                     } else if (p.script == Script::Superscript) {
                         shift = -kSuperscriptShiftEm * em;
                     }
-                    pending =
-                        TextFragment{QPointF(x, baseline + shift), QString(), fontFor(style, p.script), 0};
+                    pending = TextFragment{};
+                    pending.baselineMm = QPointF(x, baseline + shift);
+                    pending.font = fontFor(style, p.script);
+                    pending.lineTopMm = lineTop;
+                    pending.lineBottomMm = lineTop + block.lineHeightMm;
                     pendingScript = p.script;
                     havePending = true;
                 }
+                appendGlyphs(pending, shape(p.text, pending.font), x - pending.baselineMm.x());
                 pending.text += p.text;
                 pending.widthMm += p.width;
                 x += p.width;

@@ -8,6 +8,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,18 @@ struct TextStyle {
     bool wordWrap = true;      // wrap at word boundaries (a word wider than the cell is split)
     int maxLines = 0;          // >0: at most this many lines, the rest is cut
     double lineSpacing = 1.0;  // factor on the font's line spacing
+    // >0: a text that does not fit is set smaller, in steps of half a point,
+    // down to this size. It fits when no word has to be split, in a box of
+    // given height its lines fit the box, and it takes at most `fitLines`
+    // lines (when > 0; else maxLines when > 0). A text that keeps to its lines
+    // at no size takes the largest size at which its words stay whole (and
+    // grows to more lines); a number, or a text that fits at no size at all,
+    // is set at this size.
+    double minPointSize = 0;
+    int fitLines = 0;
+    // A number: one word that breaks only where a digit group ends (at its
+    // blanks and no-break spaces), and only when it cannot fit one line.
+    bool number = false;
 };
 
 // A font as the layout chose it; renderers turn it into a QFont.
@@ -76,20 +90,32 @@ struct FontSpec {
 };
 
 // A piece of text set at a baseline point, relative to the text block.
+// Its glyphs are shaped once, when the text is laid out, and painted as
+// they are: positions in pixels of glyphResolution() from the left end of
+// the baseline.
 struct TextFragment {
     QPointF baselineMm;  // left end of the baseline
     QString text;
     FontSpec font;
     double widthMm = 0;
+    // The line the fragment stands on, from its top to its bottom.
+    double lineTopMm = 0;
+    double lineBottomMm = 0;
+    std::vector<QGlyphRun> glyphs;
 };
+
+// The resolution (dots per inch) texts are measured and shaped at.
+int glyphResolution();
 
 // A text set into a box of a given width.
 struct TextBlock {
     std::vector<TextFragment> fragments;  // origin at the top-left of the box
     double naturalHeightMm = 0;           // height of all lines, none cut
     double lineHeightMm = 0;
-    int lineCount = 0;   // lines after wrapping
-    int shownLines = 0;  // lines printed (fewer when cut)
+    int lineCount = 0;        // lines after wrapping
+    int shownLines = 0;       // lines printed (fewer when cut)
+    double pointSize = 0;     // the size the text was set in (smaller when shrunk)
+    bool splitWords = false;  // a word was wider than the box and was split
 };
 
 // Wraps and places texts. Keeps font metrics between calls: use one for a
@@ -108,13 +134,31 @@ public:
 
     // Width of a string in a font, in millimetres.
     double measureMm(const QString& s, const FontSpec& font);
+
+    // A string shaped in a font: its width and glyphs (baseline at y = 0).
+    struct Shaped {
+        double widthMm = 0;
+        std::vector<QGlyphRun> runs;
+    };
+    // Shapes each string once per font and keeps the result.
+    const Shaped& shape(const QString& s, const FontSpec& font);
     // Font spec of a style for a script.
     FontSpec fontFor(const TextStyle& style, Script script) const;
 
 private:
-    const QFontMetricsF& metrics(const FontSpec& font);
+    struct FontEntry {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, Shaped> shaped;
+    };
 
-    std::deque<std::pair<FontSpec, QFontMetricsF>> m_metrics;  // few fonts: looked up in order
+    TextBlock layoutAt(const RichText& text, const TextStyle& style, double widthMm, double heightMm);
+    FontEntry& entry(const FontSpec& font);
+    const QFontMetricsF& metrics(const FontSpec& font) { return entry(font).metrics; }
+
+    std::deque<FontEntry> m_fonts;  // few fonts: looked up in order
+    FontEntry* m_last = nullptr;    // the one looked up last
 };
 
 }  // namespace rpt

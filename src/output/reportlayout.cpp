@@ -25,29 +25,72 @@ rpt::Section& addSection(rpt::Report& report, const QString& name) {
 }
 
 rpt::Element& addPageNumber(rpt::Band& band, double yMm) {
-    return band.add(rpt::Element::pageNumber({0, yMm, -1, 5.5})).size(kTitlePt);
+    return band.add(rpt::Element::pageNumber({0, yMm, -1, kTitleLineMm}))
+        .size(kTitlePt)
+        .padding(kTitlePadding);
 }
 
 rpt::Element& addTableName(rpt::Band& band, double yMm, int table) {
-    return band.add(rpt::Element::label({0, yMm, -1, 5.5}, QStringLiteral("Таблица %1").arg(table)))
+    return band.add(rpt::Element::label({0, yMm, -1, kTitleLineMm}, QStringLiteral("Таблица %1").arg(table)))
         .size(kTitlePt)
-        .right();
+        .right()
+        .padding(kTitlePadding);
+}
+
+rpt::Element& addContinuedTableName(rpt::Band& band, double yMm, int table) {
+    return band
+        .add(rpt::Element::label({0, yMm, -1, kTitleLineMm},
+                                 QStringLiteral("Таблица %1 (продолжение)").arg(table)))
+        .size(kTitlePt)
+        .right()
+        .padding(kTitlePadding);
+}
+
+rpt::Element& addTableNameOrContinued(rpt::Band& band, double yMm, int table) {
+    return band
+        .add(rpt::Element::computed({0, yMm, -1, kTitleLineMm},
+                                    [table](const rpt::PrintContext& c) {
+                                        return c.pageInSection() > 1
+                                                   ? QStringLiteral("Таблица %1 (продолжение)").arg(table)
+                                                   : QStringLiteral("Таблица %1").arg(table);
+                                    }))
+        .size(kTitlePt)
+        .right()
+        .padding(kTitlePadding);
+}
+
+void addContinuedPageNumber(rpt::Section& section) {
+    rpt::Band& band = section.continuationHeading;
+    band.height(kTitleLineMm);
+    addPageNumber(band, 0);
 }
 
 rpt::Element& addTitleLines(rpt::Band& band, double yMm, double heightMm, const QStringList& lines) {
-    return band.add(rpt::Element::lines({0, yMm, -1, heightMm}, lines)).size(kTitlePt).center();
+    return band.add(rpt::Element::lines({0, yMm, -1, heightMm}, lines))
+        .size(kTitlePt)
+        .center()
+        .padding(kTitlePadding);
 }
 
 rpt::Element& addUnitsLine(rpt::Band& band, double yMm, const QString& text) {
-    return band.add(rpt::Element::label({0, yMm, -1, 4.8}, text)).size(kTextPt).right();
+    return band.add(rpt::Element::label({0, yMm, -1, 4.8}, text))
+        .size(kTextPt)
+        .right()
+        .padding(kTitlePadding);
 }
 
 rpt::Element& addHeadCell(rpt::Band& band, const QRectF& rectMm, const QStringList& lines) {
-    return band.add(rpt::Element::lines(rectMm, lines)).center().framed().padding(0.3, 0.3);
+    return band.add(rpt::Element::lines(rectMm, lines))
+        .center()
+        .framed()
+        .shrinkToFit(kMinHeadingPt, static_cast<int>(lines.size()));
 }
 
 rpt::Element& addHeadCellMarkup(rpt::Band& band, const QRectF& rectMm, const QString& marked) {
-    return band.add(rpt::Element::markup(rectMm, marked)).center().framed().padding(0.3, 0.3);
+    return band.add(rpt::Element::markup(rectMm, marked))
+        .center()
+        .framed()
+        .shrinkToFit(kMinHeadingPt, static_cast<int>(marked.count(QLatin1Char('\n')) + 1));
 }
 
 void addCellRow(rpt::Band& band, const rpt::Columns& columns, double yMm, double heightMm,
@@ -75,8 +118,10 @@ void addDataRow(rpt::Band& row, const rpt::Columns& columns, double heightMm, bo
                 .align(column.align)
                 .framed()
                 .stretched(growing);
-        if (!growing && textLines > 0 && column.align == rpt::HAlign::Left) {
-            e.maxLines(textLines);
+        if (column.number) {
+            e.number();
+        } else if (!growing && textLines > 0 && column.align == rpt::HAlign::Left) {
+            e.maxLines(textLines).shrinkToFit(kMinNamePt, textLines);
         }
     }
 }

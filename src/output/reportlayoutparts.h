@@ -3,6 +3,7 @@
 // (reportlayout*.cpp only): page width, type sizes, heading cells, rows of
 // column labels and data rows of ruled tables.
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -32,13 +33,27 @@ rpt::Section& addSection(rpt::Report& report, const QString& name);
 rpt::Element& addPageNumber(rpt::Band& band, double yMm);
 // "Таблица n" at the right edge.
 rpt::Element& addTableName(rpt::Band& band, double yMm, int table);
+// "Таблица n (продолжение)" at the right edge.
+rpt::Element& addContinuedTableName(rpt::Band& band, double yMm, int table);
+// "Таблица n" on the section's first page, "Таблица n (продолжение)" on the others.
+rpt::Element& addTableNameOrContinued(rpt::Band& band, double yMm, int table);
+// The page number on the pages a section continues on.
+void addContinuedPageNumber(rpt::Section& section);
+// Titles, table names, units lines and page numbers stand outside the ruled
+// cells: a narrower margin above and below them.
+inline const QMarginsF kTitlePadding{1, 0.2, 1, 0.2};
+// Height of a line of the size-12 titles.
+constexpr double kTitleLineMm = 5.5;
 // Centred title lines, size 12.
 rpt::Element& addTitleLines(rpt::Band& band, double yMm, double heightMm, const QStringList& lines);
 // A right-aligned line of size 10 under the table name ("тонн, с тремя знаками после запятой").
 rpt::Element& addUnitsLine(rpt::Band& band, double yMm, const QString& text);
 inline const QString kTonnes = QStringLiteral("тонн, с тремя знаками после запятой");
 
-// A framed heading cell, its lines centred (a line too long for the cell wraps).
+// A framed heading cell, its lines centred. A line too long for the cell is
+// set smaller (down to kMinHeadingPt) to keep the given lines, and wraps at
+// word boundaries when that is not enough.
+constexpr double kMinHeadingPt = 8;
 rpt::Element& addHeadCell(rpt::Band& band, const QRectF& rectMm, const QStringList& lines);
 // A framed heading cell with <sub> marks.
 rpt::Element& addHeadCellMarkup(rpt::Band& band, const QRectF& rectMm, const QString& marked);
@@ -53,11 +68,16 @@ struct RowColumn {
     QString field;
     rpt::HAlign align = rpt::HAlign::Left;
     rpt::Formatter format;  // empty: the value's own text
+    bool number = false;    // set smaller to stay on one line, never broken inside a digit group
 };
+
+// The least size of a name that shrinks to keep within a fixed row.
+constexpr double kMinNamePt = 7;
 
 // Data row of a ruled table: one framed cell per column.
 //   fixed height: every text is cut to the row; textLines > 0 limits the
-//   lines of the left-aligned name cells;
+//   lines of the left-aligned name cells, which are set smaller (down to
+//   kMinNamePt) before they are cut;
 //   growing: every cell reaches down to the row's bottom, the tallest text
 //   decides the height (at least heightMm).
 void addDataRow(rpt::Band& row, const rpt::Columns& columns, double heightMm, bool growing,

@@ -37,10 +37,13 @@ void addTable1(rpt::Report& report, const Report1Sources& sources) {
          QStringLiteral("ВЫБРОСЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ, ИХ ОЧИСТКА И ИСПОЛЬЗОВАНИЕ")});
     addTableName(title, 16.5, 1);
     addUnitsLine(title, 22, kTonnes);
+    addContinuedPageNumber(section);
+    section.continuationHeading.height(2 * kTitleLineMm + 1);
+    addContinuedTableName(section.continuationHeading, kTitleLineMm, 1);
 
     // The name column gives way so that the table keeps within the margins.
     const rpt::Columns c({kWidthMm - 211, 13, 18, 27, 25, 18, 22, 28, 18, 18, 24});
-    const double group = 9;
+    const double group = 9.5;
     const double sub = 25.5;
     const double all = group + sub;
     rpt::Band& heading = section.pageHeading;
@@ -79,9 +82,9 @@ void addTable1(rpt::Report& report, const Report1Sources& sources) {
                 QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
 
     rpt::Part& part = section.addPart(sources.tables[0], QStringLiteral("Table1"));
-    std::vector<RowColumn> cells{{kName, HAlign::Left, {}}, {kCode, HAlign::Center, {}}};
+    std::vector<RowColumn> cells{{kName, HAlign::Left, {}}, {kCode, HAlign::Center, {}, true}};
     for (int n = 1; n <= 9; ++n) {
-        cells.push_back({col(n), HAlign::Right, table1Format()});
+        cells.push_back({col(n), HAlign::Right, table1Format(), true});
     }
     addDataRow(part.row, c, 10.6, false, cells, 2);
 }
@@ -92,7 +95,7 @@ void addTable2(rpt::Report& report, const Report1Sources& sources) {
 
     rpt::Band& heading = section.pageHeading;
     addPageNumber(heading, 0);
-    addTableName(heading, 5.5, 2);
+    addTableNameOrContinued(heading, 5.5, 2);
     addTitleLines(heading, 11, 5.5, {QStringLiteral("Справочная информация")});
     addUnitsLine(heading, 16.5, kTonnes);
     const double top = 22;
@@ -104,9 +107,10 @@ void addTable2(rpt::Report& report, const Report1Sources& sources) {
                {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")});
 
     rpt::Part& part = section.addPart(sources.tables[1], QStringLiteral("Table2"));
-    addDataRow(
-        part.row, c, 9, true,
-        {{kName, HAlign::Left, {}}, {kCode, HAlign::Center, {}}, {col(1), HAlign::Right, groupedFormat()}});
+    addDataRow(part.row, c, 9, true,
+               {{kName, HAlign::Left, {}},
+                {kCode, HAlign::Center, {}, true},
+                {col(1), HAlign::Right, groupedFormat(), true}});
 }
 
 void addTable3(rpt::Report& report, const Report1Sources& sources) {
@@ -120,7 +124,7 @@ void addTable3(rpt::Report& report, const Report1Sources& sources) {
     addTitleLines(heading, 5.5, 10.5,
                   {QStringLiteral("РАЗДЕЛ II"),
                    QStringLiteral("ВЫБРОСЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ В АТМОСФЕРНЫЙ ВОЗДУХ ПО ИНГРЕДИЕНТАМ*")});
-    addTableName(heading, 16.5, 3);
+    addTableNameOrContinued(heading, 16.5, 3);
     addUnitsLine(heading, 22, kTonnes);
     const double top = 27.5;
     const double h = 13.5;
@@ -138,18 +142,21 @@ void addTable3(rpt::Report& report, const Report1Sources& sources) {
     addTextCell(heading, c.cell(1, 1, fixedRow, 6.6), QStringLiteral("201"), HAlign::Center);
     addTextCell(heading, c.cell(2, 1, fixedRow, 6.6), QStringLiteral("x"), HAlign::Center);
 
-    section.pageFoot.add(Element::lines(
-        {0, 1, -1, 9},
-        {QStringLiteral("           * Кроме серы диоксида (ангидрид сернистый, сера (IV) оксид, "
-                        "сернистый газ), углерода оксида (окись углерода, угарный газ), азота (IV) "
-                        "оксида (азота диоксид), "),
-         QStringLiteral("азота (II) оксида (азота оксид).")}));
+    section.pageFoot
+        .add(Element::lines(
+            {0, 1, -1, 9},
+            {QStringLiteral("           * Кроме серы диоксида (ангидрид сернистый, сера (IV) оксид, "
+                            "сернистый газ), углерода оксида (окись углерода, угарный газ), азота (IV) "
+                            "оксида (азота диоксид), "),
+             QStringLiteral("азота (II) оксида (азота оксид).")}))
+        .padding(kTitlePadding);
 
     rpt::Part& part = section.addPart(sources.tables[2], QStringLiteral("Table3"));
-    addDataRow(
-        part.row, c, 6.6, false,
-        {{kName, HAlign::Left, {}}, {kCode, HAlign::Center, {}}, {col(1), HAlign::Right, groupedFormat()}},
-        1);
+    addDataRow(part.row, c, 6.6, false,
+               {{kName, HAlign::Left, {}},
+                {kCode, HAlign::Center, {}, true},
+                {col(1), HAlign::Right, groupedFormat(), true}},
+               1);
 }
 
 }  // namespace report1

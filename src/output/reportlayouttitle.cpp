@@ -1,6 +1,7 @@
 // The title page: the head of the form and the respondent's details.
 
 #include <QLocale>
+#include <iterator>
 
 #include "output/reportlayoutparts.h"
 
@@ -20,7 +21,7 @@ void addHead(rpt::Band& head) {
         .size(8)
         .top();
     head.add(
-            Element::lines({150, 0, -1, 13},
+            Element::lines({150, 0, -1, 13.5},
                            {QStringLiteral("УТВЕРЖДЕНО"),
                             QStringLiteral("Постановление Национального статистического комитета Республики  "
                                            "Беларусь"),
@@ -49,7 +50,7 @@ void addHead(rpt::Band& head) {
                                  "воздух от стационарных источников выбросов")}))
         .size(kTitlePt)
         .center();
-    head.add(Element::label({0, 44.1, -1, 5.6}, QStringLiteral("за 20___ год")))
+    head.add(Element::label({0, 44.1, -1, 5.9}, QStringLiteral("за 20___ год")))
         .named(kYearLine)
         .size(kTitlePt)
         .center();
@@ -61,7 +62,7 @@ void addHead(rpt::Band& head) {
     const double indent = 5;
     const double headRow = 6;
     const double g1 = top + headRow;  // first group
-    const double g2 = g1 + 38.5;      // second group
+    const double g2 = g1 + 38.8;      // second group
     const double g3 = g2 + 14.5;      // third group
     const double bottom = top + 74;
     head.add(Element::frame({0, top, wide + narrow, bottom - top}));
@@ -73,7 +74,7 @@ void addHead(rpt::Band& head) {
     head.add(Element::label({wide, top, narrow, headRow}, QStringLiteral("Срок представления"))).center();
 
     head.add(Element::label(
-                 {0, g1 + 0.3, wide, 29.2},
+                 {0, g1, wide, 29.6},
                  QStringLiteral(
                      "юридические лица (кроме субъектов малого предпринимательства), их обособленные "
                      "подразделения, имеющие отдельный баланс, эксплуатирующие объекты воздействия на "
@@ -87,7 +88,7 @@ void addHead(rpt::Band& head) {
         .justify()
         .top();
     head.add(Element::lines(
-                 {indent, g1 + 29.5, wide - indent, 9},
+                 {indent, g1 + 29.6, wide - indent, 9.2},
                  {QStringLiteral("республиканскому научно-исследовательскому унитарному предприятию "
                                  "«Белорусский научно-"),
                   QStringLiteral("исследовательский центр «Экология»;")}))
@@ -95,21 +96,21 @@ void addHead(rpt::Band& head) {
     head.add(Element::label({wide, g1, narrow, g2 - g1}, QStringLiteral("25 января"))).center();
 
     head.add(Element::lines(
-                 {0, g2 + 0.3, wide, 9},
+                 {0, g2, wide, 9.2},
                  {QStringLiteral("республиканское научно-исследовательское унитарное предприятие "
                                  "«Белорусский научно-исследовательский"),
                   QStringLiteral("центр «Экология» – агрегированные первичные статистические данные")}))
         .top();
-    head.add(Element::label({indent, g2 + 9.3, wide - indent, 4.8},
+    head.add(Element::label({indent, g2 + 9.2, wide - indent, 5.1},
                             QStringLiteral("Министерству природных ресурсов и охраны окружающей среды;")))
         .top();
     head.add(Element::label({wide, g2, narrow, g3 - g2}, QStringLiteral("15 апреля"))).center();
 
-    head.add(Element::label({0, g3 + 0.3, wide, 4.8},
+    head.add(Element::label({0, g3, wide, 5.1},
                             QStringLiteral("Министерство природных ресурсов и охраны окружающей среды – "
                                            "официальную статистическую информацию")))
         .top();
-    head.add(Element::label({indent, g3 + 5.1, wide - indent, 4.8},
+    head.add(Element::label({indent, g3 + 5.1, wide - indent, 5.1},
                             QStringLiteral("Национальному статистическому комитету ")))
         .top();
     head.add(Element::label({wide, g3, narrow, bottom - g3}, QStringLiteral("30 апреля"))).center();
@@ -130,56 +131,69 @@ void addHead(rpt::Band& head) {
     head.add(Element::label({boxLeft, top + 30, 61, 7}, QStringLiteral("Годовая"))).center().framed();
 }
 
+// How tightly the respondent's details are set. The page tries the loosest
+// first and tightens while the title page would spill onto a second page.
+struct Spacing {
+    double lineMm;        // a detail line: caption and value on its rule
+    double topGapMm;      // between the head and the details box
+    double numbersGapMm;  // between the details box and the registration numbers
+    double valuePt;       // size of the values
+    double valueSpacing;  // their line spacing
+};
+
+constexpr Spacing kSpacings[] = {
+    {6.5, 2.5, 3, kTextPt, 1},
+    {5.5, 1.5, 2, kTextPt, 1},
+    {5.5, 1, 1.5, 9, 1},
+    {5, 1, 1, 8, 1},
+};
+
+constexpr double kBoxPad = 1.5;
+
 // One line of the respondent box: a caption and the value standing on a
 // rule to the right edge. The line grows with a long value.
-constexpr double kBoxPad = 1.5;
-constexpr double kLineMm = 6.5;
-
-void addDetailLine(rpt::Section& section, const Report1Sources& sources, const QString& caption,
-                   double captionMm, Element value, bool first) {
+void addDetailLine(rpt::Section& section, const Report1Sources& sources, const Spacing& spacing,
+                   const QString& caption, double captionMm, Element value, bool first) {
     rpt::Part& part = section.addPart(sources.respondent);
-    const double top = first ? 2.5 : 0;
-    part.row.growing(top + kLineMm);
+    const double top = first ? spacing.topGapMm : 0;
+    const double line = spacing.lineMm;
+    part.row.growing(top + line);
     part.row
-        .add(Element::frame({0, top, -1, kLineMm},
+        .add(Element::frame({0, top, -1, line},
                             first ? Side::Left | Side::Top | Side::Right : Side::Left | Side::Right))
         .stretched();
-    part.row.add(Element::label({kBoxPad, top, captionMm, kLineMm}, caption)).bottom().noWrap();
+    part.row.add(Element::label({kBoxPad, top, captionMm, line}, caption)).bottom().noWrap();
     const double x = kBoxPad + captionMm;
-    value.rectMm = QRectF(x, top, kWidthMm - kBoxPad - x, kLineMm);
-    part.row.add(std::move(value)).bottom().framed(Side::Bottom).stretched();
+    value.rectMm = QRectF(x, top, kWidthMm - kBoxPad - x, line);
+    part.row.add(std::move(value))
+        .size(spacing.valuePt)
+        .lineSpacing(spacing.valueSpacing)
+        .bottom()
+        .framed(Side::Bottom)
+        .stretched();
 }
 
-void addDetails(rpt::Section& section, const Report1Sources& sources) {
-    addDetailLine(section, sources, QStringLiteral("Полное наименование юридического лица"), 67,
+void addDetails(rpt::Section& section, const Report1Sources& sources, const Spacing& spacing) {
+    addDetailLine(section, sources, spacing, QStringLiteral("Полное наименование юридического лица"), 67,
                   Element::fieldText({}, QStringLiteral("ORG_NAME")), true);
-    addDetailLine(section, sources,
+    addDetailLine(section, sources, spacing,
                   QStringLiteral("Полное наименование обособленного подразделения юридического лица"), 113,
                   Element::fieldText({}, QStringLiteral("SUB_ORG_NAME")), false);
-    addDetailLine(section, sources, QStringLiteral("Почтовый адрес (фактический)"), 50.5,
+    addDetailLine(section, sources, spacing, QStringLiteral("Почтовый адрес (фактический)"), 50.5,
                   Element::label({}, QStringLiteral("Label47")).named(kPostalAddress), false);
-    addDetailLine(section, sources, QStringLiteral("Электронный адрес (www, e-mail)"), 54.5,
+    addDetailLine(section, sources, spacing, QStringLiteral("Электронный адрес (www, e-mail)"), 54.5,
                   Element::fieldText({}, QStringLiteral("EMAIL")), false);
+    addDetailLine(section, sources, spacing,
+                  QStringLiteral("Территория нахождения структурного подразделения"), 84,
+                  Element::label({}, QStringLiteral("Label76")).named(kTerritory), false);
 
-    // The territory, with the explanation under its rule; the box ends here.
-    rpt::Part& part = section.addPart(sources.respondent);
-    const double caption = 84;
-    const double x = kBoxPad + caption;
-    const double w = kWidthMm - kBoxPad - x;
-    part.row.height(kLineMm + 5);
-    part.row.add(Element::frame({0, 0, -1, kLineMm + 5}, Side::Left | Side::Right | Side::Bottom));
-    part.row
-        .add(Element::label({kBoxPad, 0, caption, kLineMm},
-                            QStringLiteral("Территория нахождения структурного подразделения")))
-        .bottom()
-        .noWrap();
-    part.row.add(Element::label({x, 0, w, kLineMm}, QStringLiteral("Label76")))
-        .named(kTerritory)
-        .bottom()
-        .maxLines(1)
-        .framed(Side::Bottom);
-    part.row
-        .add(Element::label({x, kLineMm, w, 4.5},
+    // The explanation under the territory's rule; the box ends here.
+    const double x = kBoxPad + 84;
+    rpt::Part& explained = section.addPart(sources.respondent);
+    explained.row.height(5.1);
+    explained.row.add(Element::frame({0, 0, -1, 5.1}, Side::Left | Side::Right | Side::Bottom));
+    explained.row
+        .add(Element::label({x, 0, kWidthMm - kBoxPad - x, 5.1},
                             QStringLiteral("(наименование района, города областного подчинения, г. Минск)")))
         .italic()
         .center()
@@ -187,28 +201,45 @@ void addDetails(rpt::Section& section, const Report1Sources& sources) {
 
     // Registration numbers.
     rpt::Part& numbers = section.addPart(sources.respondent);
-    const double top = 3;
+    const double top = spacing.numbersGapMm;
     const rpt::Columns cols({59, 59});
-    numbers.row.height(top + 22.5);
-    addHeadCell(numbers.row, cols.cell(0, 1, top, 13),
+    const double head = 11;
+    const double labels = 5;
+    const double values = 5.5;
+    numbers.row.height(top + head + labels + values);
+    addHeadCell(numbers.row, cols.cell(0, 1, top, head),
                 {QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО)")});
-    addHeadCell(numbers.row, cols.cell(1, 1, top, 13), {QStringLiteral("Учетный номер плательщика (УНП)")});
-    addCellRow(numbers.row, cols, top + 13, 4.5, {QStringLiteral("1"), QStringLiteral("2")});
-    numbers.row.add(Element::fieldText(cols.cell(0, 1, top + 17.5, 5), QStringLiteral("ORG_OKPO")))
+    addHeadCell(numbers.row, cols.cell(1, 1, top, head), {QStringLiteral("Учетный номер плательщика (УНП)")});
+    addCellRow(numbers.row, cols, top + head, labels, {QStringLiteral("1"), QStringLiteral("2")});
+    numbers.row
+        .add(Element::fieldText(cols.cell(0, 1, top + head + labels, values), QStringLiteral("ORG_OKPO")))
         .center()
-        .framed();
-    numbers.row.add(Element::fieldText(cols.cell(1, 1, top + 17.5, 5), QStringLiteral("ORG_UNP")))
+        .framed()
+        .number();
+    numbers.row
+        .add(Element::fieldText(cols.cell(1, 1, top + head + labels, values), QStringLiteral("ORG_UNP")))
         .center()
-        .framed();
+        .framed()
+        .number();
+}
+
+void setUpTitlePage(rpt::Section& section, const Report1Sources& sources, const Spacing& spacing) {
+    section.marginsMm = QMarginsF(kLeftMarginMm, kMarginMm, kMarginMm, kTitlePageBottomMm);
+    addHead(section.title);
+    addDetails(section, sources, spacing);
 }
 
 }  // namespace
 
 void addTitlePage(rpt::Report& report, const Report1Sources& sources) {
     rpt::Section& section = addSection(report, QStringLiteral("Титульный лист"));
-    section.marginsMm.setBottom(kTitlePageBottomMm);
-    addHead(section.title);
-    addDetails(section, sources);
+    setUpTitlePage(section, sources, kSpacings[0]);
+    for (size_t i = 1; i < std::size(kSpacings); ++i) {
+        section.alternatives.emplace_back();
+        rpt::Section& tighter = section.alternatives.back();
+        tighter.name = section.name;
+        setUpTitlePage(tighter, sources, kSpacings[i]);
+    }
 }
 
 }  // namespace report1

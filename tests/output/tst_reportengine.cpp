@@ -379,6 +379,203 @@ private Q_SLOTS:
         QCOMPARE(joined, QStringLiteral("Оченьдлинноесловобезпробелов"));
     }
 
+    void numbersKeepToOneLine_data() {
+        QTest::addColumn<QString>("number");  // groups separated by no-break spaces
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<bool>("shrunk");
+        const QString nbsp(QChar(0x00A0));
+        QTest::newRow("fits as it is") << QStringLiteral("12,5") << 16.0 << true << false;
+        QTest::newRow("18-mm column")
+            << QStringList{"1", "235", "844,859"}.join(nbsp) << 16.0 << true << true;
+        QTest::newRow("negative") << QStringList{"-12", "345,678"}.join(nbsp) << 11.0 << true << true;
+        QTest::newRow("too wide even when small")
+            << QStringList{"123", "456", "789", "012", "345,678"}.join(nbsp) << 12.0 << false << true;
+    }
+    void numbersKeepToOneLine() {
+        QFETCH(QString, number);
+        QFETCH(double, widthMm);
+        QFETCH(bool, oneLine);
+        QFETCH(bool, shrunk);
+        TextLayouter layouter;
+        TextStyle style;
+        style.align = HAlign::Right;
+        style.number = true;
+        style.minPointSize = kMinNumberPoints;
+        style.fitLines = 1;
+        const TextBlock block = layouter.layout(plainText(number), style, widthMm, 0);
+        QCOMPARE(block.lineCount == 1, oneLine);
+        QCOMPARE(block.pointSize < style.pointSize, shrunk);
+        QVERIFY(block.pointSize >= kMinNumberPoints);
+        // Lines hold whole digit groups, in order.
+        const QStringList groups = number.split(QChar(0x00A0));
+        QStringList printed;
+        for (const TextFragment& f : block.fragments) {
+            QVERIFY(f.baselineMm.x() >= -0.01 && f.baselineMm.x() + f.widthMm <= widthMm + 0.01);
+            printed << f.text.split(QChar(0x00A0), Qt::SkipEmptyParts);
+        }
+        QCOMPARE(printed, groups);
+    }
+
+    void fieldShrinksThenGrows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("fits") << QStringLiteral("Директор") << 1 << false;
+        QTest::newRow("a little too long")
+            << QStringLiteral("Заместитель генерального директора") << 1 << true;
+        QTest::newRow("far too long")
+            << QStringLiteral("Заместитель генерального директора по капитальному строительству и ремонту")
+            << 3 << false;
+    }
+    void fieldShrinksThenGrows() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, shrunk);
+        TextLayouter layouter;
+        TextStyle style;
+        style.minPointSize = 8;
+        style.fitLines = 1;
+        const double width = 50;
+        const TextBlock block = layouter.layout(plainText(text), style, width, 0);
+        QCOMPARE(block.lineCount, lines);
+        QCOMPARE(block.shownLines, lines);
+        QCOMPARE(block.pointSize < 10, shrunk);
+        QVERIFY(!block.splitWords);
+        QString joined;
+        for (const TextFragment& f : block.fragments) {
+            joined += f.text + QLatin1Char(' ');
+        }
+        QCOMPARE(joined.simplified(), text);
+    }
+
+    // A row taller than a page starts on a page of its own and runs on over
+    // the next ones, its frame closed at each page's foot and opened again
+    // under the repeated heading.
+    void rowTallerThanAPageRunsOn() {
+        REQUIRE_PDFTOTEXT();
+        QStringList words;
+        for (int i = 1; i <= 700; ++i) {
+            words << QStringLiteral("w%1").arg(i);
+        }
+        auto rows =
+            std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("NAME"), QStringLiteral("VALUE")},
+                                              QList<QVariantList>{{QStringLiteral("first"), 1},
+                                                                  {words.join(QLatin1Char(' ')), 2},
+                                                                  {QStringLiteral("last"), 3}});
+        Report report;
+        Section& s = report.addSection();
+        s.pageFoot.height(6).add(Element::label({0, 0, -1, 6}, QStringLiteral("foot {page}")));
+        Part& p = s.addPart(rows);
+        p.heading.height(8).add(Element::label({0, 0, 140, 8}, QStringLiteral("columns")).framed());
+        p.continuation.height(6).add(Element::label({0, 0, -1, 6}, QStringLiteral("continued {page}")));
+        p.row.growing(7);
+        p.row.add(Element::fieldText({0, 0, 60, 7}, QStringLiteral("NAME")).framed().stretched());
+        p.row.add(Element::fieldText({60, 0, 80, 7}, QStringLiteral("VALUE")).framed().stretched().right());
+        const LaidOutReport laidOut = layoutReport(report);
+        QVERIFY(laidOut.pageCount() >= 3);
+
+        const QStringList pages = pdfPages(writePdfIn(m_dir, laidOut, QStringLiteral("tallrow")));
+        QCOMPARE(pages.size(), laidOut.pageCount());
+        QString all;
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(QStringLiteral("foot %1").arg(i + 1)));
+            QVERIFY(pages[i].contains(QStringLiteral("columns")));
+            QCOMPARE(pages[i].contains(QStringLiteral("continued %1").arg(i + 1)), i > 0);
+            all += pages[i];
+        }
+        const QStringList printed = all.simplified().split(QLatin1Char(' '));
+        qsizetype at = 0;
+        for (const QString& w : words) {
+            at = printed.indexOf(w, at);
+            QVERIFY2(at >= 0, qPrintable(w));
+        }
+        QVERIFY(all.indexOf(QStringLiteral("first")) < all.indexOf(QStringLiteral("w1 ")));
+        QVERIFY(all.indexOf(QStringLiteral("w700")) < all.indexOf(QStringLiteral("last")));
+        // The value stands at the top of the row, beside its first line.
+        QVERIFY(pages[1].contains(QStringLiteral("w1 ")) && pages[1].contains(QStringLiteral("2")));
+
+        for (const LaidOutPage& page : laidOut.pages) {
+            const PlacedBand* foot = firstBand(page, BandKind::PageFoot);
+            for (const PlacedBand& b : page.bands) {
+                if (b.kind != BandKind::DataRow || b.row != 1) {
+                    continue;
+                }
+                QVERIFY(b.rectMm.bottom() <= foot->rectMm.top() + 0.01);
+                for (double y : {b.rectMm.top(), b.rectMm.bottom()}) {
+                    double covered = 0;
+                    for (const PageLine& l : page.lines) {
+                        if (l.lineMm.dy() == 0 && qAbs(l.lineMm.y1() - y) < 0.01 &&
+                            l.lineMm.x1() >= b.rectMm.left() - 0.01) {
+                            covered += qAbs(l.lineMm.dx());
+                        }
+                    }
+                    QVERIFY2(covered >= 140 - 0.01,
+                             qPrintable(QStringLiteral("page %1, y %2").arg(page.number).arg(y)));
+                }
+            }
+        }
+    }
+
+    // The section's continuation heading prints on its later pages; a part's
+    // continuation band only where its rows run on.
+    void continuationPagesSayWhatTheyContinue() {
+        Report report;
+        Section& s = report.addSection();
+        s.title.height(10).add(Element::label({0, 0, -1, 10}, QStringLiteral("title")));
+        s.continuationHeading.height(6).add(Element::label({0, 0, -1, 6}, QStringLiteral("page {page}")));
+        for (const auto& [name, count] :
+             {std::pair{QStringLiteral("A"), 40}, std::pair{QStringLiteral("B"), 1}}) {
+            Part& p = s.addPart(namedRows(name, count), name);
+            p.title.height(170).add(Element::label({0, 0, -1, 8}, name + QStringLiteral(" title")));
+            p.continuation.height(6).add(Element::label({0, 0, -1, 6}, name + QStringLiteral(" continued")));
+            p.row.height(7).add(Element::fieldText({0, 0, 50, 7}, QStringLiteral("NAME")));
+        }
+        const LaidOutReport laidOut = layoutReport(report);
+        QVERIFY(laidOut.pageCount() >= 3);
+        for (const LaidOutPage& page : laidOut.pages) {
+            const QStringList texts = page.plainText().split(QLatin1Char('\n'));
+            const bool first = page.number == 1;
+            QCOMPARE(texts.contains(QStringLiteral("title")), first);
+            QCOMPARE(texts.contains(QStringLiteral("page %1").arg(page.number)), !first);
+            const bool aRows = page.plainText().contains(QStringLiteral("A-row"));
+            QCOMPARE(texts.contains(QStringLiteral("A continued")), aRows && !first);
+            QVERIFY(!texts.contains(QStringLiteral("B continued")));  // B starts its page with its title
+        }
+        QVERIFY(laidOut.pages.back().plainText().contains(QStringLiteral("B title")));
+    }
+
+    void sectionTakesTheFirstAlternativeThatFitsOnePage_data() {
+        QTest::addColumn<QList<double>>("rowHeights");  // the section, then its alternatives
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<double>("printedHeight");
+        QTest::newRow("fits as it is") << QList<double>{5, 4} << 1 << 5.0;
+        QTest::newRow("second fits") << QList<double>{9, 7, 5} << 1 << 5.0;
+        QTest::newRow("none fits") << QList<double>{12, 10} << 2 << 10.0;
+    }
+    void sectionTakesTheFirstAlternativeThatFitsOnePage() {
+        QFETCH(QList<double>, rowHeights);
+        QFETCH(int, pages);
+        QFETCH(double, printedHeight);
+        auto rows = namedRows(QStringLiteral("r"), 30);
+        auto define = [&](Section& s, double h) {
+            Part& p = s.addPart(rows);
+            p.row.height(h).add(Element::fieldText({0, 0, 50, h}, QStringLiteral("NAME")));
+        };
+        Report report;
+        Section& s = report.addSection();
+        define(s, rowHeights.first());
+        for (double h : rowHeights.mid(1)) {
+            s.alternatives.emplace_back();
+            define(s.alternatives.back(), h);
+        }
+        report.addSection().title.height(10).add(Element::label({0, 0, -1, 10}, QStringLiteral("next")));
+        const LaidOutReport laidOut = layoutReport(report);
+        QCOMPARE(laidOut.pageCount(), pages + 1);
+        QCOMPARE(firstBand(laidOut.pages.front(), BandKind::DataRow)->rectMm.height(), printedHeight);
+        QCOMPARE(laidOut.pages.back().plainText(), QStringLiteral("next"));
+    }
+
     void verticalAlignmentInsideCell_data() {
         QTest::addColumn<int>("valign");
         QTest::addColumn<double>("expectedTop");  // share of the free height above the text
