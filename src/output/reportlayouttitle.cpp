@@ -20,6 +20,8 @@ void addHead(rpt::Band& head) {
                                }))
         .size(8)
         .top();
+    // The title page is numbered too, between the print date and the approval.
+    head.add(Element::pageNumber({70, 0, 80, kTitleLineMm})).size(kTitlePt).padding(kTitlePadding);
     head.add(
             Element::lines({150, 0, -1, 13.5},
                            {QStringLiteral("УТВЕРЖДЕНО"),

@@ -510,8 +510,10 @@ void TestReportLayout::pagesAndPageNumbers() {
     const Printed p = print(f, QStringLiteral("pages"));
     QCOMPARE(p.report.pageCount(), pages);
     QCOMPARE(p.pages.size(), pages);
-    // The title page carries no number; the others are numbered on from 2 at the top.
-    QVERIFY(!pdfLines(p.pages[0]).contains(QStringLiteral("1")));
+    // Every page carries its number at the top, the title page too (beside
+    // the print date there).
+    const QStringList titleTop = pdfLines(p.pages[0]).first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(titleTop.contains(QStringLiteral("1")), qPrintable(pdfLines(p.pages[0]).first()));
     for (int i = 1; i < pages; ++i) {
         QCOMPARE(pdfLines(p.pages[i]).first(), QString::number(i + 1));
     }
