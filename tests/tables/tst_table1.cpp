@@ -289,10 +289,8 @@ private Q_SLOTS:
 
     void refusedInput_data() {
         QTest::addColumn<QString>("typed");
-        const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("two separators") << localNumber(QStringLiteral("1.2.3"));
-        QTest::newRow("foreign separator") << (comma ? QStringLiteral("1.5") : QStringLiteral("1,5"));
         QTest::newRow("number and letter") << QStringLiteral("12x");
     }
     void refusedInput() {
@@ -322,6 +320,24 @@ private Q_SLOTS:
         // The grid goes on working.
         QVERIFY(p.type(104, 1, "6"));
         QTRY_COMPARE(p.header(2), QStringLiteral(" 6 "));
+    }
+
+    // The other decimal mark is a decimal mark too: "1.5" under Russian
+    // settings is one and a half, shown with the comma.
+    void foreignSeparatorIsTaken() {
+        const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(
+            gridinput::typeIntoCell(p.grid(), 1, 2, comma ? QStringLiteral("1.5") : QStringLiteral("1,5")));
+        QTRY_COMPARE(p.header(2), total("1.5"));
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(p.value(104, 1), 1.5);
+        QCOMPARE(p.value(104, 6), 1.5);
+        QCOMPARE(p.value(101, 6), 1.5);
+        QCOMPARE(tablepages::cellText(p.grid(), 1, 2), localNumber("1.5"));
     }
 
     void derivedAndFixedCellsCannotBeTyped() {

@@ -353,12 +353,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
         QTest::newRow("letters in the code") << 1 << "12ab"
-                                             << "STR";
+                                             << "\"STR\"";
         QTest::newRow("letters in tonnes") << 3 << "x5"
-                                           << "COL1";
+                                           << "Графа 1: \"x5\"";
         QTest::newRow("letters in co2") << 4 << "5 т"
-                                        << "COL2";
-        QTest::newRow("facility over 255") << 2 << QString(256, QLatin1Char('1')) << "STR_B";
+                                        << "Графа 2: \"5 т\"";
+        QTest::newRow("facility over 255") << 2 << QString(256, QLatin1Char('1')) << "\"STR_B\"";
     }
     void gridEditThatDoesNotFitIsRefused() {
         QFETCH(int, column);
@@ -375,8 +375,7 @@ private Q_SLOTS:
         vt::editCell(p.Tbl6Grid, 1, column, typed);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY2(f.messages().last().text.contains(QStringLiteral("\"%1\"").arg(error)),
-                 qPrintable(f.messages().last().text));
+        QVERIFY2(f.messages().last().text.contains(error), qPrintable(f.messages().last().text));
         QCOMPARE(rows(f), before);
         QCOMPARE(p.Tbl6Grid->model()->index(0, column).data().toString(), shown);
         QCOMPARE(f.dm().Table6.state(), DatasetState::Browse);

@@ -278,7 +278,8 @@ private Q_SLOTS:
         vt::editCell(p.Tbl7Grid, 1, column, typed);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY(f.messages().last().text.contains(QStringLiteral("COL%1").arg(column - 1)));
+        QVERIFY2(f.messages().last().text.startsWith(QStringLiteral("Графа %1: ").arg(column - 1)),
+                 qPrintable(f.messages().last().text));
         QCOMPARE(row(f, QStringLiteral("702")), before);
         QCOMPARE(p.Tbl7Grid->model()->index(0, column).data().toString(), shown);
     }
