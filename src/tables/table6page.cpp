@@ -21,6 +21,8 @@
 namespace {
 
 const QVector<int> kWidths{370, 108, 158, 78, 133};
+const QString kTonnesColumn = QStringLiteral("графа 1");
+const QString kCo2Column = QStringLiteral("графа 2");
 
 // The waste code as a number: "0012" and "12" are the same code.
 int readCode(const QString& text) {
@@ -112,11 +114,9 @@ void Table6Page::buildControls() {
 
     makeDigitsOnly(Edit7);
     makeDigitsOnly(Edit2);
-    for (QLineEdit* e : {Edit12, Edit13}) {
-        Table3Page::filterKeys(*e, [this](QChar c) {
-            this->main().table3().Edit1KeyPress(c);
-            return !c.isNull();
-        });
+    for (auto [e, column] : {std::pair{Edit12, kTonnesColumn}, std::pair{Edit13, kCo2Column}}) {
+        Table3Page::filterKeys(
+            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
     }
     connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
     for (QLineEdit* e : {Edit7, Edit2, Edit12}) {
@@ -146,8 +146,9 @@ void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
     QString name = Edit6->toPlainText();
     name.remove(QLatin1Char('\r'));
-    const QVariant co2 = Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
-    const double tonnes = readNumber(Edit12->text());
+    const QVariant co2 =
+        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text(), kCo2Column));
+    const double tonnes = readNumber(Edit12->text(), kTonnesColumn);
     const int code = readCode(Edit7->text());
     const QString facility = Edit2->text();
 

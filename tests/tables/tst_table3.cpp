@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -210,10 +211,10 @@ private Q_SLOTS:
                                    << "1,5" << 1.5 << "1,5";
         QTest::newRow("point 1.5") << vt::pointLocale() << "1.5"
                                    << "1.5" << 1.5 << "1.5";
-        QTest::newRow("comma drops point") << vt::commaLocale() << "1.5"
-                                           << "15" << 15.0 << "15";
-        QTest::newRow("point drops comma") << vt::pointLocale() << "1,5"
-                                           << "15" << 15.0 << "15";
+        QTest::newRow("comma locale takes a point") << vt::commaLocale() << "12.5"
+                                                    << "12,5" << 12.5 << "12,5";
+        QTest::newRow("point locale takes a comma") << vt::pointLocale() << "12,5"
+                                                    << "12.5" << 12.5 << "12.5";
         QTest::newRow("letters and spaces") << vt::pointLocale() << "1a 2б-"
                                             << "12" << 12.0 << "12";
         QTest::newRow("all decimals kept") << vt::commaLocale() << "0,123456"
@@ -245,6 +246,24 @@ private Q_SLOTS:
         QCOMPARE(p.Edit1->text(), shown);
     }
 
+    // A refused key is not dropped without a sign: the box tells what it takes.
+    void refusedKeyIsShown() {
+        const vt::LocaleScope scope(vt::commaLocale());
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("7"));
+        QVERIFY(!QToolTip::isVisible());
+        vt::type(p.Edit1, QStringLiteral("x"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("Графа 1: вводятся только цифры и запятая или точка перед дробной частью."));
+        QCOMPARE(f.messages().count(), 0);
+        QToolTip::hideText();
+    }
+
     void backspaceAndNavigationStillWork() {
         MainFixture f;
         f.openReport();
@@ -263,6 +282,7 @@ private Q_SLOTS:
         QTest::newRow("two separators") << "1,2.5";
         QTest::newRow("letters") << "12abc";
         QTest::newRow("minus") << "-5";
+        QTest::newRow("beyond the range") << "1000000000000";
     }
     void badValueIsRefusedBeforeAnythingIsWritten() {
         QFETCH(QString, pasted);
@@ -277,6 +297,8 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QVERIFY(f.messages().last().text.contains(pasted));
+        QVERIFY2(f.messages().last().text.startsWith(QStringLiteral("Графа 1: ")),
+                 qPrintable(f.messages().last().text));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 1);
         QCOMPARE(p.Edit1->text(), pasted);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);

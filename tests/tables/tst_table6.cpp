@@ -122,7 +122,7 @@ private Q_SLOTS:
         vt::type(p.Edit12, QStringLiteral("1a.5"));
         QCOMPARE(p.Edit12->text(), QStringLiteral("1.5"));
         vt::type(p.Edit13, QStringLiteral("x2,5"));
-        QCOMPARE(p.Edit13->text(), QStringLiteral("25"));
+        QCOMPARE(p.Edit13->text(), QStringLiteral("2.5"));
     }
 
     void addStoresTheRowAndEmptiesTheEditor() {
@@ -295,6 +295,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::newRow("comma") << vt::commaLocale() << "2,75" << 2.75;
         QTest::newRow("point") << vt::pointLocale() << "2.75" << 2.75;
+        QTest::newRow("comma locale, point typed") << vt::commaLocale() << "12.5" << 12.5;
+        QTest::newRow("point locale, comma typed") << vt::pointLocale() << "12,5" << 12.5;
     }
     void numberEntryUnderBothLocales() {
         QFETCH(QLocale, locale);
