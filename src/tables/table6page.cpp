@@ -8,6 +8,7 @@
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/messages.h"
+#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
@@ -84,6 +85,7 @@ void Table6Page::buildControls() {
     Edit6 = new QPlainTextEdit(Panel15);
     Edit6->setObjectName(QStringLiteral("Edit6"));
     Edit6->setTabChangesFocus(true);
+    textlimits::limitBox(Edit6, QStringLiteral("STR_TXT"));
     Edit7 = new QLineEdit(Panel15);
     Edit7->setObjectName(QStringLiteral("Edit7"));
     Edit7->setAlignment(Qt::AlignCenter);
@@ -144,8 +146,7 @@ void Table6Page::reopenView() {
 
 void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
-    QString name = Edit6->toPlainText();
-    name.remove(QLatin1Char('\r'));
+    const QString name = textlimits::clean(Edit6->toPlainText(), true);
     const QVariant co2 =
         Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text(), kCo2Column));
     const double tonnes = readNumber(Edit12->text(), kTonnesColumn);
