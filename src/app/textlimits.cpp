@@ -106,6 +106,15 @@ int limitOf(const QString& column) {
     return limits().value(column.toUpper(), 0);
 }
 
+QString tooLongText(const QString& column) {
+    const QString where = column.compare(QLatin1String("STR_TXT"), Qt::CaseInsensitive) == 0
+                              ? QStringLiteral("Графа А")
+                              : QStringLiteral("Поле \"%1\"").arg(column);
+    return QStringLiteral("%1: текст длиннее %2 знаков не помещается в печатную форму. Сократите его.")
+        .arg(where)
+        .arg(limitOf(column));
+}
+
 QString clean(const QString& text, bool keepLineFeeds) {
     QString out;
     out.reserve(text.size());

@@ -19,6 +19,10 @@ namespace textlimits {
 // limit of its own.
 int limitOf(const QString& column);
 
+// The refusal of a text longer than limitOf(column) where it cannot be cut
+// (a grid cell): "Графа А: текст длиннее 1000 знаков ...".
+QString tooLongText(const QString& column);
+
 // The text without C0 controls (U+0000 to U+001F), DEL and C1 controls
 // (U+0080 to U+009F): a tab becomes a blank, a line feed stays when
 // keepLineFeeds (multi-line names) and every other control is dropped.

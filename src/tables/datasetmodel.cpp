@@ -182,6 +182,10 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         // multi-line name stay); numbers are read by field::convert.
         const bool isText = def.type == FieldType::Text || def.type == FieldType::Memo;
         const QString typed = isText ? textlimits::clean(value.toString(), true) : value.toString();
+        const int limit = isText ? textlimits::limitOf(fieldName) : 0;
+        if (limit > 0 && typed.size() > limit) {
+            throw AppError(textlimits::tooLongText(fieldName));
+        }
         if (field::displayText(def, stored) != typed) {
             ds.edit();
             try {

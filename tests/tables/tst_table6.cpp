@@ -320,6 +320,9 @@ private Q_SLOTS:
         QTest::newRow("name") << 0 << "Другое"
                               << "STR_TXT"
                               << "Другое";
+        QTest::newRow("name without control characters")
+            << 0 << "Дру\aгое\x1b" + QString(QChar(0x9B)) << "STR_TXT"
+            << "Другое";
         QTest::newRow("code") << 1 << "777"
                               << "STR"
                               << "777";
@@ -361,6 +364,8 @@ private Q_SLOTS:
         QTest::newRow("letters in co2") << 4 << "5 т"
                                         << "Графа 2: \"5 т\"";
         QTest::newRow("facility over 255") << 2 << QString(256, QLatin1Char('1')) << "\"STR_B\"";
+        QTest::newRow("name longer than the print holds")
+            << 0 << QString(1001, QChar(0x0449)) << "Графа А: текст длиннее 1000 знаков";
     }
     void gridEditThatDoesNotFitIsRefused() {
         QFETCH(int, column);
