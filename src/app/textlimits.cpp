@@ -1,5 +1,7 @@
 #include "app/textlimits.h"
 
+#include "app/boxwarning.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,44 +36,17 @@ const QHash<QString, int>& limits() {
     return table;
 }
 
-const char* const kWarningProperty = "textlimits.warning";
+const QString kCut = QStringLiteral("Cut");
 
 QString warningText(int limit) {
     return QStringLiteral("Текст сокращен до %1 знаков: длиннее не помещается в печатную форму.").arg(limit);
-}
-
-QLabel* makeWarning(QWidget* box, int limit) {
-    QWidget* parent = box->parentWidget() ? box->parentWidget() : box;
-    auto* label = new QLabel(warningText(limit), parent);
-    label->setObjectName(box->objectName() + QStringLiteral("Cut"));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    p.setColor(QPalette::Window, QColor(255, 255, 225));
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-    label->setFrameShape(QFrame::Box);
-    label->setMargin(2);
-    label->hide();
-    box->setProperty(kWarningProperty, QVariant::fromValue(static_cast<QObject*>(label)));
-    return label;
-}
-
-// Shows the warning just under its box, above the controls there.
-void showWarning(QWidget* box, QLabel* label) {
-    QWidget* parent = label->parentWidget();
-    const QPoint at = parent == box ? QPoint(0, box->height()) : box->mapTo(parent, QPoint(0, box->height()));
-    label->adjustSize();
-    label->move(at);
-    label->raise();
-    label->show();
 }
 
 // Keeps a line box at its limit: what is beyond it is cut just before the
 // cursor, where a paste or a typed character went in.
 class LimitValidator final : public QValidator {
 public:
-    LimitValidator(QLineEdit* box, int limit, QLabel* warning)
-        : QValidator(box), m_box(box), m_limit(limit), m_warning(warning) {}
+    LimitValidator(QLineEdit* box, int limit) : QValidator(box), m_box(box), m_limit(limit) {}
 
     State validate(QString& input, int& pos) const override {
         const int excess = int(input.size()) - m_limit;
@@ -79,7 +54,7 @@ public:
             // The text that a cut leaves is validated once more, at the
             // limit: the warning stays until the text is shorter.
             if (excess < 0) {
-                m_warning->hide();
+                hideBoxWarning(m_box, kCut);
             }
             return Acceptable;
         }
@@ -90,14 +65,13 @@ public:
             input.truncate(m_limit);
             pos = qMin(pos, m_limit);
         }
-        showWarning(m_box, m_warning);
+        showBoxWarning(m_box, kCut, warningText(m_limit));
         return Acceptable;
     }
 
 private:
     QLineEdit* m_box;
     int m_limit;
-    QLabel* m_warning;
 };
 
 }  // namespace
@@ -138,7 +112,8 @@ void limitBox(QLineEdit* box, const QString& column) {
     if (limit <= 0) {
         return;
     }
-    box->setValidator(new LimitValidator(box, limit, makeWarning(box, limit)));
+    boxWarning(box, kCut);
+    box->setValidator(new LimitValidator(box, limit));
 }
 
 void limitBox(QPlainTextEdit* box, const QString& column) {
@@ -146,12 +121,12 @@ void limitBox(QPlainTextEdit* box, const QString& column) {
     if (limit <= 0) {
         return;
     }
-    QLabel* warning = makeWarning(box, limit);
-    QObject::connect(box, &QPlainTextEdit::textChanged, warning, [box, limit, warning] {
+    QLabel* warning = boxWarning(box, kCut);
+    QObject::connect(box, &QPlainTextEdit::textChanged, warning, [box, limit] {
         const QString text = box->toPlainText();
         const int excess = int(text.size()) - limit;
         if (excess <= 0) {
-            warning->hide();
+            hideBoxWarning(box, kCut);
             return;
         }
         // Cut where the text went in: just before the cursor. The removal
@@ -162,7 +137,7 @@ void limitBox(QPlainTextEdit* box, const QString& column) {
         c.setPosition(from);
         c.setPosition(from + excess, QTextCursor::KeepAnchor);
         c.removeSelectedText();
-        showWarning(box, warning);
+        showBoxWarning(box, kCut, warningText(limit));
     });
 }
 
@@ -189,7 +164,7 @@ QLabel* watchContactLine(QLineEdit* name, QLineEdit* phone) {
 }
 
 QLabel* cutWarning(const QWidget* box) {
-    return qobject_cast<QLabel*>(box->property(kWarningProperty).value<QObject*>());
+    return findBoxWarning(box, kCut);
 }
 
 }  // namespace textlimits

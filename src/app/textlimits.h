@@ -32,7 +32,7 @@ QString clean(const QString& text, bool keepLineFeeds = false);
 // text longer (typing at the limit, a paste, a drop, a text set by the
 // program) keeps the limit: the characters beyond it are cut where they
 // were inserted, and a maroon warning under the box says so until the next
-// change that fits.
+// change that leaves it shorter or until the box loses the focus.
 void limitBox(QLineEdit* box, const QString& column);
 void limitBox(QPlainTextEdit* box, const QString& column);
 

@@ -7,8 +7,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QToolTip>
 
+#include "app/boxwarning.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
@@ -27,8 +27,9 @@ const QVector<int> kWidths{543, 161, 143};
 const QString kValueColumn = QStringLiteral("графа 1");
 
 // Applies a key press handler to the typed characters of a box: a
-// character it clears is dropped, and the box shows the hint at once, so
-// that nothing typed vanishes without a sign; a character it changes (a
+// character it clears is dropped, and a maroon hint under the box says so
+// at once (until the next key it takes), so that nothing typed vanishes
+// without a sign; a character it changes (a
 // decimal mark) goes into the box as changed.
 class KeyFilter final : public QObject {
 public:
@@ -59,7 +60,9 @@ protected:
                 changed = changed || key != c;
             }
             if (refused && !m_hint.isEmpty()) {
-                QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())), m_hint, m_box);
+                showBoxWarning(m_box, QStringLiteral("Refused"), m_hint);
+            } else if (!kept.isEmpty()) {
+                hideBoxWarning(m_box, QStringLiteral("Refused"));
             }
             if (changed) {
                 if (!kept.isEmpty() && !kept.contains(QLatin1Char('\b'))) {

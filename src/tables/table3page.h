@@ -50,7 +50,8 @@ public:
     void btClearTbl3Click(const TagButton& sender);
 
     // Runs keyPress on each typed character before it reaches the box: a
-    // character it sets to null is discarded and hint is shown at the box,
+    // character it sets to null is discarded and hint is shown under the box
+    // (boxWarning kind "Refused"),
     // a character it changes is typed as changed. Keys that type nothing
     // (navigation, shortcuts) pass.
     static void filterKeys(QLineEdit& box, std::function<void(QChar&)> keyPress, const QString& hint);

@@ -223,6 +223,11 @@ private Q_SLOTS:
         QTest::keyClicks(edit, QStringLiteral("zz"));  // one fits, the other is cut
         QCOMPARE(boxText(edit).size(), limit);
         QVERIFY(!warning->isHidden());
+        // Leaving the box takes the warning away: it lies over the next field.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+        QVERIFY(warning->isHidden());
+        QCOMPARE(boxText(edit).size(), limit);
     }
 
     // The contact person's name and phone share one printed line: a

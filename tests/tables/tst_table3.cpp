@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolTip>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -254,14 +253,20 @@ private Q_SLOTS:
         Table3Page& p = f.main().table3();
         vt::enterPage(f, f.main().TabSheet3);
         vt::type(p.Edit1, QStringLiteral("7"));
-        QVERIFY(!QToolTip::isVisible());
+        auto* hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        QVERIFY(!hint || hint->isHidden());
         vt::type(p.Edit1, QStringLiteral("x"));
         QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(),
+        hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(),
                  QStringLiteral("Графа 1: вводятся только цифры и запятая или точка перед дробной частью."));
+        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         QCOMPARE(f.messages().count(), 0);
-        QToolTip::hideText();
+        vt::type(p.Edit1, QStringLiteral("5"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("75"));
+        QVERIFY(hint->isHidden());
     }
 
     void backspaceAndNavigationStillWork() {

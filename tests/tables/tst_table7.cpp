@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -344,9 +343,10 @@ private Q_SLOTS:
         p.ComboBox1->setCurrentIndex(0);
         vt::type(p.Edit9, QStringLiteral("0.5x"));
         QCOMPARE(p.Edit9->text(), "0" + mark + "5");
-        QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY2(QToolTip::text().startsWith(QStringLiteral("Графа 3: ")), qPrintable(QToolTip::text()));
-        QToolTip::hideText();
+        auto* hint = p.Edit9->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit9Refused"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QVERIFY2(hint->text().startsWith(QStringLiteral("Графа 3: ")), qPrintable(hint->text()));
         vt::type(p.Edit10, QStringLiteral("1,25"));
         QCOMPARE(p.Edit10->text(), "1" + mark + "25");
         p.AddSaveTbl7Line->click();
