@@ -28,3 +28,20 @@ public:
 void installNumberEntryFilter(QLineEdit* edit) {
     edit->setValidator(new NumberEntryValidator(edit));
 }
+
+void showDecimalMarksAsLocale(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QChar mark = boxDecimalMark();
+        QString shown = text;
+        for (QChar& ch : shown) {
+            if (ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
+                ch = mark;
+            }
+        }
+        if (shown != text) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(shown);
+            edit->setCursorPosition(cursor);
+        }
+    });
+}

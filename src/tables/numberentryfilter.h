@@ -10,3 +10,8 @@ class QLineEdit;
 
 // Installs the filter on edit; the validator is owned by edit.
 void installNumberEntryFilter(QLineEdit* edit);
+
+// A decimal box of the row editors: every point or comma the user brings in
+// (pasting, dropping) is shown as boxDecimalMark(); the cursor stays. Text
+// set by the program is left as it is.
+void showDecimalMarksAsLocale(QLineEdit* edit);

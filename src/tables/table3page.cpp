@@ -18,6 +18,7 @@
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
 
@@ -157,6 +158,7 @@ void Table3Page::buildControls() {
     connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     filterKeys(
         *Edit1, [this](QChar& c) { Edit1KeyPress(c); }, refusedKeyHint(kValueColumn));
+    showDecimalMarksAsLocale(Edit1);
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
     connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(*Button4); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });

@@ -15,6 +15,7 @@
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
@@ -119,6 +120,7 @@ void Table6Page::buildControls() {
     for (auto [e, column] : {std::pair{Edit12, kTonnesColumn}, std::pair{Edit13, kCo2Column}}) {
         Table3Page::filterKeys(
             *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+        showDecimalMarksAsLocale(e);
     }
     connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
     for (QLineEdit* e : {Edit7, Edit2, Edit12}) {

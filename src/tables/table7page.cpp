@@ -16,6 +16,7 @@
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
@@ -143,6 +144,7 @@ void Table7Page::buildControls() {
     for (auto [e, column] : {std::pair{Edit9, kPlannedColumn}, std::pair{Edit10, kActualColumn}}) {
         Table3Page::filterKeys(
             *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+        showDecimalMarksAsLocale(e);
     }
     connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
     varpage::onRowPicked(*Tbl7Grid, this, [this] { Tbl7ScrollUpdate(); });

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -267,6 +269,36 @@ private Q_SLOTS:
         vt::type(p.Edit1, QStringLiteral("5"));
         QCOMPARE(p.Edit1->text(), QStringLiteral("75"));
         QVERIFY(hint->isHidden());
+    }
+
+    // A pasted number shows the locale's decimal mark too; the rest of a
+    // pasted text is left for the check at saving.
+    void pastedMarkIsShownAsTheLocales_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("comma locale") << vt::commaLocale() << "3.25"
+                                      << "3,25";
+        QTest::newRow("point locale") << vt::pointLocale() << "3,25"
+                                      << "3.25";
+        QTest::newRow("not a number stays") << vt::commaLocale() << "1.2x"
+                                            << "1,2x";
+    }
+    void pastedMarkIsShownAsTheLocales() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        const vt::LocaleScope scope(locale);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("7"));
+        p.Edit1->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        p.Edit1->paste();
+        QCOMPARE(p.Edit1->text(), shown);
+        QCOMPARE(p.Edit1->cursorPosition(), int(shown.size()));
     }
 
     void backspaceAndNavigationStillWork() {
