@@ -340,6 +340,23 @@ private Q_SLOTS:
         QCOMPARE(tablepages::cellText(p.grid(), 1, 2), localNumber("1.5"));
     }
 
+    // Values stored beyond the range of the four-decimal sums (from an old
+    // file) make the total refuse with a message; it never wraps to a
+    // large negative number.
+    void totalBeyondTheFixedPointIsRefused() {
+        MainFixture f;
+        f.openReport();
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1 = 9.0e14 WHERE TBL = 1 AND STR IN (107, 110)"));
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(104, 1, "1"));
+        QTRY_COMPARE(f.messages().count(), 1);
+        QVERIFY2(f.messages().last().text.contains(QStringLiteral("слишком велики")),
+                 qPrintable(f.messages().last().text));
+        QVERIFY(p.value(101, 1) >= 0);
+        QVERIFY(!p.header(2).contains(QLatin1Char('-')));
+    }
+
     void derivedAndFixedCellsCannotBeTyped() {
         MainFixture f;
         f.openReport();
