@@ -11,6 +11,7 @@
 
 #include "app/errorhandler.h"
 #include "app/messages.h"
+#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/exporter.h"
@@ -87,6 +88,10 @@ void PrintPage::buildLayout() {
     Edit11 = named(new QLineEdit(p), "Edit11");
     Edit14 = named(new QLineEdit(p), "Edit14");
     Edit15 = named(new QLineEdit(p), "Edit15");
+    textlimits::limitBox(ComboBox2->lineEdit(), QStringLiteral("MAJOR"));
+    textlimits::limitBox(Edit11, QStringLiteral("MAJOR_FIO"));
+    textlimits::limitBox(Edit14, QStringLiteral("FIO"));
+    textlimits::limitBox(Edit15, QStringLiteral("EMAIL_PHONE"));
     Button8 = named(new QPushButton(QStringLiteral("Сохранить"), p), "Button8");
     Button8->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, p));
     btPrintReport = named(new QPushButton(QStringLiteral("Печать отчета"), p), "btPrintReport");
@@ -133,6 +138,7 @@ void PrintPage::buildLayout() {
     grid->addWidget(hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), Edit14, p),
                     7, 0);
     grid->addWidget(hint(QStringLiteral("(номер телефона, адрес электронной почты)"), Edit15, p), 7, 1);
+    grid->addWidget(textlimits::watchContactLine(Edit14, Edit15), 7, 2, Qt::AlignLeft | Qt::AlignTop);
 
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
@@ -161,10 +167,11 @@ void PrintPage::Button8Click() {
     org.edit();
     try {
         org.setValue(QStringLiteral("REPORT_DATE"), deReportDate->storedValue());
-        org.setValue(QStringLiteral("MAJOR"), ComboBox2->currentText());
-        org.setValue(QStringLiteral("MAJOR_FIO"), Edit11->text());
-        org.setValue(QStringLiteral("FIO"), Edit14->text());
-        org.setValue(QStringLiteral("EMAIL_PHONE"), Edit15->text());
+        // As typed, untrimmed, but without control characters.
+        org.setValue(QStringLiteral("MAJOR"), textlimits::clean(ComboBox2->currentText()));
+        org.setValue(QStringLiteral("MAJOR_FIO"), textlimits::clean(Edit11->text()));
+        org.setValue(QStringLiteral("FIO"), textlimits::clean(Edit14->text()));
+        org.setValue(QStringLiteral("EMAIL_PHONE"), textlimits::clean(Edit15->text()));
         org.post();
     } catch (...) {
         // The row must not stay in edit mode with half of the new values.

@@ -17,6 +17,7 @@
 #include "app/closeupcombobox.h"
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
+#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "respondent/labelcolor.h"
 
@@ -80,6 +81,10 @@ void RespondentPage::buildControls() {
     makeDigitsOnly(Edit5);
     Edit4 = named(new QLineEdit(p), "Edit4");
     Edit3 = named(new QLineEdit(p), "Edit3");
+    textlimits::limitBox(edORG_NAME, QStringLiteral("ORG_NAME"));
+    textlimits::limitBox(edSUB_ORG_NAME, QStringLiteral("SUB_ORG_NAME"));
+    textlimits::limitBox(Edit4, QStringLiteral("POST_ADR"));
+    textlimits::limitBox(Edit3, QStringLiteral("EMAIL"));
     cbL1T = named(new QComboBox(p), "cbL1T");
     cbL2T = named(new QComboBox(p), "cbL2T");
     cbL2T->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/reportcontext.h"
+#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-// A control's whole text as stored: an empty box gives the empty text, not
-// NULL.
+// A control's whole text as stored, without control characters: an empty
+// box gives the empty text, not NULL.
 QString whole(const QString& text) {
-    return text.isNull() ? QStringLiteral("") : text;
+    return text.isNull() ? QStringLiteral("") : textlimits::clean(text);
 }
 
 std::int32_t idAt(const QVector<std::int32_t>& ids, int index) {

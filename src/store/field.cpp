@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "store/apperror.h"
+#include "store/numbertext.h"
 
 namespace field {
 
@@ -80,13 +81,13 @@ QVariant convert(const FieldDef& f, const QVariant& value) {
             return QVariant(int(
                 toInteger(f, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())));
         case FieldType::Float: {
-            bool ok = false;
-            double d = 0;
             if (isText) {
-                d = userLocale().toDouble(value.toString().trimmed(), &ok);
-            } else {
-                d = value.toDouble(&ok);
+                // Typed text: either decimal mark, within the range of the report's sums.
+                return QVariant(numbertext::read(value.toString(), numbertext::columnWords(f.name),
+                                                 numbertext::Syntax::Signed));
             }
+            bool ok = false;
+            const double d = value.toDouble(&ok);
             if (!ok || !std::isfinite(d)) {
                 notNumber(f, value.toString(), false);
             }

@@ -25,8 +25,10 @@ struct FieldDef {
 namespace field {
 
 // Converts a value for storage in the field, or throws AppError with the
-// field's error text. Texts are read by the user's locale (QLocale()); an
-// empty text gives NULL for every type but Text/Memo.
+// field's error text. Integer and date texts are read by the user's locale
+// (QLocale()); float texts take a point or a comma as the decimal mark and
+// must stay within numbertext::kLimit (store/numbertext.h). An empty text
+// gives NULL for every type but Text/Memo.
 QVariant convert(const FieldDef& f, const QVariant& value);
 
 // The stored value in the field's own type (integers as int, floats as

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/errorhandler.h"
+#include "app/textlimits.h"
 #include "store/apperror.h"
 #include "store/dataset.h"
 
@@ -176,8 +177,16 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             throw AppError(QStringLiteral("Строка таблицы недоступна."));
         }
         const QVariant stored = ds.value(fieldName);
-        const QString typed = value.toString();
-        if (field::displayText(ds.fieldDef(ds.fieldIndex(fieldName)), stored) != typed) {
+        const FieldDef& def = ds.fieldDef(ds.fieldIndex(fieldName));
+        // Texts are stored without control characters (line feeds of a
+        // multi-line name stay); numbers are read by field::convert.
+        const bool isText = def.type == FieldType::Text || def.type == FieldType::Memo;
+        const QString typed = isText ? textlimits::clean(value.toString(), true) : value.toString();
+        const int limit = isText ? textlimits::limitOf(fieldName) : 0;
+        if (limit > 0 && typed.size() > limit) {
+            throw AppError(textlimits::tooLongText(fieldName));
+        }
+        if (field::displayText(def, stored) != typed) {
             ds.edit();
             try {
                 ds.setValue(fieldName, typed);

@@ -3,30 +3,28 @@
 #include <QLocale>
 
 #include "app/digitsonly.h"
-#include "store/apperror.h"
+#include "store/numbertext.h"
 
-namespace {
-
-// The decimal separator of the user's locale when it is one character.
-std::optional<QChar> localeDecimalSeparator() {
+QChar boxDecimalMark() {
     const QString point = QLocale().decimalPoint();
-    if (point.size() != 1) {
-        return std::nullopt;
+    if (point.size() == 1 && point.at(0).unicode() <= 0xFF) {
+        return point.at(0);
     }
-    return point.at(0);
+    return QLatin1Char('.');
 }
 
-AppError notANumber(const QString& text) {
-    return AppError(QLatin1Char('"') + text + QStringLiteral("\" не является правильным числом."));
+QChar numberKey(QChar typed) {
+    if (isAsciiDigit(typed) || typed == QChar(0x08)) {
+        return typed;
+    }
+    if (typed == QLatin1Char('.') || typed == QLatin1Char(',')) {
+        return boxDecimalMark();
+    }
+    return QChar();
 }
-
-}  // namespace
 
 bool numberKeyAccepted(QChar ch) {
-    if (ch.unicode() > 0xFF) {
-        return false;
-    }
-    return isAsciiDigit(ch) || ch == QChar(0x08) || ch == localeDecimalSeparator();
+    return !numberKey(ch).isNull();
 }
 
 bool numberTextAccepted(const QString& text) {
@@ -38,36 +36,23 @@ bool numberTextAccepted(const QString& text) {
     return true;
 }
 
-double readNumber(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    int digits = 0;
-    int points = 0;
-    for (const QChar ch : s) {
-        if (isAsciiDigit(ch)) {
-            ++digits;
-        } else if (ch == QLatin1Char('.')) {
-            ++points;
-        } else {
-            throw notANumber(text);
-        }
+QString refusedKeyHint(const QString& column) {
+    QString c = column;
+    if (!c.isEmpty()) {
+        c[0] = c.at(0).toUpper();
     }
-    if (digits == 0 || points > 1) {
-        throw notANumber(text);
-    }
-    bool ok = false;
-    const double value = s.toDouble(&ok);  // always with the point, whatever the locale
-    if (!ok) {
-        throw notANumber(text);
-    }
-    return value;
+    return QStringLiteral("%1: вводятся только цифры и запятая или точка перед дробной частью.").arg(c);
 }
 
-std::optional<double> readOptionalNumber(const QString& text) {
+double readNumber(const QString& text, const QString& column) {
+    return numbertext::read(text, column, numbertext::Syntax::Plain);
+}
+
+std::optional<double> readOptionalNumber(const QString& text, const QString& column) {
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return readNumber(text);
+    return readNumber(text, column);
 }
 
 QString showNumber(const QVariant& value) {
@@ -81,5 +66,7 @@ QString showNumber(const QVariant& value) {
     }
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(v, 'f', QLocale::FloatingPointShortest);
+    QString text = locale.toString(v, 'f', QLocale::FloatingPointShortest);
+    text.replace(locale.decimalPoint(), QString(boxDecimalMark()));
+    return text;
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+#include "app/boxwarning.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
@@ -17,42 +18,73 @@
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
 
 namespace {
 
 const QVector<int> kWidths{543, 161, 143};
+const QString kValueColumn = QStringLiteral("графа 1");
 
-// Drops the typed characters a box does not take.
+// Applies a key press handler to the typed characters of a box: a
+// character it clears is dropped, and a maroon hint under the box says so
+// at once (until the next key it takes), so that nothing typed vanishes
+// without a sign; a character it changes (a
+// decimal mark) goes into the box as changed.
 class KeyFilter final : public QObject {
 public:
-    KeyFilter(QObject* parent, std::function<bool(QChar)> accept)
-        : QObject(parent), m_accept(std::move(accept)) {}
+    KeyFilter(QLineEdit* box, std::function<void(QChar&)> keyPress, QString hint)
+        : QObject(box), m_box(box), m_keyPress(std::move(keyPress)), m_hint(std::move(hint)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
+            QString kept;
+            bool changed = false;
+            bool refused = false;
             for (const QChar c : text) {
                 // Control characters other than Backspace are keys, not typing.
                 const bool typed = c.unicode() >= 0x20 && c.unicode() != 0x7f;
-                if ((typed || c == QLatin1Char('\b')) && !m_accept(c)) {
-                    return true;
+                if (!typed && c != QLatin1Char('\b')) {
+                    kept += c;
+                    continue;
                 }
+                QChar key = c;
+                m_keyPress(key);
+                if (key.isNull()) {
+                    refused = true;
+                } else {
+                    kept += key;
+                }
+                changed = changed || key != c;
+            }
+            if (refused && !m_hint.isEmpty()) {
+                showBoxWarning(m_box, QStringLiteral("Refused"), m_hint);
+            } else if (!kept.isEmpty()) {
+                hideBoxWarning(m_box, QStringLiteral("Refused"));
+            }
+            if (changed) {
+                if (!kept.isEmpty() && !kept.contains(QLatin1Char('\b'))) {
+                    m_box->insert(kept);
+                }
+                return true;
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool(QChar)> m_accept;
+    QLineEdit* m_box;
+    std::function<void(QChar&)> m_keyPress;
+    QString m_hint;
 };
 
 }  // namespace
 
-void Table3Page::filterKeys(QLineEdit& box, std::function<bool(QChar)> accept) {
-    box.installEventFilter(new KeyFilter(&box, std::move(accept)));
+void Table3Page::filterKeys(QLineEdit& box, std::function<void(QChar&)> keyPress, const QString& hint) {
+    box.installEventFilter(new KeyFilter(&box, std::move(keyPress), hint));
 }
 
 Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
@@ -124,10 +156,9 @@ void Table3Page::buildControls() {
     connectGuarded(RxDBLookupCombo1, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo1CloseUp(); });
     varpage::onRowPicked(*Tbl3Grid, this, [this] { Tbl3ScrollUpdate(); });
     connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    filterKeys(*Edit1, [this](QChar c) {
-        Edit1KeyPress(c);
-        return !c.isNull();
-    });
+    filterKeys(
+        *Edit1, [this](QChar& c) { Edit1KeyPress(c); }, refusedKeyHint(kValueColumn));
+    showDecimalMarksAsLocale(Edit1);
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
     connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(*Button4); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });
@@ -139,9 +170,7 @@ void Table3Page::Edit1Change() {
 }
 
 void Table3Page::Edit1KeyPress(QChar& key) const {
-    if (!::numberKeyAccepted(key)) {
-        key = QChar();
-    }
+    key = numberKey(key);
 }
 
 void Table3Page::RxDBLookupCombo1CloseUp() {
@@ -178,7 +207,7 @@ void Table3Page::AddSaveTbl3LineClick() {
     if (!RxDBLookupCombo1->hasChoice()) {
         return;
     }
-    const double value = readNumber(Edit1->text());
+    const double value = readNumber(Edit1->text(), kValueColumn);
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
     const ReportContext& ctx = main().context;

@@ -41,16 +41,20 @@ public:
     void Tbl3ScrollUpdate();
     void Edit1Change();
     // Key filter of the number boxes (Edit1 here, Edit12 and Edit13 of
-    // Table 6): a character that may not be typed is set to null.
+    // Table 6, Edit9 and Edit10 of Table 7): a character that may not be
+    // typed is set to null, a decimal mark to the locale's (numberKey()).
     void Edit1KeyPress(QChar& key) const;
     void AddSaveTbl3LineClick();
     // Shared by Tables 3, 6 and 7: the table is the tag of the pressed button.
     void Button4Click(const TagButton& sender);
     void btClearTbl3Click(const TagButton& sender);
 
-    // Discards the typed characters that accept refuses before they reach
-    // the box; keys that type nothing (navigation, shortcuts) pass.
-    static void filterKeys(QLineEdit& box, std::function<bool(QChar)> accept);
+    // Runs keyPress on each typed character before it reaches the box: a
+    // character it sets to null is discarded and hint is shown under the box
+    // (boxWarning kind "Refused"),
+    // a character it changes is typed as changed. Keys that type nothing
+    // (navigation, shortcuts) pass.
+    static void filterKeys(QLineEdit& box, std::function<void(QChar&)> keyPress, const QString& hint);
 
 private:
     void buildControls();

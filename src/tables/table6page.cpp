@@ -8,12 +8,14 @@
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/messages.h"
+#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
@@ -21,6 +23,8 @@
 namespace {
 
 const QVector<int> kWidths{370, 108, 158, 78, 133};
+const QString kTonnesColumn = QStringLiteral("графа 1");
+const QString kCo2Column = QStringLiteral("графа 2");
 
 // The waste code as a number: "0012" and "12" are the same code.
 int readCode(const QString& text) {
@@ -82,6 +86,7 @@ void Table6Page::buildControls() {
     Edit6 = new QPlainTextEdit(Panel15);
     Edit6->setObjectName(QStringLiteral("Edit6"));
     Edit6->setTabChangesFocus(true);
+    textlimits::limitBox(Edit6, QStringLiteral("STR_TXT"));
     Edit7 = new QLineEdit(Panel15);
     Edit7->setObjectName(QStringLiteral("Edit7"));
     Edit7->setAlignment(Qt::AlignCenter);
@@ -112,11 +117,10 @@ void Table6Page::buildControls() {
 
     makeDigitsOnly(Edit7);
     makeDigitsOnly(Edit2);
-    for (QLineEdit* e : {Edit12, Edit13}) {
-        Table3Page::filterKeys(*e, [this](QChar c) {
-            this->main().table3().Edit1KeyPress(c);
-            return !c.isNull();
-        });
+    for (auto [e, column] : {std::pair{Edit12, kTonnesColumn}, std::pair{Edit13, kCo2Column}}) {
+        Table3Page::filterKeys(
+            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+        showDecimalMarksAsLocale(e);
     }
     connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
     for (QLineEdit* e : {Edit7, Edit2, Edit12}) {
@@ -144,10 +148,10 @@ void Table6Page::reopenView() {
 
 void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
-    QString name = Edit6->toPlainText();
-    name.remove(QLatin1Char('\r'));
-    const QVariant co2 = Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text()));
-    const double tonnes = readNumber(Edit12->text());
+    const QString name = textlimits::clean(Edit6->toPlainText(), true);
+    const QVariant co2 =
+        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text(), kCo2Column));
+    const double tonnes = readNumber(Edit12->text(), kTonnesColumn);
     const int code = readCode(Edit7->text());
     const QString facility = Edit2->text();
 

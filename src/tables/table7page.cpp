@@ -16,6 +16,7 @@
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
 #include "tables/numberentry.h"
+#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
@@ -24,17 +25,23 @@ namespace {
 
 const QVector<int> kWidths{396, 77, 89, 115, 85, 85};
 
+const QString kMoneyColumn = QStringLiteral("графа 1");
+const QString kPlannedColumn = QStringLiteral("графа 3");
+const QString kActualColumn = QStringLiteral("графа 4");
+
 // An optional decimal box: empty gives null.
-QVariant optionalNumber(const QLineEdit& box) {
-    return box.text().isEmpty() ? QVariant() : QVariant(readNumber(box.text()));
+QVariant optionalNumber(const QLineEdit& box, const QString& column) {
+    return box.text().isEmpty() ? QVariant() : QVariant(readNumber(box.text(), column));
 }
 
-// The money box: a number with the point as decimal mark.
+// The money box: whole rubles; a number with the point as decimal mark.
 double readMoney(const QString& text) {
     if (text.contains(QLatin1Char(','))) {
-        throw AppError(QStringLiteral("\"%1\" не является правильным числом.").arg(text));
+        throw AppError(QStringLiteral("Графа 1: \"%1\" не является правильным числом. Расходы "
+                                      "указываются в целых рублях.")
+                           .arg(text));
     }
-    return readNumber(text);
+    return readNumber(text, kMoneyColumn);
 }
 
 }  // namespace
@@ -134,6 +141,11 @@ void Table7Page::buildControls() {
     varpage::layOut(*p, {title, unit, btClearTbl7, nullptr, Tbl7Heading, Tbl7Grid, Panel18});
 
     makeDigitsOnly(Edit8);
+    for (auto [e, column] : {std::pair{Edit9, kPlannedColumn}, std::pair{Edit10, kActualColumn}}) {
+        Table3Page::filterKeys(
+            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+        showDecimalMarksAsLocale(e);
+    }
     connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
     varpage::onRowPicked(*Tbl7Grid, this, [this] { Tbl7ScrollUpdate(); });
     connectGuarded(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
@@ -214,8 +226,8 @@ void Table7Page::AddSaveTbl7LineClick() {
     if (!RxDBLookupCombo2->hasChoice() || ComboBox1->currentIndex() < 0) {
         return;
     }
-    const QVariant planned = optionalNumber(*Edit9);
-    const QVariant actual = optionalNumber(*Edit10);
+    const QVariant planned = optionalNumber(*Edit9, kPlannedColumn);
+    const QVariant actual = optionalNumber(*Edit10, kActualColumn);
     const double money = readMoney(Edit8->text());
     const int assessment = ComboBox1->currentText().toInt();
     Dataset& dict = dm().add2Table;

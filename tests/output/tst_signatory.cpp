@@ -114,8 +114,11 @@ private Q_SLOTS:
         QCOMPARE(p.ComboBox2->count(), 1);
         QCOMPARE(p.ComboBox2->itemText(0), QStringLiteral("Директор"));
         for (QLineEdit* e : {p.Edit11, p.Edit14, p.Edit15}) {
-            QCOMPARE(e->maxLength(), 32767);  // no limit
-            QVERIFY(!e->validator());
+            QCOMPARE(e->maxLength(), 32767);  // the printed length is kept by textlimits
+            // No input filter: any character may be typed.
+            e->setText(QStringLiteral("Aя1 ,.-@+()"));
+            QCOMPARE(e->text(), QStringLiteral("Aя1 ,.-@+()"));
+            e->clear();
         }
 
         f.main().PageControl->setActivePage(f.main().TabSheetPrint);

@@ -508,9 +508,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QVariant refused;
         QTest::newRow("float text") << 1 << "COL1" << QVariant("abc") << refused
-                                    << "\"abc\" не является правильным "
-                                       "числом для поля \"COL1\".";
+                                    << "Графа 1: \"abc\" не является правильным "
+                                       "числом.";
         QTest::newRow("float decimal") << 1 << "COL1" << QVariant("12.5") << QVariant(12.5) << "";
+        QTest::newRow("float decimal comma") << 2 << "COL1" << QVariant("12,5") << QVariant(12.5) << "";
+        QTest::newRow("float beyond the range")
+            << 5 << "COL2" << QVariant("1e15") << refused << "Графа 2: значение \"1e15\" слишком велико.";
         QTest::newRow("float exponent") << 1 << "COL9" << QVariant("1e3") << QVariant(1000.0) << "";
         QTest::newRow("float two points") << 2 << "COL3" << QVariant("1.2.3") << refused << "\"1.2.3\"";
         QTest::newRow("float infinity") << 4 << "COL1" << QVariant("inf") << refused << "\"inf\"";

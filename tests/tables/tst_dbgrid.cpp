@@ -175,9 +175,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         QTest::newRow("letters") << "abc"
-                                 << "\"abc\" не является правильным числом для поля \"COL1\".";
+                                 << "Графа 1: \"abc\" не является правильным числом. Дробную часть "
+                                    "отделяйте запятой или точкой.";
         QTest::newRow("two points") << "1.2.3"
-                                    << "\"1.2.3\" не является правильным числом для поля \"COL1\".";
+                                    << "Графа 1: \"1.2.3\" не является правильным числом. Дробную часть "
+                                       "отделяйте запятой или точкой.";
+        QTest::newRow("point and comma") << "1.2,3"
+                                         << "Графа 1: \"1.2,3\" не является правильным числом. Дробную "
+                                            "часть отделяйте запятой или точкой.";
+        QTest::newRow("beyond the range") << "1000000000000"
+                                          << "Графа 1: значение \"1000000000000\" слишком велико. "
+                                             "Допустимы числа по модулю меньше 1 000 000 000 000.";
+        QTest::newRow("1e300") << "1e300"
+                               << "Графа 1: значение \"1e300\" слишком велико. Допустимы числа по "
+                                  "модулю меньше 1 000 000 000 000.";
+        QTest::newRow("negative beyond the range")
+            << "-950000000000000"
+            << "Графа 1: значение \"-950000000000000\" слишком велико. Допустимы числа по модулю меньше "
+               "1 000 000 000 000.";
     }
     void invalidTextIsRefused() {
         QFETCH(QString, text);
@@ -194,6 +209,41 @@ private Q_SLOTS:
         QCOMPARE(view().value(QStringLiteral("COL1")), QVariant(1.5));
         QTest::qWait(20);
         QCOMPARE(done.count(), 0);
+    }
+
+    // A point and a comma are both the decimal mark, under either locale;
+    // the cell then shows the locale's own.
+    void decimalMarks_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        const QLocale ru(QLocale::Russian, QLocale::Belarus);
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ru point") << ru << "12.5" << 12.5 << "12,5";
+        QTest::newRow("ru comma") << ru << "12,5" << 12.5 << "12,5";
+        QTest::newRow("en point") << en << "12.5" << 12.5 << "12.5";
+        QTest::newRow("en comma") << en << "12,5" << 12.5 << "12.5";
+        QTest::newRow("ru negative, blanks") << ru << " -0.25 " << -0.25 << "-0,25";
+        QTest::newRow("ru largest") << ru << "999999999999.999" << 999999999999.999 << "999999999999,999";
+    }
+    void decimalMarks() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        QSignalSpy done(&grid(), &DBGrid::editCellDone);
+        typeInto(1, 2, typed);
+        QTRY_COMPARE(done.count(), 1);
+        QLocale::setDefault(saved);
+        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(stored(107, "COL1"), QVariant(value));
+        QLocale::setDefault(locale);
+        const QString cell = model().index(1, 2).data().toString();
+        QLocale::setDefault(saved);
+        QCOMPARE(cell, shown);
     }
 
     void fixedAndReadOnlyColumnsAreNotEditable() {

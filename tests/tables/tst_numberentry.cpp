@@ -28,11 +28,11 @@ private Q_SLOTS:
         QTest::newRow("ru comma") << "ru_RU"
                                   << "," << true;
         QTest::newRow("ru point") << "ru_RU"
-                                  << "." << false;
+                                  << "." << true;
         QTest::newRow("en point") << "en_US"
                                   << "." << true;
         QTest::newRow("en comma") << "en_US"
-                                  << "," << false;
+                                  << "," << true;
         QTest::newRow("C point") << "C"
                                  << "." << true;
         QTest::newRow("letter") << "ru_RU"
@@ -85,6 +85,8 @@ private Q_SLOTS:
         QTest::newRow("group separator") << "1\u00a0000" << false << 0.0;
         QTest::newRow("letters") << "abc" << false << 0.0;
         QTest::newRow("Arabic-Indic digit") << "\u0663" << false << 0.0;
+        QTest::newRow("largest") << "999999999999,999" << true << 999999999999.999;
+        QTest::newRow("limit") << "1000000000000" << false << 0.0;
         QTest::newRow("too large") << "1" + QString(400, '0') << false << 0.0;
     }
     void read() {
@@ -94,19 +96,25 @@ private Q_SLOTS:
         // Reading never depends on the locale.
         QLocale::setDefault(QLocale("en_US"));
         if (valid) {
-            QCOMPARE(readNumber(text), value);
-            QCOMPARE(readOptionalNumber(text), std::optional<double>(value));
+            QCOMPARE(readNumber(text, "графа 3"), value);
+            QCOMPARE(readOptionalNumber(text, "графа 3"), std::optional<double>(value));
             return;
         }
         try {
-            readNumber(text);
+            readNumber(text, "графа 3");
             QFAIL("no error raised");
         } catch (const AppError& e) {
-            QCOMPARE(e.text(), "\"" + text + "\" не является правильным числом.");
+            const bool large = text.startsWith(QLatin1String("10000"));
+            QCOMPARE(e.text(), large ? "Графа 3: значение \"" + text +
+                                           "\" слишком велико. Допустимы числа по модулю меньше "
+                                           "1 000 000 000 000."
+                                     : "Графа 3: \"" + text +
+                                           "\" не является правильным числом. Дробную часть отделяйте "
+                                           "запятой или точкой.");
         }
     }
 
-    void readOptionalEmpty() { QCOMPARE(readOptionalNumber(""), std::optional<double>()); }
+    void readOptionalEmpty() { QCOMPARE(readOptionalNumber("", "графа 3"), std::optional<double>()); }
 
     void show_data() {
         QTest::addColumn<QString>("locale");
@@ -131,8 +139,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QLocale::setDefault(QLocale(locale));
         QCOMPARE(showNumber(value), text);
-        if (!text.isEmpty()) {
-            QCOMPARE(readNumber(text), value.toDouble());  // the box reads back what it showed
+        if (!text.isEmpty() && value.toDouble() < 1e12) {
+            QCOMPARE(readNumber(text, "графа 1"), value.toDouble());  // the box reads back what it showed
         }
     }
 
@@ -144,15 +152,15 @@ private Q_SLOTS:
         QTest::newRow("ru comma") << "ru_RU"
                                   << "1,5"
                                   << "1,5";
-        QTest::newRow("ru point, letters, blanks dropped") << "ru_RU"
-                                                           << "1a .5"
-                                                           << "15";
+        QTest::newRow("ru point shown as comma, letters, blanks dropped") << "ru_RU"
+                                                                          << "1a .5"
+                                                                          << "1,5";
         QTest::newRow("en point") << "en_US"
                                   << "1.5"
                                   << "1.5";
-        QTest::newRow("en comma dropped") << "en_US"
-                                          << "1,5"
-                                          << "15";
+        QTest::newRow("en comma shown as point") << "en_US"
+                                                 << "1,5"
+                                                 << "1.5";
         QTest::newRow("separators are not limited") << "ru_RU"
                                                     << "1,,2"
                                                     << "1,,2";
@@ -182,9 +190,10 @@ private Q_SLOTS:
         clipboard->setText("7 x");  // refused as a whole
         edit.paste();
         QCOMPARE(edit.text(), QString("12,5"));
-        clipboard->setText("3.4");
+        edit.clear();
+        clipboard->setText("3.4");  // either mark, shown as the locale's
         edit.paste();
-        QCOMPARE(edit.text(), QString("12,5"));
+        QCOMPARE(edit.text(), QString("3,4"));
     }
 
     void boxBackspaceAfterProgramText() {
@@ -195,10 +204,10 @@ private Q_SLOTS:
         edit.setText("1.25");  // set by the program, not checked
         edit.end(false);
         QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.text(), QString("1.2"));
+        QCOMPARE(edit.text(), QString("1,2"));  // the mark is shown as the locale's
         edit.home(false);
         QTest::keyClick(&edit, Qt::Key_Delete);
-        QCOMPARE(edit.text(), QString(".2"));
+        QCOMPARE(edit.text(), QString(",2"));
     }
 };
 

@@ -289,10 +289,8 @@ private Q_SLOTS:
 
     void refusedInput_data() {
         QTest::addColumn<QString>("typed");
-        const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("two separators") << localNumber(QStringLiteral("1.2.3"));
-        QTest::newRow("foreign separator") << (comma ? QStringLiteral("1.5") : QStringLiteral("1,5"));
         QTest::newRow("number and letter") << QStringLiteral("12x");
     }
     void refusedInput() {
@@ -322,6 +320,41 @@ private Q_SLOTS:
         // The grid goes on working.
         QVERIFY(p.type(104, 1, "6"));
         QTRY_COMPARE(p.header(2), QStringLiteral(" 6 "));
+    }
+
+    // The other decimal mark is a decimal mark too: "1.5" under Russian
+    // settings is one and a half, shown with the comma.
+    void foreignSeparatorIsTaken() {
+        const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
+        MainFixture f;
+        f.openReport();
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(
+            gridinput::typeIntoCell(p.grid(), 1, 2, comma ? QStringLiteral("1.5") : QStringLiteral("1,5")));
+        QTRY_COMPARE(p.header(2), total("1.5"));
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(p.value(104, 1), 1.5);
+        QCOMPARE(p.value(104, 6), 1.5);
+        QCOMPARE(p.value(101, 6), 1.5);
+        QCOMPARE(tablepages::cellText(p.grid(), 1, 2), localNumber("1.5"));
+    }
+
+    // Values stored beyond the range of the four-decimal sums (from an old
+    // file) make the total refuse with a message; it never wraps to a
+    // large negative number.
+    void totalBeyondTheFixedPointIsRefused() {
+        MainFixture f;
+        f.openReport();
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1 = 9.0e14 WHERE TBL = 1 AND STR IN (107, 110)"));
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        QVERIFY(p.type(104, 1, "1"));
+        QTRY_COMPARE(f.messages().count(), 1);
+        QVERIFY2(f.messages().last().text.contains(QStringLiteral("слишком велики")),
+                 qPrintable(f.messages().last().text));
+        QVERIFY(p.value(101, 1) >= 0);
+        QVERIFY(!p.header(2).contains(QLatin1Char('-')));
     }
 
     void derivedAndFixedCellsCannotBeTyped() {

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -210,10 +212,10 @@ private Q_SLOTS:
                                    << "1,5" << 1.5 << "1,5";
         QTest::newRow("point 1.5") << vt::pointLocale() << "1.5"
                                    << "1.5" << 1.5 << "1.5";
-        QTest::newRow("comma drops point") << vt::commaLocale() << "1.5"
-                                           << "15" << 15.0 << "15";
-        QTest::newRow("point drops comma") << vt::pointLocale() << "1,5"
-                                           << "15" << 15.0 << "15";
+        QTest::newRow("comma locale takes a point") << vt::commaLocale() << "12.5"
+                                                    << "12,5" << 12.5 << "12,5";
+        QTest::newRow("point locale takes a comma") << vt::pointLocale() << "12,5"
+                                                    << "12.5" << 12.5 << "12.5";
         QTest::newRow("letters and spaces") << vt::pointLocale() << "1a 2б-"
                                             << "12" << 12.0 << "12";
         QTest::newRow("all decimals kept") << vt::commaLocale() << "0,123456"
@@ -245,6 +247,60 @@ private Q_SLOTS:
         QCOMPARE(p.Edit1->text(), shown);
     }
 
+    // A refused key is not dropped without a sign: the box tells what it takes.
+    void refusedKeyIsShown() {
+        const vt::LocaleScope scope(vt::commaLocale());
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("7"));
+        auto* hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        QVERIFY(!hint || hint->isHidden());
+        vt::type(p.Edit1, QStringLiteral("x"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
+        hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(),
+                 QStringLiteral("Графа 1: вводятся только цифры и запятая или точка перед дробной частью."));
+        QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QCOMPARE(f.messages().count(), 0);
+        vt::type(p.Edit1, QStringLiteral("5"));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("75"));
+        QVERIFY(hint->isHidden());
+    }
+
+    // A pasted number shows the locale's decimal mark too; the rest of a
+    // pasted text is left for the check at saving.
+    void pastedMarkIsShownAsTheLocales_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("comma locale") << vt::commaLocale() << "3.25"
+                                      << "3,25";
+        QTest::newRow("point locale") << vt::pointLocale() << "3,25"
+                                      << "3.25";
+        QTest::newRow("not a number stays") << vt::commaLocale() << "1.2x"
+                                            << "1,2x";
+    }
+    void pastedMarkIsShownAsTheLocales() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        const vt::LocaleScope scope(locale);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().TabSheet3);
+        vt::type(p.Edit1, QStringLiteral("7"));
+        p.Edit1->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        p.Edit1->paste();
+        QCOMPARE(p.Edit1->text(), shown);
+        QCOMPARE(p.Edit1->cursorPosition(), int(shown.size()));
+    }
+
     void backspaceAndNavigationStillWork() {
         MainFixture f;
         f.openReport();
@@ -263,6 +319,7 @@ private Q_SLOTS:
         QTest::newRow("two separators") << "1,2.5";
         QTest::newRow("letters") << "12abc";
         QTest::newRow("minus") << "-5";
+        QTest::newRow("beyond the range") << "1000000000000";
     }
     void badValueIsRefusedBeforeAnythingIsWritten() {
         QFETCH(QString, pasted);
@@ -277,6 +334,8 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QVERIFY(f.messages().last().text.contains(pasted));
+        QVERIFY2(f.messages().last().text.startsWith(QStringLiteral("Графа 1: ")),
+                 qPrintable(f.messages().last().text));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 1);
         QCOMPARE(p.Edit1->text(), pasted);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);

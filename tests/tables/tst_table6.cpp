@@ -122,7 +122,7 @@ private Q_SLOTS:
         vt::type(p.Edit12, QStringLiteral("1a.5"));
         QCOMPARE(p.Edit12->text(), QStringLiteral("1.5"));
         vt::type(p.Edit13, QStringLiteral("x2,5"));
-        QCOMPARE(p.Edit13->text(), QStringLiteral("25"));
+        QCOMPARE(p.Edit13->text(), QStringLiteral("2.5"));
     }
 
     void addStoresTheRowAndEmptiesTheEditor() {
@@ -295,6 +295,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::newRow("comma") << vt::commaLocale() << "2,75" << 2.75;
         QTest::newRow("point") << vt::pointLocale() << "2.75" << 2.75;
+        QTest::newRow("comma locale, point typed") << vt::commaLocale() << "12.5" << 12.5;
+        QTest::newRow("point locale, comma typed") << vt::pointLocale() << "12,5" << 12.5;
     }
     void numberEntryUnderBothLocales() {
         QFETCH(QLocale, locale);
@@ -318,6 +320,9 @@ private Q_SLOTS:
         QTest::newRow("name") << 0 << "Другое"
                               << "STR_TXT"
                               << "Другое";
+        QTest::newRow("name without control characters")
+            << 0 << "Дру\aгое\x1b" + QString(QChar(0x9B)) << "STR_TXT"
+            << "Другое";
         QTest::newRow("code") << 1 << "777"
                               << "STR"
                               << "777";
@@ -353,12 +358,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
         QTest::newRow("letters in the code") << 1 << "12ab"
-                                             << "STR";
+                                             << "\"STR\"";
         QTest::newRow("letters in tonnes") << 3 << "x5"
-                                           << "COL1";
+                                           << "Графа 1: \"x5\"";
         QTest::newRow("letters in co2") << 4 << "5 т"
-                                        << "COL2";
-        QTest::newRow("facility over 255") << 2 << QString(256, QLatin1Char('1')) << "STR_B";
+                                        << "Графа 2: \"5 т\"";
+        QTest::newRow("facility over 255") << 2 << QString(256, QLatin1Char('1')) << "\"STR_B\"";
+        QTest::newRow("name longer than the print holds")
+            << 0 << QString(1001, QChar(0x0449)) << "Графа А: текст длиннее 1000 знаков";
     }
     void gridEditThatDoesNotFitIsRefused() {
         QFETCH(int, column);
@@ -375,8 +382,7 @@ private Q_SLOTS:
         vt::editCell(p.Tbl6Grid, 1, column, typed);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY2(f.messages().last().text.contains(QStringLiteral("\"%1\"").arg(error)),
-                 qPrintable(f.messages().last().text));
+        QVERIFY2(f.messages().last().text.contains(error), qPrintable(f.messages().last().text));
         QCOMPARE(rows(f), before);
         QCOMPARE(p.Tbl6Grid->model()->index(0, column).data().toString(), shown);
         QCOMPARE(f.dm().Table6.state(), DatasetState::Browse);

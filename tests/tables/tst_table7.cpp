@@ -278,7 +278,8 @@ private Q_SLOTS:
         vt::editCell(p.Tbl7Grid, 1, column, typed);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY(f.messages().last().text.contains(QStringLiteral("COL%1").arg(column - 1)));
+        QVERIFY2(f.messages().last().text.startsWith(QStringLiteral("Графа %1: ").arg(column - 1)),
+                 qPrintable(f.messages().last().text));
         QCOMPARE(row(f, QStringLiteral("702")), before);
         QCOMPARE(p.Tbl7Grid->model()->index(0, column).data().toString(), shown);
     }
@@ -320,6 +321,37 @@ private Q_SLOTS:
         QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
         QCOMPARE(p.Edit8->text(), money);
         QCOMPARE(p.Edit9->text(), planned);
+    }
+
+    // The reduction boxes take numbers only, with either decimal mark shown
+    // as the locale's; a refused key is shown.
+    void reductionBoxesTakeNumbersOnly_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("point") << vt::pointLocale();
+        QTest::newRow("comma") << vt::commaLocale();
+    }
+    void reductionBoxesTakeNumbersOnly() {
+        QFETCH(QLocale, locale);
+        const vt::LocaleScope scope(locale);
+        const QString mark = QLocale().decimalPoint();
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));
+        vt::type(p.Edit8, QStringLiteral("100"));
+        p.ComboBox1->setCurrentIndex(0);
+        vt::type(p.Edit9, QStringLiteral("0.5x"));
+        QCOMPARE(p.Edit9->text(), "0" + mark + "5");
+        auto* hint = p.Edit9->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit9Refused"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QVERIFY2(hint->text().startsWith(QStringLiteral("Графа 3: ")), qPrintable(hint->text()));
+        vt::type(p.Edit10, QStringLiteral("1,25"));
+        QCOMPARE(p.Edit10->text(), "1" + mark + "25");
+        p.AddSaveTbl7Line->click();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(row(f, QStringLiteral("702")), QStringLiteral("100.0|1.0|0.5|1.25"));
     }
 
     void moneyBoxTakesDigitsOnly() {

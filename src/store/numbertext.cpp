@@ -1,0 +1,109 @@
+#include "store/numbertext.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "store/apperror.h"
+
+namespace numbertext {
+
+namespace {
+
+bool isDigit(QChar ch) {
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+}
+
+bool isMark(QChar ch) {
+    return ch == QLatin1Char('.') || ch == QLatin1Char(',');
+}
+
+QString capitalised(QString s) {
+    if (!s.isEmpty()) {
+        s[0] = s.at(0).toUpper();
+    }
+    return s;
+}
+
+}  // namespace
+
+QString columnWords(const QString& fieldName) {
+    static const QRegularExpression col(QStringLiteral("^COL(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = col.match(fieldName);
+    if (m.hasMatch()) {
+        return QStringLiteral("графа ") + m.captured(1);
+    }
+    return QStringLiteral("поле \"%1\"").arg(fieldName);
+}
+
+std::optional<double> parse(const QString& text, Syntax syntax) {
+    const QString s = syntax == Syntax::Signed ? text.trimmed() : text;
+    QString ascii;  // the number with "." as its mark
+    int i = 0;
+    const int n = int(s.size());
+    if (syntax == Syntax::Signed && i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+        if (s.at(i) == QLatin1Char('-')) {
+            ascii += QLatin1Char('-');
+        }
+        ++i;
+    }
+    int digits = 0;
+    bool mark = false;
+    for (; i < n; ++i) {
+        const QChar ch = s.at(i);
+        if (isDigit(ch)) {
+            ++digits;
+            ascii += ch;
+        } else if (isMark(ch) && !mark) {
+            mark = true;
+            ascii += QLatin1Char('.');
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < n && syntax == Syntax::Signed && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        ascii += QLatin1Char('e');
+        ++i;
+        if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+            ascii += s.at(i++);
+        }
+        int expDigits = 0;
+        for (; i < n && isDigit(s.at(i)); ++i) {
+            ascii += s.at(i);
+            ++expDigits;
+        }
+        if (expDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != n) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double v = ascii.toDouble(&ok);  // always the point, whatever the locale
+    if (!ok) {
+        // Well formed but beyond the double's range.
+        return ascii.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    }
+    return v;
+}
+
+double read(const QString& text, const QString& column, Syntax syntax) {
+    const std::optional<double> v = parse(text, syntax);
+    if (!v) {
+        throw AppError(QStringLiteral("%1: \"%2\" не является правильным числом. Дробную часть отделяйте "
+                                      "запятой или точкой.")
+                           .arg(capitalised(column), text));
+    }
+    if (!(std::fabs(*v) < kLimit)) {
+        throw AppError(QStringLiteral("%1: значение \"%2\" слишком велико. Допустимы числа по модулю меньше "
+                                      "1 000 000 000 000.")
+                           .arg(capitalised(column), text));
+    }
+    return *v == 0 ? 0.0 : *v;  // no negative zero
+}
+
+}  // namespace numbertext

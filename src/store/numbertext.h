@@ -1,0 +1,34 @@
+#pragma once
+// Reading numbers typed by the user, in grid cells and in the boxes of the
+// row editors alike: a point and a comma are both taken as the decimal
+// mark, whatever the locale, and a value must stay below a fixed limit in
+// magnitude, so that every sum of the report is exact in four decimals.
+// Refusals name the column as the printed form does ("графа 1").
+
+#include <QString>
+#include <optional>
+
+namespace numbertext {
+
+// Every typed value is smaller than this in magnitude.
+inline constexpr double kLimit = 1e12;
+
+enum class Syntax {
+    Plain,   // digits with at most one decimal mark (row editor boxes)
+    Signed,  // also a leading sign and an exponent (grid cells)
+};
+
+// The column as the form names it: "графа 1" for COL1 and so on; any other
+// field as "поле \"NAME\"".
+QString columnWords(const QString& fieldName);
+
+// The number written in text (blanks around it ignored for Signed), or
+// nullopt when the text is no number of that syntax. The value is not
+// checked against kLimit; an exponent too large gives infinity.
+std::optional<double> parse(const QString& text, Syntax syntax);
+
+// parse(), then the limit: throws AppError naming the column (columnWords)
+// for a text that is no number or a value of kLimit or more in magnitude.
+double read(const QString& text, const QString& column, Syntax syntax);
+
+}  // namespace numbertext
