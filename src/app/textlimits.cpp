@@ -21,17 +21,16 @@ namespace {
 //   three;
 // - the Table 6 name (87 mm column) makes its row grow; a thousand
 //   characters stay well within one page;
-// - the signatory fields are single lines of a fixed width: the post
-//   44 mm, the head's name 65 mm, and the contact person's name and phone
-//   or e-mail share one line of 128 mm (kContactLine characters with the
-//   ", " between them); each of the two may take 40 of them.
+// - the signatory fields shrink, then grow to more lines with their
+//   captions: the post and the names hold a few lines each, the contact
+//   line (name, phone and e-mail) two or three.
 const QHash<QString, int>& limits() {
     static const QHash<QString, int> table{
-        {QStringLiteral("ORG_NAME"), 1000},  {QStringLiteral("SUB_ORG_NAME"), 1000},
-        {QStringLiteral("POST_ADR"), 250},   {QStringLiteral("EMAIL"), 250},
-        {QStringLiteral("STR_TXT"), 1000},   {QStringLiteral("MAJOR"), 24},
-        {QStringLiteral("MAJOR_FIO"), 36},   {QStringLiteral("FIO"), 40},
-        {QStringLiteral("EMAIL_PHONE"), 40},
+        {QStringLiteral("ORG_NAME"), 1000},   {QStringLiteral("SUB_ORG_NAME"), 1000},
+        {QStringLiteral("POST_ADR"), 250},    {QStringLiteral("EMAIL"), 250},
+        {QStringLiteral("STR_TXT"), 1000},    {QStringLiteral("MAJOR"), 120},
+        {QStringLiteral("MAJOR_FIO"), 80},    {QStringLiteral("FIO"), 120},
+        {QStringLiteral("EMAIL_PHONE"), 120},
     };
     return table;
 }
@@ -139,28 +138,6 @@ void limitBox(QPlainTextEdit* box, const QString& column) {
         c.removeSelectedText();
         showBoxWarning(box, kCut, warningText(limit));
     });
-}
-
-QLabel* watchContactLine(QLineEdit* name, QLineEdit* phone) {
-    auto* label = new QLabel(
-        QStringLiteral("Фамилия и телефон (e-mail) вместе длиннее строки печатной формы (%1 знаков): "
-                       "сократите их, иначе конец строки не будет напечатан.")
-            .arg(kContactLine),
-        phone->parentWidget());
-    label->setObjectName(QStringLiteral("lbContactTooLong"));
-    label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    label->setPalette(p);
-    label->hide();
-    const auto update = [name, phone, label] {
-        const int length = int(name->text().size() + phone->text().size()) +
-                           (name->text().isEmpty() || phone->text().isEmpty() ? 0 : 2);
-        label->setVisible(length > kContactLine);
-    };
-    QObject::connect(name, &QLineEdit::textChanged, label, update);
-    QObject::connect(phone, &QLineEdit::textChanged, label, update);
-    return label;
 }
 
 QLabel* cutWarning(const QWidget* box) {

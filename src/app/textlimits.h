@@ -36,14 +36,6 @@ QString clean(const QString& text, bool keepLineFeeds = false);
 void limitBox(QLineEdit* box, const QString& column);
 void limitBox(QPlainTextEdit* box, const QString& column);
 
-// The contact person's name (FIO) and phone or e-mail (EMAIL_PHONE) print
-// on one line, joined by ", ", that holds this many characters.
-inline constexpr int kContactLine = 64;
-
-// A maroon label "lbContactTooLong" (the caller lays it out) shown while
-// the two texts together would not fit the printed contact line.
-QLabel* watchContactLine(QLineEdit* name, QLineEdit* phone);
-
 // The warning label of a limited box, or nullptr.
 QLabel* cutWarning(const QWidget* box);
 

@@ -138,7 +138,6 @@ void PrintPage::buildLayout() {
     grid->addWidget(hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), Edit14, p),
                     7, 0);
     grid->addWidget(hint(QStringLiteral("(номер телефона, адрес электронной почты)"), Edit15, p), 7, 1);
-    grid->addWidget(textlimits::watchContactLine(Edit14, Edit15), 7, 2, Qt::AlignLeft | Qt::AlignTop);
 
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);

@@ -230,26 +230,6 @@ private Q_SLOTS:
         QCOMPARE(boxText(edit).size(), limit);
     }
 
-    // The contact person's name and phone share one printed line: a
-    // maroon label says when the two together are longer.
-    void contactLineTooLongIsShown() {
-        MainFixture f;
-        f.openReport(kIdent);
-        PrintPage& p = f.main().print();
-        auto* label = f.main().findChild<QLabel*>(QStringLiteral("lbContactTooLong"));
-        QVERIFY(label);
-        QVERIFY(label->isHidden());
-        pasteInto(p.Edit14, filled(QStringLiteral("Петров "), 40));
-        pasteInto(p.Edit15, filled(QStringLiteral("8 017 "), textlimits::kContactLine - 42));
-        QVERIFY(label->isHidden());
-        QTest::keyClick(p.Edit15, Qt::Key_1);
-        QVERIFY(!label->isHidden());
-        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QVERIFY(label->text().contains(QString::number(textlimits::kContactLine)));
-        QTest::keyClick(p.Edit15, Qt::Key_Backspace);
-        QVERIFY(label->isHidden());
-    }
-
     // Each limit is a length the printed form shows in full: every field at
     // its limit, in ordinary wide text, prints without a cut.
     void textsAtTheirLimitsPrintInFull() {
@@ -276,11 +256,13 @@ private Q_SLOTS:
             values << qMakePair(column, QVariant(full));
             expected << full;
         }
-        // The contact line: the name at its limit and the phone in the rest.
+        // The contact line: the name and the phone with e-mail, both at their limits.
         const QString fio = filled(QStringLiteral("Александрова-Щербакова Екатерина Вячеславовна "),
-                                   textlimits::limitOf("FIO"));
+                                   textlimits::limitOf("FIO"))
+                                .trimmed();
         const QString phone = filled(QStringLiteral("+375 (17) 123-45-67, ivanova@zavod.by "),
-                                     textlimits::kContactLine - 2 - int(fio.size()));
+                                     textlimits::limitOf("EMAIL_PHONE"))
+                                  .trimmed();
         values << qMakePair(QStringLiteral("FIO"), QVariant(fio))
                << qMakePair(QStringLiteral("EMAIL_PHONE"), QVariant(phone));
         expected << fio + QStringLiteral(", ") + phone;
