@@ -2,11 +2,21 @@
 
 #include "app/reportcontext.h"
 #include "store/apperror.h"
+#include "store/dataset.h"
 #include "store/query.h"
 
 namespace {
 
 const QString kScope = QStringLiteral("CURR_YEAR=:y AND ORG_IDENTIF=:id AND TBL=:t");
+
+// The rows written are the table's total rows, which every report holds
+// from its template on: none found means another copy of the program (or
+// another program) changed the report under this one.
+void requireWritten(int changed) {
+    if (changed == 0) {
+        throw AppError(Dataset::changedElsewhereText());
+    }
+}
 
 // Only the value columns of mainTable may be named in a statement.
 const QString& checkedColumn(const QString& column) {
@@ -67,14 +77,14 @@ void ReportRows::setValue(int code, const QString& column, const QVariant& value
         QStringLiteral("UPDATE mainTable SET %1=:v WHERE {scope} AND STR=:code").arg(checkedColumn(column)));
     m_query.bind(QStringLiteral(":v"), value);
     m_query.bind(QStringLiteral(":code"), code);
-    m_query.execSql();
+    requireWritten(m_query.execSql());
 }
 
 void ReportRows::setCodelessValue(const QString& column, const QVariant& value) const {
     prepare(QStringLiteral("UPDATE mainTable SET %1=:v WHERE {scope} AND STR IS NULL")
                 .arg(checkedColumn(column)));
     m_query.bind(QStringLiteral(":v"), value);
-    m_query.execSql();
+    requireWritten(m_query.execSql());
 }
 
 void ReportRows::clear(const QStringList& columns) const {

@@ -17,6 +17,7 @@
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
+#include "tables/editorrows.h"
 #include "tables/numberentry.h"
 #include "tables/numberentryfilter.h"
 #include "tables/tagbutton.h"
@@ -26,6 +27,7 @@ namespace {
 
 const QVector<int> kWidths{543, 161, 143};
 const QString kValueColumn = QStringLiteral("графа 1");
+const QString kListed = QStringLiteral("Выбранное вещество содержится в таблице");
 
 // Applies a key press handler to the typed characters of a box: a
 // character it clears is dropped, and a maroon hint under the box says so
@@ -139,7 +141,7 @@ void Table3Page::buildControls() {
     Edit1->setAlignment(Qt::AlignRight);
     AddSaveTbl3Line = varpage::addSaveButton("AddSaveTbl3Line", Panel7);
     Button4 = varpage::deleteButton(3, "Button4", Panel7);
-    Label25 = varpage::label(QStringLiteral("Выбранное вещество содержится в таблице"), "Label25", Panel7);
+    Label25 = varpage::label(kListed, "Label25", Panel7);
     Label25->hide();
 
     const varpage::Columns cols(*Tbl3Grid, kWidths);
@@ -203,6 +205,16 @@ void Table3Page::Tbl3ScrollUpdate() {
     Edit1Change();
 }
 
+void Table3Page::followChosenRow() {
+    // The substance and the typed value stay; the mode follows what the
+    // file holds for the substance now.
+    const bool listed =
+        dm().Table3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")));
+    varpage::setMode(*AddSaveTbl3Line, listed ? 1 : 0);
+    Label25->setVisible(listed);
+    Edit1Change();
+}
+
 void Table3Page::AddSaveTbl3LineClick() {
     if (!RxDBLookupCombo1->hasChoice()) {
         return;
@@ -212,22 +224,54 @@ void Table3Page::AddSaveTbl3LineClick() {
     const QVariant code = dict.value(QStringLiteral("CODE"));
     const ReportContext& ctx = main().context;
     Query& q = dm().ADOQuery;
-    q.close();
-    if (AddSaveTbl3Line->tag() == 0) {
-        q.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, COL1, CURR_YEAR, ORG_IDENTIF) "
-                              "VALUES (3, :indx, :name, :code, :value, :y, :id)"),
-               {{":indx", dict.value(QStringLiteral("INDX"))},
-                {":name", dict.value(QStringLiteral("NAME_S"))},
-                {":code", code},
-                {":value", value},
-                {":y", ctx.yearValue()},
-                {":id", ctx.identValue()}});
-    } else {
-        q.exec(QStringLiteral("UPDATE mainTable SET COL1 = :value "
-                              "WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
-               {{":value", value}, {":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}});
-    }
     Dataset& t3 = dm().Table3;
+    const bool adding = AddSaveTbl3Line->tag() == 0;
+    // A save writes the row the grid shows for the substance.
+    const bool shown = !adding && t3.locate(QStringLiteral("STR"), code);
+    const qint64 key = shown ? t3.currentKey() : -1;
+    const QVariant shownCode = shown ? t3.value(QStringLiteral("STR")) : QVariant();
+    editorrows::write(
+        dm().ADOConnection,
+        [&] {
+            q.close();
+            if (adding) {
+                const int listed =
+                    q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = "
+                                            ":y AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
+                             {{":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}})
+                        .toInt();
+                if (listed > 0) {
+                    editorrows::refuseAddedElsewhere(
+                        kListed, QStringLiteral("Чтобы записать в нее введенное значение, нажмите "
+                                                "\"Сохранить\"."));
+                }
+                q.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, COL1, CURR_YEAR, "
+                                      "ORG_IDENTIF) VALUES (3, :indx, :name, :code, :value, :y, :id)"),
+                       {{":indx", dict.value(QStringLiteral("INDX"))},
+                        {":name", dict.value(QStringLiteral("NAME_S"))},
+                        {":code", code},
+                        {":value", value},
+                        {":y", ctx.yearValue()},
+                        {":id", ctx.identValue()}});
+                return;
+            }
+            if (!shown) {
+                throw AppError(Dataset::changedElsewhereText());
+            }
+            editorrows::requireOne(q.exec(
+                QStringLiteral("UPDATE mainTable SET COL1 = :value WHERE rowid = :key AND CURR_YEAR = :y "
+                               "AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
+                {{":value", value},
+                 {":key", key},
+                 {":y", ctx.yearValue()},
+                 {":id", ctx.identValue()},
+                 {":code", shownCode}}));
+        },
+        [&] {
+            t3.close();
+            t3.open();
+            followChosenRow();
+        });
     t3.close();
     t3.open();
     t3.locate(QStringLiteral("STR"), code);

@@ -60,4 +60,6 @@ private:
     void buildControls();
     // After a delete: the editor follows the new current row.
     void followCurrentRow();
+    // After a refused write: the editor stays on the chosen substance.
+    void followChosenRow();
 };

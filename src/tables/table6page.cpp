@@ -14,6 +14,7 @@
 #include "store/tdm.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
+#include "tables/editorrows.h"
 #include "tables/numberentry.h"
 #include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
@@ -158,44 +159,75 @@ void Table6Page::AddSaveTbl6LineClick() {
     Dataset& t6 = dm().Table6;
     const int strField = t6.fieldIndex(QStringLiteral("STR"));
     const int strBField = t6.fieldIndex(QStringLiteral("STR_B"));
-    bool exists = false;
-    for (int r = 0; r < t6.recordCount() && !exists; ++r) {
+    // The rows the grid shows for the pair (more than one only after edits
+    // in the grid); a change writes each of them.
+    QList<qint64> shown;
+    for (int r = 0; r < t6.recordCount(); ++r) {
         const QVariant s = t6.rowValue(r, strField);
-        exists = !s.isNull() && s.toInt() == code && t6.rowValue(r, strBField).toString() == facility &&
-                 !t6.rowValue(r, strBField).isNull();
+        if (!s.isNull() && s.toInt() == code && t6.rowValue(r, strBField).toString() == facility &&
+            !t6.rowValue(r, strBField).isNull()) {
+            shown << t6.rowKey(r);
+        }
+    }
+    const bool exists = !shown.isEmpty();
+    if (exists && !Messages::ask(QStringLiteral("Изменение данных"),
+                                 QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице. "
+                                                "Изменить имеющиеся значения?"))) {
+        return;
     }
 
     const ReportContext& ctx = main().context;
     Query& q = dm().ADOQuery;
-    q.close();
-    if (exists) {
-        if (!Messages::ask(
-                QStringLiteral("Изменение данных"),
-                QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице. Изменить "
-                               "имеющиеся значения?"))) {
-            return;
-        }
-        q.exec(QStringLiteral(
-                   "UPDATE mainTable SET COL1 = :tonnes, COL2 = :co2 WHERE CURR_YEAR = :y AND TBL = 6 "
-                   "AND STR = :code AND STR_B = :facility AND ORG_IDENTIF = :id"),
-               {{":tonnes", tonnes},
-                {":co2", co2},
-                {":y", ctx.yearValue()},
-                {":code", code},
-                {":facility", facility},
-                {":id", ctx.identValue()}});
-    } else {
-        q.exec(QStringLiteral(
-                   "INSERT INTO mainTable (TBL, STR_TXT, STR, STR_B, COL1, COL2, CURR_YEAR, ORG_IDENTIF) "
-                   "VALUES (6, :name, :code, :facility, :tonnes, :co2, :y, :id)"),
-               {{":name", name},
-                {":code", code},
-                {":facility", facility},
-                {":tonnes", tonnes},
-                {":co2", co2},
-                {":y", ctx.yearValue()},
-                {":id", ctx.identValue()}});
-    }
+    editorrows::write(
+        dm().ADOConnection,
+        [&] {
+            q.close();
+            const int inFile =
+                q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND TBL = 6 AND "
+                                        "STR = :code AND STR_B = :facility AND ORG_IDENTIF = :id"),
+                         {{":y", ctx.yearValue()},
+                          {":code", code},
+                          {":facility", facility},
+                          {":id", ctx.identValue()}})
+                    .toInt();
+            if (!exists) {
+                if (inFile > 0) {
+                    editorrows::refuseAddedElsewhere(
+                        QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице"),
+                        QStringLiteral("Чтобы изменить ее значения на введенные, нажмите \"Добавить\" еще "
+                                       "раз."));
+                }
+                q.exec(QStringLiteral(
+                           "INSERT INTO mainTable (TBL, STR_TXT, STR, STR_B, COL1, COL2, CURR_YEAR, "
+                           "ORG_IDENTIF) VALUES (6, :name, :code, :facility, :tonnes, :co2, :y, :id)"),
+                       {{":name", name},
+                        {":code", code},
+                        {":facility", facility},
+                        {":tonnes", tonnes},
+                        {":co2", co2},
+                        {":y", ctx.yearValue()},
+                        {":id", ctx.identValue()}});
+                return;
+            }
+            // Every row of the pair is one the grid shows, or none is written.
+            if (inFile != shown.size()) {
+                throw AppError(Dataset::changedElsewhereText());
+            }
+            for (const qint64 key : shown) {
+                editorrows::requireOne(q.exec(
+                    QStringLiteral("UPDATE mainTable SET COL1 = :tonnes, COL2 = :co2 WHERE rowid = :key "
+                                   "AND CURR_YEAR = :y AND TBL = 6 AND STR = :code AND STR_B = :facility "
+                                   "AND ORG_IDENTIF = :id"),
+                    {{":tonnes", tonnes},
+                     {":co2", co2},
+                     {":key", key},
+                     {":y", ctx.yearValue()},
+                     {":code", code},
+                     {":facility", facility},
+                     {":id", ctx.identValue()}}));
+            }
+        },
+        [&] { reopenView(); });
     reopenView();
     t6.locate(QStringLiteral("STR"), code);
     Edit6->clear();

@@ -15,6 +15,7 @@
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
 #include "tables/dblookupcombo.h"
+#include "tables/editorrows.h"
 #include "tables/numberentry.h"
 #include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
@@ -24,6 +25,7 @@
 namespace {
 
 const QVector<int> kWidths{396, 77, 89, 115, 85, 85};
+const QString kListed = QStringLiteral("Выбранная группа содержится в таблице");
 
 const QString kMoneyColumn = QStringLiteral("графа 1");
 const QString kPlannedColumn = QStringLiteral("графа 3");
@@ -118,7 +120,7 @@ void Table7Page::buildControls() {
     Edit10->setAlignment(Qt::AlignRight);
     AddSaveTbl7Line = varpage::addSaveButton("AddSaveTbl7Line", Panel18);
     Button7 = varpage::deleteButton(7, "Button7", Panel18);
-    Label61 = varpage::label(QStringLiteral("Выбранная группа содержится в таблице"), "Label61", Panel18);
+    Label61 = varpage::label(kListed, "Label61", Panel18);
     Label61->hide();
     Label75 =
         varpage::label(QStringLiteral("* Данные заполняются в целых числах.\r\n** Данные заполняются с тремя "
@@ -222,6 +224,16 @@ void Table7Page::reopenView() {
     varpage::reopen(*Tbl7Grid);
 }
 
+void Table7Page::followChosenRow() {
+    // The group and the typed values stay; the mode follows what the file
+    // holds for the group now.
+    const bool listed = dm().Table7.locate(QStringLiteral("STR_B"),
+                                           dm().add2Table.value(QStringLiteral("CODE_S")).toString());
+    varpage::setMode(*AddSaveTbl7Line, listed ? 1 : 0);
+    Label61->setVisible(listed);
+    Edit8Change();
+}
+
 void Table7Page::AddSaveTbl7LineClick() {
     if (!RxDBLookupCombo2->hasChoice() || ComboBox1->currentIndex() < 0) {
         return;
@@ -234,33 +246,64 @@ void Table7Page::AddSaveTbl7LineClick() {
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
     const ReportContext& ctx = main().context;
     Query& q = dm().ADOQuery;
-    q.close();
-    if (AddSaveTbl7Line->tag() == 0) {
-        q.exec(QStringLiteral(
-                   "INSERT INTO mainTable (TBL, STR_TXT, STR_B, COL1, COL2, COL3, COL4, CURR_YEAR, "
-                   "ORG_IDENTIF) VALUES (7, :name, :code, :money, :mark, :planned, :actual, :y, :id)"),
-               {{":name", dict.value(QStringLiteral("NAME_S"))},
-                {":code", code},
-                {":money", money},
-                {":mark", double(assessment)},
-                {":planned", planned},
-                {":actual", actual},
-                {":y", ctx.yearValue()},
-                {":id", ctx.identValue()}});
-    } else {
-        q.exec(QStringLiteral(
-                   "UPDATE mainTable SET COL1 = :money, COL2 = :mark, COL3 = :planned, COL4 = :actual "
-                   "WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 7 AND STR_B = :code"),
-               {{":money", money},
-                {":mark", double(assessment)},
-                {":planned", planned},
-                {":actual", actual},
-                {":y", ctx.yearValue()},
-                {":id", ctx.identValue()},
-                {":code", code}});
-    }
+    Dataset& t7 = dm().Table7;
+    const bool adding = AddSaveTbl7Line->tag() == 0;
+    // A save writes the row the grid shows for the group.
+    const bool shown = !adding && t7.locate(QStringLiteral("STR_B"), code);
+    const qint64 key = shown ? t7.currentKey() : -1;
+    const QVariant shownCode = shown ? t7.value(QStringLiteral("STR_B")) : QVariant();
+    editorrows::write(
+        dm().ADOConnection,
+        [&] {
+            q.close();
+            if (adding) {
+                const int listed =
+                    q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND "
+                                            "ORG_IDENTIF = :id AND TBL = 7 AND STR_B = :code"),
+                             {{":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}})
+                        .toInt();
+                if (listed > 0) {
+                    editorrows::refuseAddedElsewhere(kListed,
+                                                     QStringLiteral("Чтобы записать в нее введенные "
+                                                                    "значения, нажмите \"Сохранить\"."));
+                }
+                q.exec(
+                    QStringLiteral(
+                        "INSERT INTO mainTable (TBL, STR_TXT, STR_B, COL1, COL2, COL3, COL4, CURR_YEAR, "
+                        "ORG_IDENTIF) VALUES (7, :name, :code, :money, :mark, :planned, :actual, :y, :id)"),
+                    {{":name", dict.value(QStringLiteral("NAME_S"))},
+                     {":code", code},
+                     {":money", money},
+                     {":mark", double(assessment)},
+                     {":planned", planned},
+                     {":actual", actual},
+                     {":y", ctx.yearValue()},
+                     {":id", ctx.identValue()}});
+                return;
+            }
+            if (!shown) {
+                throw AppError(Dataset::changedElsewhereText());
+            }
+            editorrows::requireOne(q.exec(
+                QStringLiteral(
+                    "UPDATE mainTable SET COL1 = :money, COL2 = :mark, COL3 = :planned, COL4 = :actual "
+                    "WHERE rowid = :key AND CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 7 AND "
+                    "STR_B = :code"),
+                {{":money", money},
+                 {":mark", double(assessment)},
+                 {":planned", planned},
+                 {":actual", actual},
+                 {":key", key},
+                 {":y", ctx.yearValue()},
+                 {":id", ctx.identValue()},
+                 {":code", shownCode}}));
+        },
+        [&] {
+            reopenView();
+            followChosenRow();
+        });
     reopenView();
-    dm().Table7.locate(QStringLiteral("STR_B"), code);
+    t7.locate(QStringLiteral("STR_B"), code);
     varpage::setMode(*AddSaveTbl7Line, 1);
     Label61->show();
 }

@@ -55,4 +55,6 @@ public:
 private:
     void buildControls();
     void showRowValues();
+    // After a refused write: the editor stays on the chosen group.
+    void followChosenRow();
 };
