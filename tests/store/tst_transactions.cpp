@@ -162,18 +162,19 @@ private Q_SLOTS:
     // writing at that moment and finishes well within the busy wait: the
     // action waits for it and then goes through.
     void actionWaitsForAnotherWriter() {
+        using Clock = std::chrono::steady_clock;
         std::promise<void> locked;
-        std::thread other([path = m_dir->workDb(), &locked] {
+        Clock::time_point otherCommitted;
+        std::thread other([path = m_dir->workDb(), &locked, &otherCommitted] {
             PeerDb writer(path);
             writer.exec("BEGIN IMMEDIATE");
             writer.exec("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL) VALUES (2021, 'B', 5)");
             locked.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             writer.exec("COMMIT");
+            otherCommitted = Clock::now();
         });
         locked.get_future().wait();
-        QElapsedTimer timer;
-        timer.start();
         bool ok = false;
         QString error;
         try {
@@ -185,10 +186,12 @@ private Q_SLOTS:
         } catch (const AppError& e) {
             error = e.text();
         }
-        const qint64 waited = timer.elapsed();
+        const Clock::time_point done = Clock::now();
         other.join();
         QVERIFY2(ok, qPrintable(error));
-        QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
+        // The action waited for the other writer instead of failing at once:
+        // it could only start once the other had committed.
+        QVERIFY(done >= otherCommitted);
         PeerDb peer(m_dir->workDb());
         QCOMPARE(rowsInFile(peer, 1), 1);
         QCOMPARE(rowsInFile(peer, 5), 1);
