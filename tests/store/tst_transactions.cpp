@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
 #include <future>
