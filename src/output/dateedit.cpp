@@ -181,6 +181,21 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         showCalendar();
         return;
     }
+    // A full stop inside the day or the month ends that part: what stood
+    // after the digits typed (the date shown before) is blanked, so that
+    // "1.1.2022" typed over "21.12.2026" is 1 January, not 11 December.
+    if (event->text() == QLatin1String(".") && !hasSelectedText()) {
+        const int pos = cursorPosition();
+        const int separator = displayText().indexOf(QLatin1Char('.'), pos);
+        const bool insidePart = (separator == 2 && pos == 1) || (separator == 5 && pos == 4);
+        if (insidePart) {
+            event->accept();
+            setSelection(pos, separator - pos);
+            del();
+            setCursorPosition(separator + 1);
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -288,6 +288,33 @@ private Q_SLOTS:
         QCOMPARE(storedOnDisk(f), date.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
     }
 
+    // Typed over the date the box shows (today, after start-up): a full stop
+    // after one digit ends that part, the old digit after it does not stay.
+    void typedOverAShownDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("both one digit") << QStringLiteral("1.1.2022") << QStringLiteral("1 .1 .2022");
+        QTest::newRow("day one digit") << QStringLiteral("5.03.2022") << QStringLiteral("5 .03.2022");
+        QTest::newRow("month one digit") << QStringLiteral("15.3.2022") << QStringLiteral("15.3 .2022");
+        QTest::newRow("all digits") << QStringLiteral("05032022") << QStringLiteral("05.03.2022");
+        QTest::newRow("full stops after two digits")
+            << QStringLiteral("05.03.2022") << QStringLiteral("05.03.2022");
+    }
+    void typedOverAShownDate() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        DateEdit de;
+        de.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&de));
+        de.setDate(QDate(2026, 12, 21));
+        de.setFocus();
+        de.setCursorPosition(0);
+        QTest::keyClicks(&de, typed);
+        QCOMPARE(de.displayText(), shown);
+        QCOMPARE(de.date(), DateEdit::parseShown(shown));
+        QVERIFY(de.date().isValid());
+    }
+
     void storedValuesLoad_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("shown");
