@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -181,7 +186,58 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         showCalendar();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        pasteDate();
+        return;
+    }
+    // A full stop inside the day or the month ends that part: what stood
+    // after the digits typed (the date shown before) is blanked, so that
+    // "1.1.2022" typed over "21.12.2026" is 1 January, not 11 December.
+    if (event->text() == QLatin1String(".") && !hasSelectedText()) {
+        const int pos = cursorPosition();
+        const int separator = displayText().indexOf(QLatin1Char('.'), pos);
+        const bool insidePart = (separator == 2 && pos == 1) || (separator == 5 && pos == 4);
+        if (insidePart) {
+            event->accept();
+            setSelection(pos, separator - pos);
+            del();
+            setCursorPosition(separator + 1);
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::pasteDate() {
+    if (isReadOnly()) {
+        return;
+    }
+    // A whole date replaces what the box shows: pasted into the mask from the
+    // cursor on, the digits of the date before would stay between its parts.
+    const QDate pasted = parseShown(QGuiApplication::clipboard()->text().trimmed());
+    if (pasted.isValid()) {
+        selectAll();
+        insert(pasted.toString(displayFormat()));
+        return;
+    }
+    paste();
+}
+
+void DateEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The line edit's own "Paste", known by its (translated) text.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->text().startsWith(pasteText)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, &DateEdit::pasteDate);
+            break;
+        }
+    }
+    menu->popup(event->globalPos());
 }
 
 void DateEdit::mousePressEvent(QMouseEvent* event) {

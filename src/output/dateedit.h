@@ -6,7 +6,8 @@
 // month or the year, so that "5.3.2022" may be typed (the box shows
 // "05.03.2022" once it loses the focus); Alt+Down or F4 drops down the
 // calendar, where the arrow keys move, Enter takes the date and Escape closes
-// it without a change. A click on a day takes that day.
+// it without a change. A click on a day takes that day. A date pasted whole
+// ("5.3.2022") replaces what the box shows.
 //
 // An empty box is stored as the zero date of the database's date scale
 // (30 December 1899, no time); loading that value empties the box again.
@@ -65,8 +66,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Paste (keyboard and context menu): a whole date from the clipboard
+    // replaces the box's text; other text is pasted into the mask as usual.
+    void pasteDate();
     void takeCalendarDate(const QDate& date);
 
     QPointer<QWidget> m_popup;

@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
@@ -352,6 +355,57 @@ private Q_SLOTS:
             QCOMPARE(messages.count(), 0);
         }
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
+    }
+
+    // Another copy reading the file, or writing it for a moment, is no
+    // reason to refuse it: the checks read beside the reader and wait for
+    // the writer.
+    void anotherCopyAtWorkDoesNotStopStartUp_data() {
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("reads") << false;
+        QTest::newRow("writes for a moment") << true;
+    }
+    void anotherCopyAtWorkDoesNotStopStartUp() {
+        QFETCH(bool, writes);
+        WorkDir dir;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dir.workDb().toUtf8().constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        sqlite3_stmt* reading = nullptr;
+        std::thread writer;
+        if (writes) {
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO orgTable (ORG_IDENTIF) VALUES ('W')",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            writer = std::thread([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                sqlite3_busy_timeout(other, 5000);
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        } else {
+            QCOMPARE(sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_prepare_v2(other, "SELECT * FROM mainTable", -1, &reading, nullptr), SQLITE_OK);
+            QVERIFY(sqlite3_step(reading) == SQLITE_ROW || sqlite3_get_autocommit(other) == 0);
+        }
+        ScriptedMessages messages;
+        bool started = false;
+        {
+            TDM dm;
+            TfMain w(dm);
+            started = w.FormCreate();
+        }
+        if (writer.joinable()) {
+            writer.join();
+        }
+        sqlite3_finalize(reading);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(started);
+        QCOMPARE(PeerDb(dir.workDb())
+                     .scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE "
+                                            "ORG_IDENTIF='W'"))
+                     .toInt(),
+                 writes ? 1 : 0);
     }
 
     void databaseLockedByAnotherProgram() {

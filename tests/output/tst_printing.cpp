@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -121,11 +122,20 @@ private:
 // Records the destination the dialog leaves on the printer.
 class PrintPresser {
 public:
-    PrintPresser() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    // With `printIt` false the print dialog is cancelled once looked at.
+    explicit PrintPresser(bool printIt = true) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, printIt] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
                 m_printer = dialog->printer();
+                if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                    m_fileBox = file->text();
+                }
+                if (!printIt) {
+                    ++m_printDialogs;
+                    dialog->reject();
+                    return;
+                }
                 dialog->accept();
                 m_format = m_printer->outputFormat();
                 m_printerName = m_printer->printerName();
@@ -152,6 +162,8 @@ public:
     QPrinter::OutputFormat format() const { return m_format; }
     const QString& printerName() const { return m_printerName; }
     const QString& fileName() const { return m_fileName; }
+    // What the dialog's file box held when it was shown.
+    const QString& fileBox() const { return m_fileBox; }
 
 private:
     QTimer m_timer;
@@ -161,6 +173,7 @@ private:
     QPrinter::OutputFormat m_format = QPrinter::PdfFormat;
     QString m_printerName;
     QString m_fileName;
+    QString m_fileBox;
 };
 
 // The folders cups-pdf writes into for this user: its "Out" setting
@@ -573,6 +586,24 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // The print dialog behind the preview's print button offers
+    // Report.pdf in the documents folder for printing to a file.
+    void printDialogOffersTheDocumentsFile() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        makePrintable(f);
+        if (!checksBuilt(f)) {
+            QSKIP("the checks before output are not built in this tree");
+        }
+        f.messages().clear();
+        PrintPresser presser(false);
+        f.main().print().btPrintReport->click();
+        QCOMPARE(presser.printDialogs(), 1);
+        QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName());
+        QCOMPARE(f.messages().count(), 0);
     }
 
     void printButtonStoresDetailsAndOpensThePreview() {

@@ -2,10 +2,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -289,6 +291,81 @@ private Q_SLOTS:
         p.Button8->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(storedOnDisk(f), date.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
+    }
+
+    // Typed over the date the box shows (today, after start-up): a full stop
+    // after one digit ends that part, the old digit after it does not stay.
+    void typedOverAShownDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("both one digit") << QStringLiteral("1.1.2022") << QStringLiteral("1 .1 .2022");
+        QTest::newRow("day one digit") << QStringLiteral("5.03.2022") << QStringLiteral("5 .03.2022");
+        QTest::newRow("month one digit") << QStringLiteral("15.3.2022") << QStringLiteral("15.3 .2022");
+        QTest::newRow("all digits") << QStringLiteral("05032022") << QStringLiteral("05.03.2022");
+        QTest::newRow("full stops after two digits")
+            << QStringLiteral("05.03.2022") << QStringLiteral("05.03.2022");
+    }
+    void typedOverAShownDate() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        DateEdit de;
+        de.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&de));
+        de.setDate(QDate(2026, 12, 21));
+        de.setFocus();
+        de.setCursorPosition(0);
+        QTest::keyClicks(&de, typed);
+        QCOMPARE(de.displayText(), shown);
+        QCOMPARE(de.date(), DateEdit::parseShown(shown));
+        QVERIFY(de.date().isValid());
+    }
+
+    // A pasted date takes the box whole, wherever the cursor stood in the
+    // date shown before.
+    void pastedDate_data() {
+        QTest::addColumn<QDate>("shownBefore");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("viaMenu");  // the context menu's "Paste", else Ctrl+V
+        const QDate today(2026, 12, 21);
+        QTest::newRow("one digit over a date")
+            << today << QStringLiteral("1.1.2022") << QDate(2022, 1, 1) << false;
+        QTest::newRow("day one digit over a date")
+            << today << QStringLiteral("5.03.2022") << QDate(2022, 3, 5) << false;
+        QTest::newRow("full date over a date")
+            << today << QStringLiteral("05.03.2022") << QDate(2022, 3, 5) << false;
+        QTest::newRow("into the empty box")
+            << QDate() << QStringLiteral("5.3.2022") << QDate(2022, 3, 5) << false;
+        QTest::newRow("with blanks around")
+            << today << QStringLiteral(" 5.3.2022\n") << QDate(2022, 3, 5) << false;
+        QTest::newRow("context menu") << today << QStringLiteral("1.1.2022") << QDate(2022, 1, 1) << true;
+    }
+    void pastedDate() {
+        QFETCH(QDate, shownBefore);
+        QFETCH(QString, pasted);
+        QFETCH(QDate, date);
+        QFETCH(bool, viaMenu);
+        DateEdit de;
+        de.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&de));
+        de.setDate(shownBefore);
+        de.setFocus();
+        de.setCursorPosition(0);
+        QApplication::clipboard()->setText(pasted);
+        if (viaMenu) {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), de.mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(&de, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            auto* pasteAction = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(pasteAction);
+            pasteAction->trigger();
+            menu->close();
+        } else {
+            QTest::keySequence(&de, QKeySequence::Paste);
+        }
+        QCOMPARE(de.date(), date);
+        QCOMPARE(de.displayText(), date.toString(QStringLiteral("dd.MM.yyyy")));
     }
 
     void storedValuesLoad_data() {
