@@ -189,7 +189,7 @@ bool PrintPage::ReportAttrCkeck() {
 }
 
 void PrintPage::btExportFormClick() {
-    if (!ReportAttrCkeck()) {
+    if (!main().finishEdits() || !ReportAttrCkeck()) {
         return;
     }
     m_exporter->exportReport();

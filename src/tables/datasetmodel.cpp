@@ -6,6 +6,7 @@
 
 #include "app/errorhandler.h"
 #include "store/apperror.h"
+#include "store/connection.h"
 #include "store/dataset.h"
 
 namespace {
@@ -171,26 +172,55 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString fieldName = m_columns.at(column).field;
     Dataset& ds = *m_dataset;
     const bool ok = guarded([&] {
-        ds.moveTo(row);
-        if (ds.recNo() != row) {
-            throw AppError(QStringLiteral("Строка таблицы недоступна."));
-        }
-        const QVariant stored = ds.value(fieldName);
-        const QString typed = value.toString();
-        if (field::displayText(ds.fieldDef(ds.fieldIndex(fieldName)), stored) != typed) {
-            ds.edit();
-            try {
+        Transaction tx(ds.connection());
+        try {
+            ds.moveTo(row);
+            if (ds.recNo() != row) {
+                throw AppError(QStringLiteral("Строка таблицы недоступна."));
+            }
+            const qint64 key = ds.currentKey();
+            const QVariant stored = ds.value(fieldName);
+            const QString typed = value.toString();
+            if (field::displayText(ds.fieldDef(ds.fieldIndex(fieldName)), stored) != typed) {
+                ds.edit();
                 ds.setValue(fieldName, typed);
                 ds.post();
-            } catch (...) {
-                ds.cancel();
-                throw;
             }
+            // The derived cells and totals belong to the edited row only.
+            if (ds.currentKey() != key) {
+                throw AppError(QStringLiteral("Строка таблицы недоступна."));
+            }
+            if (m_editHandler) {
+                m_editHandler(column, row);
+            }
+            tx.commit();
+        } catch (...) {
+            // The error is the one the user sees; putting the view back is
+            // done as far as it goes.
+            try {
+                ds.cancel();
+            } catch (...) {
+            }
+            try {
+                tx.rollbackNow();
+            } catch (...) {
+            }
+            try {
+                if (ds.active()) {
+                    ds.refresh();
+                }
+            } catch (...) {
+            }
+            throw;
         }
         QTimer::singleShot(0, this, [this, column, row] { Q_EMIT editCellDone(column, row); });
     });
-    if (!ok && row < m_rows) {
-        Q_EMIT dataChanged(index, index);
+    if (!ok) {
+        ++m_refusedEdits;
+        if (row < m_rows) {
+            Q_EMIT dataChanged(index, index);
+        }
+        Q_EMIT editRefused(column, row);
     }
     return ok;
 }
