@@ -30,7 +30,7 @@ QString number(Fixed4 v) {
 QStringList totalFaults(const StoredFile& file, int year, const QString& ident) {
     QStringList faults;
     const QString scope = QStringLiteral("CURR_YEAR=?1 AND ORG_IDENTIF=?2 AND TBL=?3");
-    const QString where = QStringLiteral("%1 %2/%3").arg(ident).arg(year);
+    const QString where = QStringLiteral("report %1 of %2").arg(ident, QString::number(year));
     auto value = [&](const QString& sql, int table, const QVariant& extra = QVariant()) {
         QList<QVariant> binds{year, ident, table};
         if (extra.isValid()) {
