@@ -250,6 +250,29 @@ private Q_SLOTS:
         }
         QCOMPARE(f.messages().count(), how == Leave::Close ? 1 : 0);
     }
+
+    // A text that is no number, left in an open editor: the page change
+    // shows why it is refused and stays on the page; nothing is stored.
+    void refusedOpenEditKeepsThePage() {
+        MainFixture f;
+        f.openReport();
+        f.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
+        DBGrid& grid = gridOf(f, 1);
+        QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("12x"), Qt::Key_unknown));
+        f.messages().clear();
+        QVERIFY(!f.main().PageControl->userSelect(8));
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QVERIFY(!gridinput::openEditor(grid));
+        const StoredFile file(f.dir().workDb());
+        QVERIFY(file.value(defaultYear(), defaultIdent(), 1, 107, QStringLiteral("COL1")).isNull());
+        QCOMPARE(sqlite3_get_autocommit(f.dm().ADOConnection.handle()), 1);
+        // The next try goes through.
+        QVERIFY(f.main().PageControl->userSelect(8));
+        QCOMPARE(f.messages().count(), 1);
+    }
 };
 
 QTEST_MAIN(TestCellEdit)
