@@ -273,6 +273,27 @@ private Q_SLOTS:
         QVERIFY(f.main().PageControl->userSelect(8));
         QCOMPARE(f.messages().count(), 1);
     }
+
+    // The same text left by a click on another row: refused, nothing
+    // stored, and the grid goes on working on the row clicked.
+    void refusedEditEndedByAClickOnAnotherRow() {
+        MainFixture f;
+        f.openReport();
+        f.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
+        DBGrid& grid = gridOf(f, 1);
+        QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("12x"), Qt::Key_unknown));
+        f.messages().clear();
+        gridinput::clickCell(grid, 4, 3);
+        QTRY_COMPARE(f.messages().count(), 1);
+        const StoredFile file(f.dir().workDb());
+        QVERIFY(file.value(defaultYear(), defaultIdent(), 1, 107, QStringLiteral("COL1")).isNull());
+        QVERIFY(gridinput::typeIntoCell(grid, 4, 3, gridinput::localNumber("4.5")));
+        QTRY_COMPARE(file.value(defaultYear(), defaultIdent(), 1, 113, QStringLiteral("COL2")).toDouble(),
+                     4.5);
+        QCOMPARE(file.value(defaultYear(), defaultIdent(), 1, 101, QStringLiteral("COL2")).toDouble(), 4.5);
+        QCOMPARE(f.messages().count(), 1);
+    }
 };
 
 QTEST_MAIN(TestCellEdit)
