@@ -98,8 +98,8 @@ private Q_SLOTS:
         // (or refuses it by its checks, but never fails to start).
         const StoredFile file(dir.workDb());
         const QString report =
-            file.scalar(QStringLiteral("SELECT ORG_IDENTIF || ' ' || CURR_YEAR FROM mainTable "
-                                       "WHERE TBL=1 AND STR=101 AND COL6 <> 0 LIMIT 1"))
+            file.scalar(QStringLiteral("SELECT ORG_IDENTIF || ' ' || CURR_YEAR FROM mainTable ORDER BY "
+                                       "(TBL=1 AND STR=101 AND COL6<>0) DESC LIMIT 1"))
                 .toString();
         QVERIFY(!report.isEmpty());
         QProcess program;
