@@ -156,6 +156,14 @@ private Q_SLOTS:
         QCOMPARE(tablepages::cellText(grid, gridRow, column), QString());
         QVERIFY(grid.dataset().value(field).isNull());
         QCOMPARE(grid.dataset().state(), DatasetState::Browse);
+        // The header row of Tables 1 and 5 shows the stored (empty) totals,
+        // not the ones computed before the refusal.
+        const QList<int> totals = table == 1   ? QList<int>{column, 7}
+                                  : table == 5 ? QList<int>{4}
+                                               : QList<int>{};
+        for (int c : totals) {
+            QCOMPARE(grid.gridModel().headerText(c).trimmed(), QString());
+        }
 
         // Once the database takes the writes again, the same edit stores
         // the value and its totals together.
