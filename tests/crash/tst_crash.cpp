@@ -52,6 +52,9 @@ private Q_SLOTS:
         for (int kill = 0; kill < kKills; ++kill) {
             QProcess driver;
             driver.setProcessChannelMode(QProcess::SeparateChannels);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            driver.setProcessEnvironment(env);
             driver.start(driverPath(), {dir.path(), QString::number(rng.generate())});
             QVERIFY2(driver.waitForStarted(10000), qPrintable(driver.errorString()));
             QVERIFY2(driver.waitForReadyRead(20000) && driver.readLine().trimmed() == "ready",
