@@ -210,6 +210,11 @@ void TfMain::setPageLock(int value) {
 }
 
 bool TfMain::PageControlChanging() {
+    // An open edit is stored before the page goes: a refused one keeps the
+    // user on it.
+    if (!finishEdits()) {
+        return false;
+    }
     if (pageLock() == 1) {
         return true;
     }
@@ -259,6 +264,14 @@ void TfMain::cbYearChange() {
     respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0);
 }
 
+bool TfMain::finishEdits() {
+    bool stored = true;
+    for (DBGrid* grid : findChildren<DBGrid*>()) {
+        stored = grid->finishEdit() && stored;
+    }
+    return stored;
+}
+
 bool TfMain::FormCloseQuery() {
     return Messages::ask(QStringLiteral("Завершить работу"),
                          QStringLiteral("Завершить работу с приложением?"));
@@ -266,7 +279,7 @@ bool TfMain::FormCloseQuery() {
 
 void TfMain::closeEvent(QCloseEvent* event) {
     bool close = false;
-    guarded([&] { close = FormCloseQuery(); });
+    guarded([&] { close = finishEdits() && FormCloseQuery(); });
     if (close) {
         event->accept();
     } else {

@@ -74,6 +74,10 @@ public:
     void cbYearChange();
     // The closing question; true when the window may close.
     bool FormCloseQuery();
+    // Finishes a cell edit still open in any grid, with its recalculation,
+    // before anything else happens (page change, closing, print, export).
+    // False when it was refused; the error has been shown then.
+    bool finishEdits();
 
     // After the context is fixed by a save: the seeding test and seeding,
     // opening and fitting the seven views, unlocking and entering the

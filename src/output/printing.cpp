@@ -84,6 +84,11 @@ void configureReportPreview(rpt::ReportPreview& preview) {
 }
 
 void PrintPage::btPrintReportClick() {
+    // An edit still open is stored first, so that the checks and the print
+    // read it with its totals.
+    if (!main().finishEdits()) {
+        return;
+    }
     // 1. The details of the page are stored even when the checks below fail.
     //    The handler is called directly, so that a failed store stops printing.
     Button8Click();

@@ -203,7 +203,7 @@ bool PrintPage::ReportAttrCkeck() {
 }
 
 void PrintPage::btExportFormClick() {
-    if (!ReportAttrCkeck()) {
+    if (!main().finishEdits() || !ReportAttrCkeck()) {
         return;
     }
     m_exporter->exportReport();

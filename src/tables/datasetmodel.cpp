@@ -7,6 +7,7 @@
 #include "app/errorhandler.h"
 #include "app/textlimits.h"
 #include "store/apperror.h"
+#include "store/connection.h"
 #include "store/dataset.h"
 
 namespace {
@@ -172,34 +173,63 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString fieldName = m_columns.at(column).field;
     Dataset& ds = *m_dataset;
     const bool ok = guarded([&] {
-        ds.moveTo(row);
-        if (ds.recNo() != row) {
-            throw AppError(QStringLiteral("Строка таблицы недоступна."));
-        }
-        const QVariant stored = ds.value(fieldName);
-        const FieldDef& def = ds.fieldDef(ds.fieldIndex(fieldName));
-        // Texts are stored without control characters (line feeds of a
-        // multi-line name stay); numbers are read by field::convert.
-        const bool isText = def.type == FieldType::Text || def.type == FieldType::Memo;
-        const QString typed = isText ? textlimits::clean(value.toString(), true) : value.toString();
-        const int limit = isText ? textlimits::limitOf(fieldName) : 0;
-        if (limit > 0 && typed.size() > limit) {
-            throw AppError(textlimits::tooLongText(fieldName));
-        }
-        if (field::displayText(def, stored) != typed) {
-            ds.edit();
-            try {
+        Transaction tx(ds.connection());
+        try {
+            ds.moveTo(row);
+            if (ds.recNo() != row) {
+                throw AppError(QStringLiteral("Строка таблицы недоступна."));
+            }
+            const qint64 key = ds.currentKey();
+            const QVariant stored = ds.value(fieldName);
+            const FieldDef& def = ds.fieldDef(ds.fieldIndex(fieldName));
+            // Texts are stored without control characters (line feeds of a
+            // multi-line name stay); numbers are read by field::convert.
+            const bool isText = def.type == FieldType::Text || def.type == FieldType::Memo;
+            const QString typed = isText ? textlimits::clean(value.toString(), true) : value.toString();
+            const int limit = isText ? textlimits::limitOf(fieldName) : 0;
+            if (limit > 0 && typed.size() > limit) {
+                throw AppError(textlimits::tooLongText(fieldName));
+            }
+            if (field::displayText(def, stored) != typed) {
+                ds.edit();
                 ds.setValue(fieldName, typed);
                 ds.post();
-            } catch (...) {
-                ds.cancel();
-                throw;
             }
+            // The derived cells and totals belong to the edited row only.
+            if (ds.currentKey() != key) {
+                throw AppError(QStringLiteral("Строка таблицы недоступна."));
+            }
+            if (m_editHandler) {
+                m_editHandler(column, row);
+            }
+            tx.commit();
+        } catch (...) {
+            // The error is the one the user sees; putting the view back is
+            // done as far as it goes.
+            try {
+                ds.cancel();
+            } catch (...) {
+            }
+            try {
+                tx.rollbackNow();
+            } catch (...) {
+            }
+            try {
+                if (ds.active()) {
+                    ds.refresh();
+                }
+            } catch (...) {
+            }
+            throw;
         }
         QTimer::singleShot(0, this, [this, column, row] { Q_EMIT editCellDone(column, row); });
     });
-    if (!ok && row < m_rows) {
-        Q_EMIT dataChanged(index, index);
+    if (!ok) {
+        ++m_refusedEdits;
+        if (row < m_rows) {
+            Q_EMIT dataChanged(index, index);
+        }
+        Q_EMIT editRefused(column, row);
     }
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // QPointer<Dataset> needs the complete type wherever this header is used.
@@ -61,15 +62,29 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Posts the typed text through the view. A text the field refuses goes
-    // to the application-wide error handler and the cell shows its stored
-    // value again; nothing is written.
+    // The work that belongs to a finished cell edit (model column and row):
+    // the derived cells of the row and the table's totals. It runs in the
+    // transaction that posts the typed value, with the view on the edited
+    // row; an error it raises undoes the whole edit.
+    using EditHandler = std::function<void(int column, int row)>;
+    void setEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+
+    // One cell edit is one transaction: the typed text posted through the
+    // view, then the edit handler, then the commit. When anything of it
+    // fails (a text the field refuses, a write the database refuses) nothing
+    // is stored, the view is read again, editRefused is emitted and the
+    // error goes to the application-wide handler.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // How many edits have failed so far.
+    int refusedEdits() const { return m_refusedEdits; }
 
 Q_SIGNALS:
-    // A finished, posted cell edit (model column and row); delivered after
-    // the editor has closed.
+    // A finished, stored cell edit (model column and row); a notice for
+    // observers, delivered after the editor has closed. The work of the
+    // edit has been done by then.
     void editCellDone(int column, int row);
+    // An edit was refused and the view read again (model column and row).
+    void editRefused(int column, int row);
 
 private:
     QPointer<Dataset> m_dataset;
@@ -80,4 +95,6 @@ private:
     QHash<quint64, QColor> m_cellColors;
     bool m_editable = true;
     int m_rows = 0;
+    EditHandler m_editHandler;
+    int m_refusedEdits = 0;
 };

@@ -1,6 +1,7 @@
 #include "tables/dbgrid.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include "app/errorhandler.h"
@@ -30,7 +31,10 @@ DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(dataset().recNo()); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (m_syncing || !current.isValid()) {
+                // While the view reads its rows again (its cursor is not on a
+                // row then) the grid follows it, never the other way round:
+                // a reset that takes the editor's focus must not move it.
+                if (m_syncing || !current.isValid() || dataset().recNo() < 0) {
                     return;
                 }
                 guarded([&] { dataset().moveTo(current.row()); });
@@ -46,6 +50,30 @@ DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
 
 Dataset& DBGrid::dataset() const {
     return m_model->dataset();
+}
+
+void DBGrid::setEditHandler(std::function<void(int column, int row)> handler) {
+    if (!handler) {
+        m_model->setEditHandler({});
+        return;
+    }
+    m_model->setEditHandler([h = std::move(handler)](int column, int row) { h(column, row + 1); });
+}
+
+bool DBGrid::finishEdit() {
+    if (state() != QAbstractItemView::EditingState) {
+        return true;
+    }
+    const QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor) {
+        return true;
+    }
+    const int refused = m_model->refusedEdits();
+    commitData(editor);
+    if (editor) {
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return m_model->refusedEdits() == refused;
 }
 
 void DBGrid::setColumns(const QVector<GridColumn>& columns) {

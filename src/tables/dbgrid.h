@@ -32,6 +32,16 @@ public:
     // The current data row, 1-based; 0 when there is none.
     int currentGridRow() const;
 
+    // The work of a finished in-place edit (grid column, grid row 1-based),
+    // run in the edit's transaction; see DatasetModel::setEditHandler.
+    void setEditHandler(std::function<void(int column, int row)> handler);
+
+    // Finishes an in-place edit that is still open, as Enter would: the
+    // typed text is stored with its recalculation, and the editor closes.
+    // False when the edit was refused (the error has been shown); true
+    // when it was stored or no editor was open.
+    bool finishEdit();
+
     // One wheel step moves the current row by one.
     void setWheelMovesRow(bool on) { m_wheelMovesRow = on; }
 

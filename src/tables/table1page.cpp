@@ -8,6 +8,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
@@ -100,8 +101,14 @@ Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
                       QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
 
-    connectGuarded(Tbl1Grid, &DBGrid::editCellDone, this,
-                   [this](int col, int row) { Tbl1GridEditCellDone(col, row); });
+    // An edit's recalculation runs in the edit's own transaction; after a
+    // refused edit the header and the row's colour show what is stored.
+    Tbl1Grid->setEditHandler([this](int col, int row) { Tbl1GridEditCellDone(col, row); });
+    connectGuarded(&Tbl1Grid->gridModel(), &DatasetModel::editRefused, this, [this] {
+        TabSheet1Show();
+        SetHeaderRes();
+        dm().CheckSumm();
+    });
     connectGuarded(btClearTbl1, &QPushButton::clicked, this, [this] { btClearTbl1Click(); });
 }
 
@@ -120,7 +127,11 @@ void Table1Page::scrollHome() {
     Tbl1Grid->verticalScrollBar()->setValue(0);
 }
 
-void Table1Page::Tbl1GridEditCellDone(int col, int) {
+void Table1Page::Tbl1GridEditCellDone(int col, int row) {
+    // Graph 6 is recalculated on the edited row and on no other.
+    if (dm().Table1.recNo() != row - 1) {
+        throw AppError(QStringLiteral("Строка таблицы недоступна."));
+    }
     CalcTbl1Col(col - 1);
 }
 

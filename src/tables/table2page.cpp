@@ -5,6 +5,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/connection.h"
 #include "store/tdm.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
@@ -44,8 +45,8 @@ Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     h.addBox(1, 1, 0, 0, QStringLiteral("Код строки"));
     h.addBox(2, 2, 0, 0, QStringLiteral("Всего"));
 
-    connectGuarded(Tbl2Grid, &DBGrid::editCellDone, this,
-                   [this](int col, int row) { Tbl2GridEditCellDone(col, row); });
+    // The total rows are written in the edit's own transaction.
+    Tbl2Grid->setEditHandler([this](int col, int row) { Tbl2GridEditCellDone(col, row); });
     connectGuarded(btClearTbl2, &QPushButton::clicked, this, [this] { btClearTbl2Click(); });
 }
 
@@ -54,9 +55,11 @@ void Table2Page::Tbl2GridEditCellDone(int, int) {
 }
 
 void Table2Page::CalcTbl2Col() {
+    Transaction tx(dm().ADOConnection);
     const ReportRows rows(dm().ADOQuery, main().context, kTable);
     const Fixed4 total = rows.sumExcept(QStringLiteral("COL1"), kOutsideTotal);
     rows.setCodelessValue(QStringLiteral("COL1"), total.isZero() ? QVariant() : QVariant(total.toDouble()));
+    tx.commit();
     dm().Table2.refresh();
 }
 

@@ -63,8 +63,10 @@ Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
                          true);
     lbTbl5Footnote->setObjectName(QStringLiteral("lbTbl5Footnote"));
 
-    connectGuarded(Tbl5Grid, &DBGrid::editCellDone, this,
-                   [this](int col, int row) { Tbl5GridEditCellDone(col, row); });
+    // The total is written in the edit's own transaction; after a refused
+    // edit the header shows the stored total.
+    Tbl5Grid->setEditHandler([this](int col, int row) { Tbl5GridEditCellDone(col, row); });
+    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { TabSheet5Show(); });
     connectGuarded(btClearTbl5, &QPushButton::clicked, this, [this] { btClearTbl5Click(); });
 }
 

@@ -1,6 +1,6 @@
-// A refused write of a Table 1 total undoes the whole recalculation of the
-// edit: graph 6 of the row and both totals stay as they were, and the view
-// shows what the database holds.
+// A refused write of a Table 1 total undoes the whole edit: the typed value,
+// graph 6 of the row and both totals stay as they were, and the view shows
+// what the database holds.
 
 #include <QTest>
 
@@ -28,16 +28,17 @@ private Q_SLOTS:
         QTRY_COMPARE(f.messages().count(), 1);
         QVERIFY2(f.messages().last().text.endsWith(QStringLiteral("Сообщение базы данных: total refused")),
                  qPrintable(f.messages().last().text));
-        // The typed value itself was posted before the recalculation.
-        QCOMPARE(tablepages::stored(f, 1, 104, QStringLiteral("COL1")).toDouble(), 7.0);
-        // Graph 6 of the row (0 since the page entry left the row) and the
-        // totals were rolled back together.
+        // The typed value, graph 6 of the row (0 since the page entry left
+        // the row) and the totals were rolled back together.
+        QVERIFY(tablepages::stored(f, 1, 104, QStringLiteral("COL1")).isNull());
         QCOMPARE(tablepages::stored(f, 1, 104, QStringLiteral("COL6")).toDouble(), 0.0);
         QVERIFY(tablepages::stored(f, 1, 101, QStringLiteral("COL1")).isNull());
         QVERIFY(tablepages::stored(f, 1, 101, QStringLiteral("COL6")).isNull());
         // The view stands on the edited row and shows the stored graph 6.
         QCOMPARE(f.dm().Table1.value(QStringLiteral("STR")).toInt(), 104);
         QCOMPARE(f.dm().Table1.value(QStringLiteral("COL6")).toDouble(), 0.0);
+        QVERIFY(f.dm().Table1.value(QStringLiteral("COL1")).isNull());
+        QCOMPARE(tablepages::cellText(grid, 1, 2), QString());
         QCOMPARE(grid.gridModel().headerText(2).trimmed(), QString());
     }
 };
