@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
@@ -26,6 +27,22 @@ public:
         }
         return false;
     }
+};
+
+// Leaves the message loop once the window it watches has been painted (the
+// rest of that paint and its flush to the screen run first).
+class QuitAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
 };
 
 }  // namespace
@@ -71,11 +88,12 @@ int runTavrelClient(int argc, char** argv) {
         window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                                screen->availableGeometry()));
     }
-    window.show();
-    // Start-up measurement (the benchmark): leave the message loop as soon
-    // as the window is up, without the closing question.
+    // Start-up measurement (the benchmark): leave the message loop right
+    // after the window's first paint, without the closing question.
+    QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        window.installEventFilter(&quit);
     }
+    window.show();
     return app.exec();
 }
