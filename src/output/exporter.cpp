@@ -12,6 +12,8 @@
 #include "output/exportsettings.h"
 #include "output/ziparchiver.h"
 #include "store/apperror.h"
+#include "store/field.h"
+#include "store/sqlite.h"
 #include "store/tdm.h"
 
 namespace {
@@ -150,16 +152,33 @@ void Exporter::fillExportDatabase(const QString& file) {
     }
     orgExp.post();
 
-    // Every report row of the year, without the working key.
+    // Every report row of the year, without the working key: one prepared
+    // statement for all rows, each value converted as the export column
+    // takes it.
     const int key = result.fieldIndex(QStringLiteral("Код"));
-    for (result.first(); !result.eof(); result.next()) {
-        mainExp.append();
-        for (int i = 0; i < mainExp.fieldCount(); ++i) {
-            if (i != key) {
-                mainExp.setValue(mainExp.fieldDef(i).name, copied(result.rowValue(result.recNo(), i)));
-            }
+    QList<int> copiedColumns;
+    QStringList names;
+    QStringList marks;
+    for (int i = 0; i < mainExp.fieldCount(); ++i) {
+        if (i != key) {
+            copiedColumns << i;
+            names << sql::quoted(mainExp.fieldDef(i).name);
+            marks << QStringLiteral("?%1").arg(copiedColumns.size());
         }
-        mainExp.post();
+    }
+    sqlite3* db = exp.handle();
+    const sql::StmtPtr insert =
+        sql::prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(sql::quoted(mainExp.tableName()), names.join(QLatin1Char(',')),
+                                  marks.join(QLatin1Char(','))));
+    for (int row = 0; row < result.recordCount(); ++row) {
+        sqlite3_reset(insert.get());
+        for (int n = 0; n < copiedColumns.size(); ++n) {
+            const int i = copiedColumns.at(n);
+            sql::bind(db, insert.get(), n + 1,
+                      field::convert(mainExp.fieldDef(i), copied(result.rowValue(row, i))));
+        }
+        sql::step(db, insert.get());
     }
     tx.commit();
     session.close();

@@ -30,22 +30,27 @@ void selectByText(QComboBox* combo, const QString& text) {
 }  // namespace
 
 void RespondentPage::FillOrgCombo() {
-    Dataset& org = dm().orgTable;
+    // Only the columns the selector shows, read in the register's stored
+    // order, and handed to the list in one piece.
+    Query& q = dm().ADOQuery;
+    q.open(QStringLiteral("SELECT ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME FROM orgTable ORDER BY rowid"), {});
     QStringList& slots = main().identSlots;
-    org.first();
-    OrgCombo->clear();
-    OrgCombo->addItem(kNewRespondentItem);
+    QStringList items;
+    items.reserve(q.recordCount() + 1);
     slots = QStringList{QString()};
-    while (!org.eof()) {
-        slots << org.value(QStringLiteral("ORG_IDENTIF")).toString();
-        QString text = org.value(QStringLiteral("ORG_NAME")).toString();
-        const QString sub = org.value(QStringLiteral("SUB_ORG_NAME")).toString();
+    slots.reserve(q.recordCount() + 1);
+    items << kNewRespondentItem;
+    for (q.first(); !q.eof(); q.next()) {
+        slots << q.value(0).toString();
+        QString text = q.value(1).toString();
+        const QString sub = q.value(2).toString();
         if (!sub.isEmpty()) {
             text += QStringLiteral(" - ") + sub;
         }
-        OrgCombo->addItem(text);
-        org.next();
+        items << text;
     }
+    q.close();
+    OrgCombo->setItems(items);
     OrgCombo->setCurrentIndex(-1);
 }
 
@@ -132,9 +137,16 @@ void RespondentPage::loadPrintFields() {
 
 QString RespondentPage::savedYearsText(const QString& ident) {
     Query& q = dm().ADOQuery;
+    // The years of the whole table in ascending order, one seek each in the
+    // report index (year first), and of those the years that have a row of
+    // the respondent, one seek each again: the register's size does not
+    // count.
     q.open(QStringLiteral(
-               "SELECT DISTINCT CURR_YEAR FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR IS NOT NULL "
-               "ORDER BY CURR_YEAR"),
+               "WITH RECURSIVE years(y) AS (SELECT min(CURR_YEAR) FROM mainTable UNION ALL "
+               "SELECT (SELECT min(CURR_YEAR) FROM mainTable WHERE CURR_YEAR > years.y) FROM years "
+               "WHERE y IS NOT NULL) "
+               "SELECT y FROM years WHERE y IS NOT NULL AND EXISTS "
+               "(SELECT 1 FROM mainTable WHERE CURR_YEAR = years.y AND ORG_IDENTIF = :id) ORDER BY y"),
            {{":id", ident}});
     QStringList years;
     for (q.first(); !q.eof(); q.next()) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -58,6 +59,14 @@ RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sh
 void RespondentPage::buildControls() {
     QWidget* p = &sheet();
     OrgCombo = named(new CloseUpComboBox(p), "OrgCombo");
+    // The register may hold thousands of respondents: the box is as wide as
+    // its place in the form, not as its longest item, and the list measures
+    // one item for all.
+    OrgCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OrgCombo->setMinimumContentsLength(40);
+    if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
+        list->setUniformItemSizes(true);
+    }
     cbYear = named(new QComboBox(p), "cbYear");
     for (int y = 2020; y <= 2030; ++y) {
         cbYear->addItem(QString::number(y));
