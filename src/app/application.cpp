@@ -48,19 +48,13 @@ private:
 }  // namespace
 
 void applyFont() {
-    const QStringList families = QFontDatabase::families();
-    QString family = QStringLiteral("Tahoma");
-    if (!families.contains(family)) {
-        // Liberation Sans runs about as wide as Tahoma; with the wider
-        // DejaVu Sans the nine tabs no longer fit the window.
-        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
-            if (families.contains(f)) {
-                family = f;
-                break;
-            }
-        }
-    }
-    QFont font(family);
+    // Tahoma where installed; otherwise Liberation Sans, which runs about as
+    // wide (with the wider DejaVu Sans the nine tabs no longer fit the
+    // window). The font machinery picks the first family it has, without
+    // the whole font database being listed here.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);

@@ -1,6 +1,7 @@
 #include "respondent/respondentpage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -46,6 +49,29 @@ QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
+// A style whose combo boxes open their list below the box with a fixed
+// number of rows that scroll, as a drop-down list does, instead of a popup
+// as tall and as wide as all of its items (which measures every item each
+// time it opens). It lives as long as the application.
+QStyle* dropDownListStyle() {
+    class DropDownList : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            if (hint == SH_ComboBox_Popup) {
+                return 0;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownList;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 // The box takes the digits 0 to 9 only, typed or pasted; a paste holding
 // anything else is refused as a whole.
 
@@ -64,6 +90,7 @@ void RespondentPage::buildControls() {
     // one item for all.
     OrgCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     OrgCombo->setMinimumContentsLength(40);
+    OrgCombo->setStyle(dropDownListStyle());
     if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
         list->setUniformItemSizes(true);
     }
