@@ -14,6 +14,7 @@
 #include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
+#include "store/sqlite.h"
 #include "store/tdm.h"
 
 namespace {
@@ -31,25 +32,27 @@ void selectByText(QComboBox* combo, const QString& text) {
 
 void RespondentPage::FillOrgCombo() {
     // Only the columns the selector shows, read in the register's stored
-    // order, and handed to the list in one piece.
-    Query& q = dm().ADOQuery;
-    q.open(QStringLiteral("SELECT ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME FROM orgTable ORDER BY rowid"), {});
+    // order straight from the engine (no row copies in between), and handed
+    // to the list in one piece.
+    sqlite3* db = dm().ADOConnection.handle();
+    const sql::StmtPtr st = sql::prepare(
+        db, QStringLiteral("SELECT ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME FROM orgTable ORDER BY rowid"));
+    auto text = [&st](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column)),
+                                 sqlite3_column_bytes(st.get(), column));
+    };
     QStringList& slots = main().identSlots;
-    QStringList items;
-    items.reserve(q.recordCount() + 1);
     slots = QStringList{QString()};
-    slots.reserve(q.recordCount() + 1);
-    items << kNewRespondentItem;
-    for (q.first(); !q.eof(); q.next()) {
-        slots << q.value(0).toString();
-        QString text = q.value(1).toString();
-        const QString sub = q.value(2).toString();
+    QStringList items{kNewRespondentItem};
+    while (sql::step(db, st.get())) {
+        slots << text(0);
+        QString item = text(1);
+        const QString sub = text(2);
         if (!sub.isEmpty()) {
-            text += QStringLiteral(" - ") + sub;
+            item += QStringLiteral(" - ") + sub;
         }
-        items << text;
+        items << item;
     }
-    q.close();
     OrgCombo->setItems(items);
     OrgCombo->setCurrentIndex(-1);
 }
