@@ -12,7 +12,6 @@
 #include "output/exportsettings.h"
 #include "output/ziparchiver.h"
 #include "store/apperror.h"
-#include "store/field.h"
 #include "store/sqlite.h"
 #include "store/tdm.h"
 
@@ -126,6 +125,22 @@ void Exporter::copyTemplate(const QString& source, const QString& target) const 
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
 }
 
+namespace {
+
+// The columns of a table of a database of the connection, in their order.
+QStringList columnsOf(sqlite3* db, const QString& schema, const QString& table) {
+    const sql::StmtPtr st = sql::prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2)"));
+    sql::bind(db, st.get(), 1, table);
+    sql::bind(db, st.get(), 2, schema);
+    QStringList names;
+    while (sql::step(db, st.get())) {
+        names << sql::column(st.get(), 0).toString();
+    }
+    return names;
+}
+
+}  // namespace
+
 void Exporter::fillExportDatabase(const QString& file) {
     Connection& exp = m_dm.ADOConnectionExp;
     Dataset& org = m_dm.orgTable;
@@ -138,13 +153,29 @@ void Exporter::fillExportDatabase(const QString& file) {
     exp.open();
     result.setFilter({{QStringLiteral("CURR_YEAR"), FilterOp::Eq, m_context.yearValue()},
                       {QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, m_context.identValue()}});
-    result.open();
     mainExp.open();
     orgExp.open();
     requireSameColumns(orgExp, org);
-    requireSameColumns(mainExp, result);
 
     Transaction tx(exp);
+    // The report rows are copied by the engine from the working database,
+    // attached to the export connection once its transaction has begun, so
+    // that the transaction only reads it.
+    sqlite3* db = exp.handle();
+    const char* working = sqlite3_db_filename(m_dm.ADOConnection.handle(), "main");
+    {
+        const sql::StmtPtr attach = sql::prepare(db, QStringLiteral("ATTACH DATABASE ?1 AS work"));
+        sql::bind(db, attach.get(), 1, QString::fromUtf8(working ? working : ""));
+        sql::step(db, attach.get());
+    }
+    const QStringList workColumns = columnsOf(db, QStringLiteral("work"), mainExp.tableName());
+    if (workColumns.size() != mainExp.fieldCount()) {
+        throw AppError(
+            QStringLiteral("Таблица \"%1\" файла \"%2\" не совпадает по составу столбцов с рабочей "
+                           "базой данных.")
+                .arg(mainExp.tableName(), Exporter::templateName()));
+    }
+
     // The title-block row from the second column on; the first is the key.
     orgExp.append();
     for (int i = 1; i < orgExp.fieldCount(); ++i) {
@@ -152,34 +183,24 @@ void Exporter::fillExportDatabase(const QString& file) {
     }
     orgExp.post();
 
-    // Every report row of the year, without the working key: one prepared
-    // statement for all rows, each value converted as the export column
-    // takes it.
-    const int key = result.fieldIndex(QStringLiteral("Код"));
-    QList<int> copiedColumns;
-    QStringList names;
-    QStringList marks;
-    for (int i = 0; i < mainExp.fieldCount(); ++i) {
-        if (i != key) {
-            copiedColumns << i;
-            names << sql::quoted(mainExp.fieldDef(i).name);
-            marks << QStringLiteral("?%1").arg(copiedColumns.size());
+    // Every report row of the year in the stored order, column by column by
+    // position, without the working key: one statement for all rows.
+    QStringList into;
+    QStringList from;
+    for (int i = 0; i < workColumns.size(); ++i) {
+        if (workColumns.at(i).compare(QStringLiteral("Код"), Qt::CaseInsensitive) != 0) {
+            into << sql::quoted(mainExp.fieldDef(i).name);
+            from << sql::quoted(workColumns.at(i));
         }
     }
-    sqlite3* db = exp.handle();
-    const sql::StmtPtr insert =
-        sql::prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(sql::quoted(mainExp.tableName()), names.join(QLatin1Char(',')),
-                                  marks.join(QLatin1Char(','))));
-    for (int row = 0; row < result.recordCount(); ++row) {
-        sqlite3_reset(insert.get());
-        for (int n = 0; n < copiedColumns.size(); ++n) {
-            const int i = copiedColumns.at(n);
-            sql::bind(db, insert.get(), n + 1,
-                      field::convert(mainExp.fieldDef(i), copied(result.rowValue(row, i))));
-        }
-        sql::step(db, insert.get());
-    }
+    const sql::StmtPtr copy = sql::prepare(
+        db,
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM work.%1 WHERE \"CURR_YEAR\" = ?1 AND "
+                       "\"ORG_IDENTIF\" = ?2 ORDER BY rowid")
+            .arg(sql::quoted(mainExp.tableName()), into.join(QLatin1Char(',')), from.join(QLatin1Char(','))));
+    sql::bind(db, copy.get(), 1, m_context.yearValue());
+    sql::bind(db, copy.get(), 2, m_context.identValue());
+    sql::step(db, copy.get());
     tx.commit();
     session.close();
 }
