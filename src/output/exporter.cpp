@@ -151,6 +151,16 @@ void Exporter::fillExportDatabase(const QString& file) {
     ExportSession session(m_dm);
     exp.setConnectionString(TDM::exportConnectionString(native(file)));
     exp.open();
+    // The intermediate database lives only until it is packed: its writes
+    // need not wait for the disk, and its rollback journal stays in memory
+    // (a failed export still rolls back; a crash leaves a file that the
+    // next export replaces).
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA synchronous=OFF"), QStringLiteral("PRAGMA journal_mode=MEMORY")}) {
+        const sql::StmtPtr st = sql::prepare(exp.handle(), pragma);
+        while (sql::step(exp.handle(), st.get())) {
+        }
+    }
     result.setFilter({{QStringLiteral("CURR_YEAR"), FilterOp::Eq, m_context.yearValue()},
                       {QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, m_context.identValue()}});
     mainExp.open();
