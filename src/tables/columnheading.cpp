@@ -163,9 +163,9 @@ ColumnHeading::Measure ColumnHeading::measure(const Box& b, int width) const {
 
 void ColumnHeading::invalidate() {
     m_dirty = true;
-    // Laid out before the first show (polish) or when asked for; once shown,
-    // the changes of one pass of the event loop are laid out together.
-    if (testAttribute(Qt::WA_WState_Polished) && !m_layoutPosted) {
+    // Laid out when first shown or when asked for; once shown, the changes
+    // of one pass of the event loop are laid out together.
+    if (isVisible() && !m_layoutPosted) {
         m_layoutPosted = true;
         QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     }
@@ -181,7 +181,9 @@ bool ColumnHeading::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) {
         m_layoutPosted = false;
         ensureLaidOut();
-    } else if (event->type() == QEvent::Polish) {
+    } else if (event->type() == QEvent::Show) {
+        // A heading on a page not shown yet is laid out when the page first
+        // shows.
         ensureLaidOut();
     }
     return QWidget::event(event);

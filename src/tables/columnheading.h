@@ -56,7 +56,7 @@ public:
 
     // Recomputes the level heights from the texts and the column widths.
     // Adding boxes and resizing columns only mark the heading for it: it is
-    // laid out once before it is shown, once per pass of the event loop
+    // laid out once when it is first shown, once per pass of the event loop
     // afterwards, or when one of the measures above is asked for.
     void relayout();
 
