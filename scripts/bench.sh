@@ -15,6 +15,8 @@
 # Each benchmark runs in five repetitions, interleaved at random so that
 # both sides of a ratio see the same machine load; the ratios use medians.
 # Extra arguments go to the benchmark (e.g. --benchmark_filter=StartUp).
+# TAVREL_BENCH_NO_DEPS=1 skips the package check (no root needed); JOBS sets
+# the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${TAVREL_BENCH_NO_DEPS:-}" ]; then
