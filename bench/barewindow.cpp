@@ -1,17 +1,37 @@
 // The yardstick of the start-up figure: a bare Qt Widgets window of the
-// main window's size, shown and left at once when TAVREL_QUIT_AFTER_SHOW is
-// set, as the program does.
+// main window's size, shown, and left right after its first paint when
+// TAVREL_QUIT_AFTER_SHOW is set, as the program does.
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+class QuitAfterPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(904, 540);
-    window.show();
+    QuitAfterPaint quit;
     if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        window.installEventFilter(&quit);
     }
+    window.show();
     return app.exec();
 }

@@ -14,7 +14,7 @@ namespace benchdb {
 namespace {
 
 // Bump when the generated contents change, so that old files are rebuilt.
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 struct Db {
     explicit Db(const QString& path) {
@@ -76,10 +76,12 @@ void generate(const QString& path, int respondents) {
         "INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF, COL1, COL2, COL3) "
         "SELECT TBL, INDX, STR_TXT, STR, STR_B, ?1, ?2, ((?3 + coalesce(STR, 0) * 17) % 10000) / 100.0, "
         "((?3 * 7 + coalesce(STR, 0)) % 1000) / 10.0, NULL FROM templateTable");
+    // Every tenth respondent (seed / 11 is the respondent) reports every
+    // substance of the dictionary, the others a few.
     Statement table3(db,
                      "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_TXT, INDX, COL1) "
                      "SELECT ?1, ?2, 3, CODE, NAME_S, INDX, (?3 % 1000) / 10.0 FROM addTable "
-                     "WHERE ADDN=1 AND INDX % 34 = ?3 % 34");
+                     "WHERE ADDN=1 AND ((?3 / 11) % 10 = 0 OR INDX % 34 = ?3 % 34)");
     Statement table6(db,
                      "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, STR_TXT, COL1, COL2) "
                      "VALUES (?1, ?2, 6, 1000000 + ?3 % 8999999, '1', 'Отходы производства', 1.5, 0.25)");

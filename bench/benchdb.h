@@ -12,7 +12,8 @@ QString ident(int respondent);
 
 // The path of a database with `respondents` respondents and a report for
 // every year 2020 to 2030 (the template rows plus rows of Tables 3, 6 and
-// 7, with values). Made when missing or older than the reference database.
+// 7, with values; every tenth respondent, the first among them, has a full
+// Table 3 of about 100 rows). Made when missing or older than the reference database.
 QString prepare(int respondents);
 
 }  // namespace benchdb

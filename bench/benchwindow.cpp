@@ -1,6 +1,11 @@
 #include "benchwindow.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 #include <stdexcept>
 
 #include "app/tfmain.h"
@@ -12,6 +17,39 @@ namespace benchwindow {
 ScriptedMessages& messages() {
     static ScriptedMessages sink;
     return sink;
+}
+
+class PaintWatch::Filter : public QObject {
+public:
+    explicit Filter(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    ~Filter() override {
+        if (widget) {
+            widget->removeEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget && event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return false;
+    }
+    QPointer<QWidget> widget;
+    bool painted = false;
+};
+
+PaintWatch::PaintWatch(QWidget* widget) : m_filter(std::make_unique<Filter>(widget)) {}
+
+PaintWatch::~PaintWatch() = default;
+
+bool PaintWatch::wait(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_filter->painted && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The rest of the same repaint (the other widgets of the window) and its
+    // flush to the screen.
+    QCoreApplication::processEvents();
+    return m_filter->painted;
 }
 
 Window::Window(const QString& folder) {
@@ -31,6 +69,14 @@ Window::Window(const QString& folder) {
 Window::~Window() {
     m_main.reset();
     m_dm.reset();
+}
+
+void Window::show() {
+    PaintWatch painted(m_main.get());
+    m_main->show();
+    if (!painted.wait(10000)) {
+        throw std::runtime_error("the main window was not painted");
+    }
 }
 
 void Window::openReport(const QString& ident, const QString& year) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
 class ScriptedMessages;
 class TDM;
 class TfMain;
@@ -27,6 +28,9 @@ public:
     TDM& dm() { return *m_dm; }
     TfMain& main() { return *m_main; }
 
+    // Shows the window on the screen and waits until it is painted.
+    void show();
+
     // Fixes the report context to the respondent (added to the register when
     // missing) and the year, seeds the year's rows when they are missing and
     // opens the views: the state a save of the title block leaves.
@@ -35,6 +39,23 @@ public:
 private:
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TfMain> m_main;
+};
+
+// Runs the event loop until the widget has been painted after this call
+// (what the user sees has reached the screen); false after the timeout.
+// Starts watching at once, so call it right before the action whose
+// repaint is waited for, and wait() after it.
+class PaintWatch {
+public:
+    explicit PaintWatch(QWidget* widget);
+    ~PaintWatch();
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    bool wait(int timeoutMs = 5000);
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> m_filter;
 };
 
 }  // namespace benchwindow

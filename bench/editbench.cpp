@@ -1,7 +1,8 @@
 // A finished cell edit of Table 1 as the grid makes it: the typed text
 // posted through the grid's model, then the queued edit-done notice, on
 // which the page derives graph 6 of the row and re-reads and stores the two
-// totals of row 101 and colours the header.
+// totals of row 101 and colours the header, and the repaint of the grid on
+// the shown window.
 //
 // The window works on the benchmark database itself (a link to it in a
 // temporary folder), on a report the view benchmarks do not read: the last
@@ -43,6 +44,7 @@ public:
             throw std::runtime_error("cannot link the benchmark database");
         }
         m_window = std::make_unique<benchwindow::Window>(m_dir.path());
+        m_window->show();
         m_window->openReport(m_ident, kYear);
         DBGrid& grid = *m_window->main().table1().Tbl1Grid;
         m_cell = grid.gridModel().index(kRow, kColumn);
@@ -55,17 +57,21 @@ public:
         }
     }
 
-    // Types the text into the cell and lets the queued notice run; false
-    // when the edit was refused or did not finish.
+    // Types the text into the cell, lets the queued notice run and waits for
+    // the grid's repaint; false when the edit was refused (a message box) or
+    // did not finish.
     bool edit(const QString& text) {
         const int before = m_done;
-        if (!m_window->main().table1().Tbl1Grid->gridModel().setData(m_cell, text, Qt::EditRole)) {
+        const int shown = benchwindow::messages().count();
+        DBGrid& grid = *m_window->main().table1().Tbl1Grid;
+        benchwindow::PaintWatch painted(grid.viewport());
+        if (!grid.gridModel().setData(m_cell, text, Qt::EditRole)) {
             return false;
         }
         for (int i = 0; i < 100 && m_done == before; ++i) {
             QCoreApplication::processEvents();
         }
-        return m_done != before && benchwindow::messages().count() == 0;
+        return m_done != before && painted.wait() && benchwindow::messages().count() == shown;
     }
     const QString& original() const { return m_original; }
 

@@ -1,13 +1,18 @@
 // A whole export as "Выгрузить отчет" makes it after the gate: the template
 // copied, the export database filled, the archive packed and the success
 // message shown, for a report with many added rows; and, as its floor, the
-// copy of the template file alone.
+// two steps no filling can save: the copy of the template file, and the
+// same finished export database written into the same AES archive (taken
+// out of the first export's archive with 7-Zip).
 //
 // The window works on a fresh copy of the working database in a temporary
 // folder that is also the program's folder of the export.
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +22,9 @@
 #include "benchcases.h"
 #include "benchwindow.h"
 #include "output/exporter.h"
+#include "output/exportsettings.h"
 #include "output/printpage.h"
+#include "output/ziparchiver.h"
 #include "scriptedmessages.h"
 #include "store/tdm.h"
 
@@ -27,7 +34,7 @@ namespace {
 
 const QString kIdent = QStringLiteral("1000000000420001");
 const QString kYear = QStringLiteral("2025");
-constexpr int kTable3Rows = 200;
+constexpr int kTable3Rows = 2000;
 constexpr int kTable6Rows = 100;
 constexpr int kTable7Rows = 20;
 
@@ -56,11 +63,19 @@ public:
         exporter().setProgramDir(m_dir.path());
         exporter().setToday(QDate(2026, 3, 31));
         benchwindow::messages().clear();
+        if (!run() || !extractFinished()) {
+            throw std::runtime_error("the first export did not give its database");
+        }
     }
 
     Exporter& exporter() { return m_window->main().print().exporter(); }
     QString templatePath() const { return m_dir.filePath(Exporter::templateName()); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The export database as the first export packed it.
+    QString finishedPath() {
+        return m_dir.filePath(QStringLiteral("finished/") + base() + QStringLiteral(".accdb"));
+    }
+    QString base() { return exporter().currentBaseName(); }
 
     // One export; false unless it wrote the archive and said so.
     bool run() {
@@ -72,10 +87,25 @@ public:
         } catch (const std::exception&) {
             return false;
         }
-        return written && m.count() == 1 && m.last().caption == QStringLiteral("Операция завершена");
+        const bool told = m.count() == 1 && m.last().caption == QStringLiteral("Операция завершена");
+        // The success message must not stay in the sink that the other
+        // benchmarks read.
+        m.clear();
+        return written && told;
     }
 
 private:
+    bool extractFinished() {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("7z"),
+                {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-p") + exportPassword(),
+                 QStringLiteral("-o") + m_dir.filePath(QStringLiteral("finished")),
+                 m_dir.filePath(base() + QStringLiteral(".zip"))});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+               QFile::exists(finishedPath());
+    }
+
     // Rows of Tables 3, 6 and 7 with values, as their pages add them; the
     // dictionaries are shorter than the tables, so their entries repeat.
     void addRows() {
@@ -153,6 +183,29 @@ void copyTemplate(benchmark::State& state) {
     for (auto _ : state) {
         if (!QFile::copy(source, target) || !QFile::remove(target)) {
             state.SkipWithError("cannot copy the template");
+            break;
+        }
+    }
+}
+
+void archiveFinished(benchmark::State& state) {
+    ExportSession& s = session();
+    const QString folder = QFileInfo(s.finishedPath()).absolutePath();
+    const QString target = s.path(QStringLiteral("floor.zip"));
+    for (auto _ : state) {
+        try {
+            // The settings of the export's own archive.
+            ZipArchiver zip;
+            zip.setFileName(target);
+            zip.setPassword(exportPassword());
+            zip.setEncryption(ZipArchiver::Encryption::Aes128);
+            zip.setCompressionLevel(ZipArchiver::MaxCompression);
+            zip.openCreate();
+            zip.setBaseDir(folder);
+            zip.addFiles(s.finishedPath());
+            zip.close();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             break;
         }
     }

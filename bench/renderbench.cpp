@@ -1,7 +1,8 @@
-// The whole printed report of a report with 200 Table 3 rows and 100 Table 6
-// rows laid out and written to a PDF file, beside the title page alone.
-// Both figures are per page, so their ratio tells how the cost of a page
-// grows with the report.
+// The whole printed report laid out and written to a PDF file, for a report
+// of about 20 pages (200 Table 3 rows, 100 Table 6 rows) and one of about
+// 200 pages (fifteen times the rows), beside the title page alone: the title
+// page is the fixed cost, the rest divided by the other pages the cost of
+// a page.
 
 #include <QTemporaryDir>
 #include <memory>
@@ -43,7 +44,7 @@ std::shared_ptr<MemoryRowSource> rows(int count, int firstCode, const QString& c
     return s;
 }
 
-Report1Sources sources() {
+Report1Sources sources(int scale) {
     Report1Sources s;
     s.respondent = std::make_shared<MemoryRowSource>(
         QStringList{QStringLiteral("ORG_NAME"), QStringLiteral("SUB_ORG_NAME"), QStringLiteral("EMAIL"),
@@ -55,16 +56,17 @@ Report1Sources sources() {
                              QStringLiteral("Директор"), QStringLiteral("И.И. Иванов")}});
     s.tables[0] = rows(9, 101, QStringLiteral("Загрязняющее вещество"));
     s.tables[1] = rows(5, 126, QStringLiteral("Справочный показатель"));
-    s.tables[2] = rows(200, 1000, QStringLiteral("Вещество по справочнику"));
+    s.tables[2] = rows(200 * scale, 1000, QStringLiteral("Вещество по справочнику"));
     s.tables[3] = rows(2, 401, QStringLiteral("Источники"));
     s.tables[4] = rows(9, 501, QStringLiteral("Топливо"), true);
-    s.tables[5] = rows(100, 1000000, QStringLiteral("Отходы производства"), true);
+    s.tables[5] = rows(100 * scale, 1000000, QStringLiteral("Отходы производства"), true);
     s.tables[6] = rows(8, 702, QStringLiteral("Группа мероприятий"));
     return s;
 }
 
 struct RenderSession {
-    RenderSession() : whole(makeReport1(sources())), title(makeReport1(sources())) {
+    RenderSession()
+        : whole(makeReport1(sources(1))), large(makeReport1(sources(15))), title(makeReport1(sources(1))) {
         if (!dir.isValid()) {
             throw std::runtime_error("no temporary folder");
         }
@@ -73,11 +75,13 @@ struct RenderSession {
                                  QStringLiteral("г. Минск"), QStringLiteral("Петрова А.А., 8017 0000000"),
                                  QStringLiteral("31 марта 2026 г.")};
         setRunTimeTexts(whole, texts);
+        setRunTimeTexts(large, texts);
         setRunTimeTexts(title, texts);
         title.sections.resize(1);
     }
     QTemporaryDir dir;
     rpt::Report whole;
+    rpt::Report large;
     rpt::Report title;
 };
 
@@ -102,16 +106,17 @@ void render(benchmark::State& state, const rpt::Report& report) {
 
 }  // namespace
 
-void renderWholeReport(benchmark::State& state) {
-    render(state, session().whole);
+void renderWholeReport(benchmark::State& state, bool large) {
+    render(state, large ? session().large : session().whole);
 }
 
 void renderTitlePage(benchmark::State& state) {
     render(state, session().title);
 }
 
-int renderedPages(bool whole) {
-    return rpt::layoutReport(whole ? session().whole : session().title).pageCount();
+int renderedPages(int report) {
+    const RenderSession& s = session();
+    return rpt::layoutReport(report == 0 ? s.title : report == 1 ? s.whole : s.large).pageCount();
 }
 
 }  // namespace benchcases

@@ -1,8 +1,13 @@
-// Benchmark: opening the seven report views of one report, moving through
-// them and one finished cell edit of Table 1, each at 10 and at 10,000
-// respondents (eleven years each), side by side; one whole export against
-// the copy of its template; and start-up to the main window shown against a
-// bare Qt window. Prints both figures of each pair and their ratio.
+// Benchmark, as the user meets the program on a real X server with the
+// window shown: opening the seven report views of one report and moving
+// through them, one finished cell edit of Table 1, choosing a respondent,
+// opening the respondent list and saving a new respondent, each at 10 and
+// at 10,000 respondents (eleven years each), side by side; one whole export
+// against its floor (the template copy and the archive of the finished
+// database); start-up to the main window painted, with an empty register
+// and with 10,000 respondents, against a bare Qt window; and the printed
+// report of about 20 and 200 pages against its title page. Prints both
+// figures of each pair, their ratio and its target.
 //
 //   build/x64/bin/tavrel_bench [--benchmark_repetitions=N ...]
 
@@ -16,6 +21,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -85,17 +92,21 @@ void walkSevenViews(benchmark::State& state, int respondents) {
     }
 }
 
-// Process start to the window shown: the program leaves its message loop
-// right after showing its window (TAVREL_QUIT_AFTER_SHOW).
-void startUp(benchmark::State& state, const QString& program) {
+// Process start to the main window painted on the screen: the program
+// leaves its message loop right after the first paint of its window
+// (TAVREL_QUIT_AFTER_SHOW). The working database is a copy of the given one
+// in a fresh folder, or a link to it when it is large.
+void startUp(benchmark::State& state, const QString& program, const QString& database, bool link) {
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(TAVREL_BENCH_WORK_DB), dir.filePath(QStringLiteral("tavrel.accdb")));
-    QFile(dir.filePath(QStringLiteral("tavrel.accdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString work = dir.filePath(QStringLiteral("tavrel.accdb"));
+    if (link) {
+        QFile::link(database, work);
+    } else {
+        QFile::copy(database, work);
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVREL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
     const QString exe = QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
     for (auto _ : state) {
         QProcess p;
@@ -153,20 +164,54 @@ private:
     std::map<std::string, std::vector<double>> m_runs;
 };
 
-void printRatio(const Collector& c, const char* what, const std::string& base, const std::string& measured,
-                const char* baseLabel, const char* measuredLabel, double unit, const char* unitName,
-                double target) {
-    const double b = c.seconds(base);
+int g_targets = 0;
+int g_met = 0;
+
+// One line: both figures and their ratio, and with a target whether the
+// ratio stays within it.
+void printRatio(const Collector& c, const char* what, const std::vector<std::string>& base,
+                const std::string& measured, const char* baseLabel, const char* measuredLabel, double unit,
+                const char* unitName, double target) {
+    double b = 0;
+    for (const std::string& name : base) {
+        const double s = c.seconds(name);
+        if (s <= 0) {
+            return;
+        }
+        b += s;
+    }
     const double m = c.seconds(measured);
     if (b <= 0 || m <= 0) {
         return;
     }
-    std::printf("%s: %s %.1f %s, %s %.1f %s, ratio %.2f", what, baseLabel, b * unit, unitName, measuredLabel,
+    std::printf("%s: %s %.2f %s, %s %.2f %s, ratio %.2f", what, baseLabel, b * unit, unitName, measuredLabel,
                 m * unit, unitName, m / b);
     if (target > 0) {
-        std::printf(" (target: within %.0f, %s)", target, m / b <= target ? "met" : "NOT met");
+        ++g_targets;
+        const bool met = m / b <= target;
+        g_met += met ? 1 : 0;
+        std::printf(" (target <= %.1f: %s)", target, met ? "met" : "NOT met");
     }
     std::printf("\n");
+}
+
+void printRatio(const Collector& c, const char* what, const std::string& base, const std::string& measured,
+                const char* baseLabel, const char* measuredLabel, double unit, const char* unitName,
+                double target) {
+    printRatio(c, what, std::vector<std::string>{base}, measured, baseLabel, measuredLabel, unit, unitName,
+               target);
+}
+
+// A benchmark of the window at a register size, in real time.
+template <typename F>
+void registerPair(const char* name, F function, std::string names[2]) {
+    const int sizes[2] = {kSmall, kLarge};
+    for (int i = 0; i < 2; ++i) {
+        names[i] = std::string(name) + "/respondents:" + std::to_string(sizes[i]);
+        benchmark::RegisterBenchmark(names[i].c_str(), function, sizes[i])
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
 }
 
 }  // namespace
@@ -186,37 +231,51 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(open10k.c_str(), openSevenViews, kLarge)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(walk10.c_str(), walkSevenViews, kSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(walk10k.c_str(), walkSevenViews, kLarge)->Unit(benchmark::kMicrosecond);
-    const std::string edit10 = "EditTable1Cell/respondents:10";
-    const std::string edit10k = "EditTable1Cell/respondents:10000";
-    benchmark::RegisterBenchmark(edit10.c_str(), benchcases::editTable1Cell, kSmall)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(edit10k.c_str(), benchcases::editTable1Cell, kLarge)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+    std::string edit[2], choose[2], list[2], save[2];
+    registerPair("EditTable1Cell", benchcases::editTable1Cell, edit);
+    registerPair("ChooseRespondent", benchcases::chooseRespondent, choose);
+    registerPair("OpenRespondentList", benchcases::openRespondentList, list);
+    registerPair("SaveNewRespondent", benchcases::saveNewRespondent, save);
     const std::string copy = "Export/template_copy";
+    const std::string archive = "Export/archive_finished";
     const std::string exported = "Export/whole";
     benchmark::RegisterBenchmark(copy.c_str(), benchcases::copyTemplate)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(archive.c_str(), benchcases::archiveFinished)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(exported.c_str(), benchcases::exportReport)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     const std::string titlePage = "Render/title_page";
-    const std::string wholeReport = "Render/whole_report";
+    const std::string report20 = "Render/report_of_20_pages";
+    const std::string report200 = "Render/report_of_200_pages";
     benchmark::RegisterBenchmark(titlePage.c_str(), benchcases::renderTitlePage)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(wholeReport.c_str(), benchcases::renderWholeReport)
+    benchmark::RegisterBenchmark(report20.c_str(), benchcases::renderWholeReport, false)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(report200.c_str(), benchcases::renderWholeReport, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    const QString emptyRegister = QStringLiteral(TAVREL_BENCH_WORK_DB);
+    const QString largeRegister = benchdb::prepare(kLarge);
     const std::string bare = "StartUp/barewindow";
-    const std::string client = "StartUp/TavrelClient";
-    benchmark::RegisterBenchmark(bare.c_str(), startUp, QStringLiteral("barewindow"))
+    const std::string clientEmpty = "StartUp/TavrelClient/respondents:0";
+    const std::string clientLarge = "StartUp/TavrelClient/respondents:10000";
+    benchmark::RegisterBenchmark(bare.c_str(), startUp, QStringLiteral("barewindow"), emptyRegister, false)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(20);
-    benchmark::RegisterBenchmark(client.c_str(), startUp, QStringLiteral("TavrelClient"))
+    benchmark::RegisterBenchmark(clientEmpty.c_str(), startUp, QStringLiteral("TavrelClient"), emptyRegister,
+                                 false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(20);
+    benchmark::RegisterBenchmark(clientLarge.c_str(), startUp, QStringLiteral("TavrelClient"), largeRegister,
+                                 true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(20);
@@ -225,6 +284,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     benchcases::releaseEditWindows();
+    benchcases::releaseRegisterWindows();
     benchcases::releaseExportWindow();
 
     std::printf("\n");
@@ -232,22 +292,34 @@ int main(int argc, char** argv) {
                "10,000 respondents", 1e6, "us", 3);
     printRatio(collector, "moving through them", walk10, walk10k, "10 respondents", "10,000 respondents", 1e6,
                "us", 3);
-    printRatio(collector, "one finished cell edit of Table 1", edit10, edit10k, "10 respondents",
-               "10,000 respondents", 1e6, "us", 3);
-    printRatio(collector, "one whole export (200 + 100 + 20 added rows)", copy, exported,
-               "copying the template alone", "the export", 1e6, "us", 0);
+    printRatio(collector, "choosing a respondent (repaint included)", choose[0], choose[1], "10 respondents",
+               "10,000 respondents", 1e3, "ms", 2);
+    printRatio(collector, "opening the respondent list (painted)", list[0], list[1], "10 respondents",
+               "10,000 respondents", 1e3, "ms", 2);
+    printRatio(collector, "saving a new respondent (Table 1 painted)", save[0], save[1], "10 respondents",
+               "10,000 respondents", 1e3, "ms", 2);
+    printRatio(collector, "one finished cell edit of Table 1 (repaint included)", edit[0], edit[1],
+               "10 respondents", "10,000 respondents", 1e3, "ms", 1.5);
+    printRatio(collector, "export of a report with 2,000 Table 3 rows", {copy, archive}, exported,
+               "floor (template copy + archive of the finished database)", "the export", 1e3, "ms", 1.5);
+    printRatio(collector, "start-up to the main window painted, empty register", bare, clientEmpty,
+               "bare Qt window", "TavrelClient", 1e3, "ms", 1.5);
+    printRatio(collector, "start-up to the main window painted, 10,000 respondents", bare, clientLarge,
+               "bare Qt window", "TavrelClient", 1e3, "ms", 2);
     {
         const double title = collector.seconds(titlePage);
-        const double whole = collector.seconds(wholeReport);
-        const int pages = benchcases::renderedPages(true);
-        if (title > 0 && whole > 0 && pages > 0) {
-            std::printf(
-                "the whole report to PDF (200 Table 3 rows, 100 Table 6 rows): title page alone %.1f ms, "
-                "whole report %.1f ms for %d pages, ratio per page %.2f\n",
-                title * 1e3, whole * 1e3, pages, (whole / pages) / title);
+        const std::string names[2] = {report20, report200};
+        for (int i = 0; i < 2; ++i) {
+            const double whole = collector.seconds(names[i]);
+            const int pages = benchcases::renderedPages(i + 1);
+            if (title > 0 && whole > 0 && pages > 1) {
+                std::printf(
+                    "the printed report to PDF, %d pages: fixed cost (title page alone) %.1f ms, whole "
+                    "report %.1f ms, %.2f ms per further page\n",
+                    pages, title * 1e3, whole * 1e3, (whole - title) / (pages - 1) * 1e3);
+            }
         }
     }
-    printRatio(collector, "start-up to the window shown", bare, client, "bare Qt window", "TavrelClient", 1e3,
-               "ms", 0);
+    std::printf("targets met: %d of %d\n", g_met, g_targets);
     return 0;
 }

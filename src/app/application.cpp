@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
@@ -29,22 +30,32 @@ public:
     }
 };
 
+// Leaves the message loop once the window it watches has been painted (the
+// rest of that paint and its flush to the screen run first).
+class QuitAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+
 }  // namespace
 
 void applyFont() {
-    const QStringList families = QFontDatabase::families();
-    QString family = QStringLiteral("Tahoma");
-    if (!families.contains(family)) {
-        // Liberation Sans runs about as wide as Tahoma; with the wider
-        // DejaVu Sans the nine tabs no longer fit the window.
-        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
-            if (families.contains(f)) {
-                family = f;
-                break;
-            }
-        }
-    }
-    QFont font(family);
+    // Tahoma where installed; otherwise Liberation Sans, which runs about as
+    // wide (with the wider DejaVu Sans the nine tabs no longer fit the
+    // window). The font machinery picks the first family it has, without
+    // the whole font database being listed here.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
@@ -73,11 +84,12 @@ int runTavrelClient(int argc, char** argv) {
         window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                                screen->availableGeometry()));
     }
-    window.show();
-    // Start-up measurement (the benchmark): leave the message loop as soon
-    // as the window is up, without the closing question.
+    // Start-up measurement (the benchmark): leave the message loop right
+    // after the window's first paint, without the closing question.
+    QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        window.installEventFilter(&quit);
     }
+    window.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QMetaObject>
+#include <QStringListModel>
 
 CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {}
 
@@ -16,6 +17,15 @@ void CloseUpComboBox::showPopup() {
         m_container->installEventFilter(this);
     }
     m_open = m_container->isVisible();
+}
+
+void CloseUpComboBox::setItems(const QStringList& items) {
+    auto* list = qobject_cast<QStringListModel*>(model());
+    if (!list) {
+        list = new QStringListModel(this);
+        setModel(list);
+    }
+    list->setStringList(items);
 }
 
 void CloseUpComboBox::hidePopup() {

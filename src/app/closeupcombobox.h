@@ -14,6 +14,10 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // Replaces every item by the texts, in one step: a long list is handed
+    // to the combo box without an insertion notice per item.
+    void setItems(const QStringList& items);
+
     bool popupOpen() const { return m_open; }
 
 Q_SIGNALS:

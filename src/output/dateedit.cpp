@@ -1,6 +1,7 @@
 #include "output/dateedit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,9 +11,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "app/lazyicon.h"
 
 namespace {
 
@@ -51,7 +55,13 @@ protected:
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99.99.9999; "));
-    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    // The arrow is looked up in the style when the box is first drawn.
+    const QPointer<DateEdit> self(this);
+    QAction* drop = addAction(lazyIcon([self] {
+                                  const QStyle* s = self ? self->style() : QApplication::style();
+                                  return s->standardIcon(QStyle::SP_ArrowDown);
+                              }),
+                              QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("DateEditDropDown"));
     drop->setToolTip(QStringLiteral("Календарь (Alt+Стрелка вниз)"));
     connect(drop, &QAction::triggered, this, &DateEdit::showCalendar);

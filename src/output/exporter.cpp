@@ -13,6 +13,7 @@
 #include "output/exportsettings.h"
 #include "output/ziparchiver.h"
 #include "store/apperror.h"
+#include "store/sqlite.h"
 #include "store/tdm.h"
 
 namespace {
@@ -145,6 +146,22 @@ QString Exporter::copyTemplate(const QString& source, const QString& dir, const 
     return file;
 }
 
+namespace {
+
+// The columns of a table of a database of the connection, in their order.
+QStringList columnsOf(sqlite3* db, const QString& schema, const QString& table) {
+    const sql::StmtPtr st = sql::prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2)"));
+    sql::bind(db, st.get(), 1, table);
+    sql::bind(db, st.get(), 2, schema);
+    QStringList names;
+    while (sql::step(db, st.get())) {
+        names << sql::column(st.get(), 0).toString();
+    }
+    return names;
+}
+
+}  // namespace
+
 void Exporter::fillExportDatabase(const QString& file) {
     Connection& exp = m_dm.ADOConnectionExp;
     Dataset& org = m_dm.orgTable;
@@ -155,15 +172,41 @@ void Exporter::fillExportDatabase(const QString& file) {
     ExportSession session(m_dm);
     exp.setConnectionString(TDM::exportConnectionString(native(file)));
     exp.open();
+    // The intermediate database lives only until it is packed: its writes
+    // need not wait for the disk, and its rollback journal stays in memory
+    // (a failed export still rolls back; a crash leaves a file that the
+    // next export replaces).
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA synchronous=OFF"), QStringLiteral("PRAGMA journal_mode=MEMORY")}) {
+        const sql::StmtPtr st = sql::prepare(exp.handle(), pragma);
+        while (sql::step(exp.handle(), st.get())) {
+        }
+    }
     result.setFilter({{QStringLiteral("CURR_YEAR"), FilterOp::Eq, m_context.yearValue()},
                       {QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, m_context.identValue()}});
-    result.open();
     mainExp.open();
     orgExp.open();
     requireSameColumns(orgExp, org);
-    requireSameColumns(mainExp, result);
 
     Transaction tx(exp);
+    // The report rows are copied by the engine from the working database,
+    // attached to the export connection once its transaction has begun, so
+    // that the transaction only reads it.
+    sqlite3* db = exp.handle();
+    const char* working = sqlite3_db_filename(m_dm.ADOConnection.handle(), "main");
+    {
+        const sql::StmtPtr attach = sql::prepare(db, QStringLiteral("ATTACH DATABASE ?1 AS work"));
+        sql::bind(db, attach.get(), 1, QString::fromUtf8(working ? working : ""));
+        sql::step(db, attach.get());
+    }
+    const QStringList workColumns = columnsOf(db, QStringLiteral("work"), mainExp.tableName());
+    if (workColumns.size() != mainExp.fieldCount()) {
+        throw AppError(
+            QStringLiteral("Таблица \"%1\" файла \"%2\" не совпадает по составу столбцов с рабочей "
+                           "базой данных.")
+                .arg(mainExp.tableName(), Exporter::templateName()));
+    }
+
     // The title-block row from the second column on; the first is the key.
     orgExp.append();
     for (int i = 1; i < orgExp.fieldCount(); ++i) {
@@ -171,17 +214,24 @@ void Exporter::fillExportDatabase(const QString& file) {
     }
     orgExp.post();
 
-    // Every report row of the year, without the working key.
-    const int key = result.fieldIndex(QStringLiteral("Код"));
-    for (result.first(); !result.eof(); result.next()) {
-        mainExp.append();
-        for (int i = 0; i < mainExp.fieldCount(); ++i) {
-            if (i != key) {
-                mainExp.setValue(mainExp.fieldDef(i).name, copied(result.rowValue(result.recNo(), i)));
-            }
+    // Every report row of the year in the stored order, column by column by
+    // position, without the working key: one statement for all rows.
+    QStringList into;
+    QStringList from;
+    for (int i = 0; i < workColumns.size(); ++i) {
+        if (workColumns.at(i).compare(QStringLiteral("Код"), Qt::CaseInsensitive) != 0) {
+            into << sql::quoted(mainExp.fieldDef(i).name);
+            from << sql::quoted(workColumns.at(i));
         }
-        mainExp.post();
     }
+    const sql::StmtPtr copy = sql::prepare(
+        db,
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM work.%1 WHERE \"CURR_YEAR\" = ?1 AND "
+                       "\"ORG_IDENTIF\" = ?2 ORDER BY rowid")
+            .arg(sql::quoted(mainExp.tableName()), into.join(QLatin1Char(',')), from.join(QLatin1Char(','))));
+    sql::bind(db, copy.get(), 1, m_context.yearValue());
+    sql::bind(db, copy.get(), 2, m_context.identValue());
+    sql::step(db, copy.get());
     tx.commit();
     session.close();
 }

@@ -1,15 +1,18 @@
 #include "output/printpage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
 #include "app/errorhandler.h"
+#include "app/lazyicon.h"
 #include "app/messages.h"
 #include "app/textlimits.h"
 #include "app/tfmain.h"
@@ -60,8 +63,13 @@ QFrame* divider(QFrame::Shape shape, const char* name, QWidget* parent) {
     return f;
 }
 
+// Looked up in the icon theme when the button is first drawn.
 QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w) {
-    return QIcon::fromTheme(QString::fromLatin1(name), w->style()->standardIcon(fallback));
+    const QPointer<const QWidget> widget(w);
+    return lazyIcon([name, fallback, widget] {
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
+#include "store/sqlite.h"
 #include "store/tdm.h"
 
 namespace {
@@ -30,22 +31,29 @@ void selectByText(QComboBox* combo, const QString& text) {
 }  // namespace
 
 void RespondentPage::FillOrgCombo() {
-    Dataset& org = dm().orgTable;
+    // Only the columns the selector shows, read in the register's stored
+    // order straight from the engine (no row copies in between), and handed
+    // to the list in one piece.
+    sqlite3* db = dm().ADOConnection.handle();
+    const sql::StmtPtr st = sql::prepare(
+        db, QStringLiteral("SELECT ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME FROM orgTable ORDER BY rowid"));
+    auto text = [&st](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column)),
+                                 sqlite3_column_bytes(st.get(), column));
+    };
     QStringList& slots = main().identSlots;
-    org.first();
-    OrgCombo->clear();
-    OrgCombo->addItem(kNewRespondentItem);
     slots = QStringList{QString()};
-    while (!org.eof()) {
-        slots << org.value(QStringLiteral("ORG_IDENTIF")).toString();
-        QString text = org.value(QStringLiteral("ORG_NAME")).toString();
-        const QString sub = org.value(QStringLiteral("SUB_ORG_NAME")).toString();
+    QStringList items{kNewRespondentItem};
+    while (sql::step(db, st.get())) {
+        slots << text(0);
+        QString item = text(1);
+        const QString sub = text(2);
         if (!sub.isEmpty()) {
-            text += QStringLiteral(" - ") + sub;
+            item += QStringLiteral(" - ") + sub;
         }
-        OrgCombo->addItem(text);
-        org.next();
+        items << item;
     }
+    OrgCombo->setItems(items);
     OrgCombo->setCurrentIndex(-1);
 }
 
@@ -132,9 +140,16 @@ void RespondentPage::loadPrintFields() {
 
 QString RespondentPage::savedYearsText(const QString& ident) {
     Query& q = dm().ADOQuery;
+    // The years of the whole table in ascending order, one seek each in the
+    // report index (year first), and of those the years that have a row of
+    // the respondent, one seek each again: the register's size does not
+    // count.
     q.open(QStringLiteral(
-               "SELECT DISTINCT CURR_YEAR FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR IS NOT NULL "
-               "ORDER BY CURR_YEAR"),
+               "WITH RECURSIVE years(y) AS (SELECT min(CURR_YEAR) FROM mainTable UNION ALL "
+               "SELECT (SELECT min(CURR_YEAR) FROM mainTable WHERE CURR_YEAR > years.y) FROM years "
+               "WHERE y IS NOT NULL) "
+               "SELECT y FROM years WHERE y IS NOT NULL AND EXISTS "
+               "(SELECT 1 FROM mainTable WHERE CURR_YEAR = years.y AND ORG_IDENTIF = :id) ORDER BY y"),
            {{":id", ident}});
     QStringList years;
     for (q.first(); !q.eof(); q.next()) {

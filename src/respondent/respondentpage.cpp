@@ -1,6 +1,7 @@
 #include "respondent/respondentpage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,6 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -46,6 +50,29 @@ QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
+// A style whose combo boxes open their list below the box with a fixed
+// number of rows that scroll, as a drop-down list does, instead of a popup
+// as tall and as wide as all of its items (which measures every item each
+// time it opens). It lives as long as the application.
+QStyle* dropDownListStyle() {
+    class DropDownList : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            if (hint == SH_ComboBox_Popup) {
+                return 0;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownList;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 // The box takes the digits 0 to 9 only, typed or pasted; a paste holding
 // anything else is refused as a whole.
 
@@ -59,6 +86,15 @@ RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sh
 void RespondentPage::buildControls() {
     QWidget* p = &sheet();
     OrgCombo = named(new CloseUpComboBox(p), "OrgCombo");
+    // The register may hold thousands of respondents: the box is as wide as
+    // its place in the form, not as its longest item, and the list measures
+    // one item for all.
+    OrgCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OrgCombo->setMinimumContentsLength(40);
+    OrgCombo->setStyle(dropDownListStyle());
+    if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
+        list->setUniformItemSizes(true);
+    }
     cbYear = named(new QComboBox(p), "cbYear");
     for (int y = 2020; y <= 2030; ++y) {
         cbYear->addItem(QString::number(y));

@@ -139,8 +139,6 @@ void RespondentPage::Button1Click() {
         try {
             org.cancel();
             if (isNew) {
-                org.setFiltered(false);
-                org.refresh();
                 FillOrgCombo();
                 OrgCombo->setCurrentIndex(before.orgItem);
                 m_loadedItem = before.orgItem;
@@ -170,7 +168,9 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     TfMain& m = main();
     Dataset& org = dm().orgTable;
     if (isNew) {
-        org.setFiltered(false);
+        // The view is narrowed to the new identifier at once: it then holds
+        // only the row appended here, and the register is not read.
+        org.setFiltered(true);
         org.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
         org.append();
     } else {
@@ -208,6 +208,5 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
         OrgCombo->setCurrentIndex(OrgCombo->count() - 1);
         m_loadedItem = OrgCombo->currentIndex();
     }
-    // For a new respondent this applies the filter set above.
     org.setFiltered(true);
 }

@@ -83,8 +83,11 @@ TDM::TDM(QObject* parent)
     Table6.setOrder(QStringLiteral("STR"));
     Table7.setOrder(QStringLiteral("STR_B"), true);
 
-    // Register: every column by name; filtering on with an empty filter.
+    // Register: every column by name; filtering on. It stands on no row
+    // until a respondent is chosen or saved, so that opening it does not
+    // read the whole register (the selector reads what it shows itself).
     orgTable.setFiltered(true);
+    orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, QVariant()}});
     templateTable.setFiltered(false);
     add1Table.setFilter({{QStringLiteral("ADDN"), FilterOp::Eq, 1}});
     add2Table.setFilter({{QStringLiteral("ADDN"), FilterOp::Eq, 2}});

@@ -1,5 +1,6 @@
 #include "tables/columnheading.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -15,6 +16,11 @@ constexpr int kMinPixels = 7;
 
 constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
+const QRegularExpression& blanks() {
+    static const QRegularExpression re(QStringLiteral("\\s+"));
+    return re;
+}
+
 }  // namespace
 
 QString ColumnHeading::lines(const QString& text) {
@@ -26,8 +32,8 @@ QString ColumnHeading::lines(const QString& text) {
 ColumnHeading::ColumnHeading(QTableView& grid, QWidget* parent) : QWidget(parent), m_grid(grid) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     QHeaderView* h = grid.horizontalHeader();
-    connect(h, &QHeaderView::sectionResized, this, [this] { relayout(); });
-    connect(h, &QHeaderView::sectionCountChanged, this, [this] { relayout(); });
+    connect(h, &QHeaderView::sectionResized, this, [this] { invalidate(); });
+    connect(h, &QHeaderView::sectionCountChanged, this, [this] { invalidate(); });
     connect(h, &QHeaderView::geometriesChanged, this, [this] { update(); });
     connect(grid.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
     grid.installEventFilter(this);
@@ -37,7 +43,7 @@ ColumnHeading::ColumnHeading(QTableView& grid, QWidget* parent) : QWidget(parent
 int ColumnHeading::addBox(int firstColumn, int lastColumn, int firstLevel, int lastLevel, const QString& text,
                           bool bold) {
     m_boxes.append(Box{firstColumn, lastColumn, firstLevel, lastLevel, text, bold});
-    relayout();
+    invalidate();
     return int(m_boxes.size()) - 1;
 }
 
@@ -45,7 +51,7 @@ void ColumnHeading::addLabelRow(int level, const QStringList& labels, int firstC
     for (int i = 0; i < labels.size(); ++i) {
         m_boxes.append(Box{firstColumn + i, firstColumn + i, level, level, labels.at(i), false});
     }
-    relayout();
+    invalidate();
 }
 
 int ColumnHeading::findBox(const QString& text) const {
@@ -68,7 +74,23 @@ int ColumnHeading::columnRight(int column) const {
     return columnLeft(column) + m_grid.columnWidth(column);
 }
 
+int ColumnHeading::levelCount() const {
+    ensureLaidOut();
+    return int(m_levelHeights.size());
+}
+
+int ColumnHeading::levelHeight(int level) const {
+    ensureLaidOut();
+    return m_levelHeights.at(level);
+}
+
+QFont ColumnHeading::boxFont(int index) const {
+    ensureLaidOut();
+    return index >= 0 && index < m_measures.size() ? m_measures.at(index).font : font();
+}
+
 int ColumnHeading::levelTop(int level) const {
+    ensureLaidOut();
     int y = 0;
     for (int l = 0; l < level && l < m_levelHeights.size(); ++l) {
         y += m_levelHeights.at(l);
@@ -107,8 +129,7 @@ int ColumnHeading::spanWidth(const Box& b) const {
 QFont ColumnHeading::boxFont(const Box& b, int width) const {
     QFont f = font();
     f.setBold(b.bold);
-    const QStringList words =
-        lines(b.text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words = lines(b.text).split(blanks(), Qt::SkipEmptyParts);
     const int room = width - 2 * kPadX;
     int pixels = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
     while (pixels > kMinPixels) {
@@ -129,14 +150,58 @@ QFont ColumnHeading::boxFont(const Box& b, int width) const {
     return f;
 }
 
-int ColumnHeading::textHeight(const Box& b, int width) const {
-    const QFontMetrics fm(boxFont(b, width));
+ColumnHeading::Measure ColumnHeading::measure(const Box& b, int width) const {
+    Measure m;
+    m.width = width;
+    m.font = boxFont(b, width);
+    const QFontMetrics fm(m.font);
     const QRect r =
         fm.boundingRect(QRect(0, 0, qMax(1, width - 2 * kPadX), 100000), kTextFlags, lines(b.text));
-    return r.height() + 2 * kPadY;
+    m.height = r.height() + 2 * kPadY;
+    return m;
+}
+
+void ColumnHeading::invalidate() {
+    m_dirty = true;
+    // Laid out when first shown or when asked for; once shown, the changes
+    // of one pass of the event loop are laid out together.
+    if (isVisible() && !m_layoutPosted) {
+        m_layoutPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+void ColumnHeading::ensureLaidOut() const {
+    if (m_dirty) {
+        const_cast<ColumnHeading*>(this)->relayout();
+    }
+}
+
+bool ColumnHeading::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        m_layoutPosted = false;
+        ensureLaidOut();
+    } else if (event->type() == QEvent::Show) {
+        // A heading on a page not shown yet is laid out when the page first
+        // shows.
+        ensureLaidOut();
+    }
+    return QWidget::event(event);
 }
 
 void ColumnHeading::relayout() {
+    m_dirty = false;
+    // A box keeps its measures while its width and the font stay.
+    if (m_measures.size() != m_boxes.size()) {
+        m_measures.resize(m_boxes.size());
+    }
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const int width = spanWidth(m_boxes.at(i));
+        Measure& m = m_measures[i];
+        if (m.height < 0 || m.width != width) {
+            m = measure(m_boxes.at(i), width);
+        }
+    }
     int levels = 0;
     for (const Box& b : m_boxes) {
         levels = qMax(levels, b.lastLevel + 1);
@@ -144,28 +209,26 @@ void ColumnHeading::relayout() {
     QVector<int> heights(levels, 0);
     // Boxes on one level first, then the extra height that boxes spanning
     // several levels need goes to their last level.
-    for (const Box& b : m_boxes) {
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const Box& b = m_boxes.at(i);
         if (b.firstLevel == b.lastLevel) {
-            heights[b.firstLevel] = qMax(heights[b.firstLevel], textHeight(b, spanWidth(b)));
+            heights[b.firstLevel] = qMax(heights[b.firstLevel], m_measures.at(i).height);
         }
     }
-    for (const Box& b : m_boxes) {
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const Box& b = m_boxes.at(i);
         if (b.firstLevel != b.lastLevel) {
             int have = 0;
             for (int l = b.firstLevel; l <= b.lastLevel; ++l) {
                 have += heights[l];
             }
-            const int need = textHeight(b, spanWidth(b));
+            const int need = m_measures.at(i).height;
             if (need > have) {
                 heights[b.lastLevel] += need - have;
             }
         }
     }
     m_levelHeights = heights;
-    m_fonts.clear();
-    for (const Box& b : m_boxes) {
-        m_fonts << boxFont(b, spanWidth(b));
-    }
     int total = 0;
     for (int h : heights) {
         total += h;
@@ -175,6 +238,7 @@ void ColumnHeading::relayout() {
 }
 
 void ColumnHeading::paintEvent(QPaintEvent*) {
+    ensureLaidOut();
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     // Only the part above the grid's visible columns is drawn.
@@ -199,7 +263,9 @@ bool ColumnHeading::eventFilter(QObject* watched, QEvent* event) {
 
 void ColumnHeading::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        relayout();
+        // Every box is measured again in the new font.
+        m_measures.clear();
+        invalidate();
     }
     QWidget::changeEvent(event);
 }

@@ -39,8 +39,8 @@ public:
     const Box& box(int index) const { return m_boxes.at(index); }
     // Box of the given text, line breaks written "\r\n" or "\n"; -1 when none.
     int findBox(const QString& text) const;
-    int levelCount() const { return int(m_levelHeights.size()); }
-    int levelHeight(int level) const { return m_levelHeights.at(level); }
+    int levelCount() const;
+    int levelHeight(int level) const;
 
     // Where a grid column lies in this widget's coordinates.
     int columnLeft(int column) const;
@@ -51,24 +51,37 @@ public:
     // The frame of a box: its span moved onto the grid's lines.
     QRect boxRect(int index) const;
     // The font a box's text is drawn in, and the room it has inside the frame.
-    QFont boxFont(int index) const { return m_fonts.value(index, font()); }
+    QFont boxFont(int index) const;
     QRect textRect(int index) const;
 
     // Recomputes the level heights from the texts and the column widths.
+    // Adding boxes and resizing columns only mark the heading for it: it is
+    // laid out once when it is first shown, once per pass of the event loop
+    // afterwards, or when one of the measures above is asked for.
     void relayout();
 
     // A text written with "\r\n" line breaks as a label shows it.
     static QString lines(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // What a box needs at a width: its font and its height.
+    struct Measure {
+        int width = -1;
+        int height = -1;
+        QFont font;
+    };
+
+    void invalidate();
+    void ensureLaidOut() const;
     int levelTop(int level) const;
     int spanWidth(const Box& b) const;
-    int textHeight(const Box& b, int width) const;
+    Measure measure(const Box& b, int width) const;
     // The widget's font, made smaller while a word of the box is wider
     // than the box.
     QFont boxFont(const Box& b, int width) const;
@@ -76,5 +89,7 @@ private:
     QTableView& m_grid;
     QVector<Box> m_boxes;
     QVector<int> m_levelHeights;
-    QVector<QFont> m_fonts;  // per box, set by relayout()
+    QVector<Measure> m_measures;  // per box, kept by relayout()
+    bool m_dirty = false;
+    bool m_layoutPosted = false;
 };
