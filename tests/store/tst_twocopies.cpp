@@ -122,6 +122,7 @@ private Q_SLOTS:
         PeerDb a(m_dir->workDb());
         a.exec("INSERT INTO orgTable (ID, ORG_IDENTIF, ORG_NAME) VALUES (1, '1234567890120001', 'Первый')");
         Dataset& org = m_b->orgTable;
+        org.setFiltered(false);  // the whole register, as the view once stood
         org.open();
         QCOMPARE(org.recordCount(), 1);
         a.exec(
