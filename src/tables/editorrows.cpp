@@ -1,8 +1,10 @@
 #include "tables/editorrows.h"
 
+#include "app/reportcontext.h"
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/dataset.h"
+#include "store/query.h"
 
 namespace editorrows {
 
@@ -34,6 +36,27 @@ void refuseAddedElsewhere(const QString& inTable, const QString& next) {
                                   "другая программа).\r\nСтрока не добавлена, таблица перечитана из базы "
                                   "данных. ") +
                    next);
+}
+
+void refuseIfInReport(Query& query, const ReportContext& context, int table, CodeColumn column,
+                      const QVariant& code, const QString& inTable, const QString& next) {
+    const QString text =
+        column == CodeColumn::Str
+            ? QStringLiteral(
+                  "SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND "
+                  "TBL = :t AND STR = :code")
+            : QStringLiteral(
+                  "SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND "
+                  "TBL = :t AND STR_B = :code");
+    const int listed =
+        query
+            .scalar(
+                text,
+                {{":y", context.yearValue()}, {":id", context.identValue()}, {":t", table}, {":code", code}})
+            .toInt();
+    if (listed > 0) {
+        refuseAddedElsewhere(inTable, next);
+    }
 }
 
 }  // namespace editorrows

@@ -10,9 +10,12 @@
 // again.
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class Connection;
+class Query;
+struct ReportContext;
 
 namespace editorrows {
 
@@ -29,5 +32,13 @@ void requireOne(int changed);
 // report: the page's own text that the row is in the table, what happened
 // and what the user can do next.
 [[noreturn]] void refuseAddedElsewhere(const QString& inTable, const QString& next);
+
+// The column that names a row of its table: the row code or the code text.
+enum class CodeColumn { Str, StrB };
+
+// Inside the add's transaction: refuses it (refuseAddedElsewhere) when the
+// file already holds a row of that code in the table of the report.
+void refuseIfInReport(Query& query, const ReportContext& context, int table, CodeColumn column,
+                      const QVariant& code, const QString& inTable, const QString& next);
 
 }  // namespace editorrows

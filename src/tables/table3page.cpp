@@ -235,16 +235,9 @@ void Table3Page::AddSaveTbl3LineClick() {
         [&] {
             q.close();
             if (adding) {
-                const int listed =
-                    q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = "
-                                            ":y AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
-                             {{":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}})
-                        .toInt();
-                if (listed > 0) {
-                    editorrows::refuseAddedElsewhere(
-                        kListed, QStringLiteral("Чтобы записать в нее введенное значение, нажмите "
-                                                "\"Сохранить\"."));
-                }
+                editorrows::refuseIfInReport(
+                    q, ctx, 3, editorrows::CodeColumn::Str, code, kListed,
+                    QStringLiteral("Чтобы записать в нее введенное значение, нажмите \"Сохранить\"."));
                 q.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, COL1, CURR_YEAR, "
                                       "ORG_IDENTIF) VALUES (3, :indx, :name, :code, :value, :y, :id)"),
                        {{":indx", dict.value(QStringLiteral("INDX"))},

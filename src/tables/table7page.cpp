@@ -257,16 +257,9 @@ void Table7Page::AddSaveTbl7LineClick() {
         [&] {
             q.close();
             if (adding) {
-                const int listed =
-                    q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND "
-                                            "ORG_IDENTIF = :id AND TBL = 7 AND STR_B = :code"),
-                             {{":y", ctx.yearValue()}, {":id", ctx.identValue()}, {":code", code}})
-                        .toInt();
-                if (listed > 0) {
-                    editorrows::refuseAddedElsewhere(kListed,
-                                                     QStringLiteral("Чтобы записать в нее введенные "
-                                                                    "значения, нажмите \"Сохранить\"."));
-                }
+                editorrows::refuseIfInReport(
+                    q, ctx, 7, editorrows::CodeColumn::StrB, code, kListed,
+                    QStringLiteral("Чтобы записать в нее введенные значения, нажмите \"Сохранить\"."));
                 q.exec(
                     QStringLiteral(
                         "INSERT INTO mainTable (TBL, STR_TXT, STR_B, COL1, COL2, COL3, COL4, CURR_YEAR, "
