@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "store/numbertext.h"
+
 namespace {
 
 constexpr int kDecimals = 3;
@@ -141,7 +143,7 @@ QString formatPlain(const QVariant& value) {
     }
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(*v, 'g', 15);
+    return numbertext::show(*v, locale);
 }
 
 QString yearLine(const QString& reportYear) {

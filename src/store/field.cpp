@@ -159,7 +159,7 @@ QString displayText(const FieldDef& f, const QVariant& value) {
     }
     switch (f.type) {
         case FieldType::Float:
-            return userLocale().toString(value.toDouble(), 'g', 15);
+            return numbertext::show(value.toDouble(), userLocale());
         case FieldType::DateTime:
             return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
         default:

@@ -1,6 +1,8 @@
 #include "store/numbertext.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "store/apperror.h"
@@ -104,6 +106,34 @@ double read(const QString& text, const QString& column, Syntax syntax) {
                            .arg(capitalised(column), text));
     }
     return *v == 0 ? 0.0 : *v;  // no negative zero
+}
+
+QString show(double value, const QLocale& locale) {
+    if (!std::isfinite(value)) {
+        return locale.toString(value);
+    }
+    if (value == 0.0) {
+        return locale.toString(0);
+    }
+    constexpr int kDigits = 16;
+    int exponent = int(std::floor(std::log10(std::fabs(value))));
+    // log10 rounds up just below a power of ten (999999999999.9999 gives 12).
+    if (std::fabs(value) < std::pow(10.0, exponent)) {
+        --exponent;
+    }
+    const int decimals = std::clamp(kDigits - 1 - exponent, 0, 24);
+    QString text = locale.toString(value, 'f', decimals);
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        const QString zero = locale.zeroDigit();
+        while (text.endsWith(zero)) {
+            text.chop(zero.size());
+        }
+        if (text.endsWith(point)) {
+            text.chop(point.size());
+        }
+    }
+    return text;
 }
 
 }  // namespace numbertext

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class QLocale;
+
 namespace numbertext {
 
 // Every typed value is smaller than this in magnitude.
@@ -30,5 +32,12 @@ std::optional<double> parse(const QString& text, Syntax syntax);
 // parse(), then the limit: throws AppError naming the column (columnWords)
 // for a text that is no number or a value of kLimit or more in magnitude.
 double read(const QString& text, const QString& column, Syntax syntax);
+
+// A stored number as the user reads it: fixed notation, never an exponent,
+// with the locale's decimal mark and as many decimals as the value has
+// within the sixteen significant digits a value of the report may need
+// (999999999999.9999); trailing zeros dropped. Group separators follow the
+// locale's number options.
+QString show(double value, const QLocale& locale);
 
 }  // namespace numbertext

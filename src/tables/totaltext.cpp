@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "store/numbertext.h"
+
 namespace {
 
 QLocale ungroupedLocale() {
@@ -37,7 +39,7 @@ QString storedTotalText(const QVariant& stored) {
     bool ok = false;
     const double value = stored.isNull() ? 0.0 : stored.toDouble(&ok);
     if (ok) {
-        number = ungroupedLocale().toString(value, 'g', 15);
+        number = numbertext::show(value, ungroupedLocale());
     }
     return QLatin1Char(' ') + number + QLatin1Char(' ');
 }

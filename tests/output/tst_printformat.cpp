@@ -102,6 +102,9 @@ private Q_SLOTS:
         QTest::newRow("ru no group separator") << "ru_RU" << QVariant(150000000.0) << "150000000";
         QTest::newRow("ru binary noise") << "ru_RU" << QVariant(0.1 + 0.2) << "0,3";
         QTest::newRow("ru all decimals") << "ru_RU" << QVariant(1.23456) << "1,23456";
+        QTest::newRow("ru small, no exponent") << "ru_RU" << QVariant(0.00005) << "0,00005";
+        QTest::newRow("ru negative small") << "ru_RU" << QVariant(-0.0004) << "-0,0004";
+        QTest::newRow("ru largest") << "ru_RU" << QVariant(999999999999.9999) << "999999999999,9999";
         QTest::newRow("en half") << "en_US" << QVariant(0.5) << "0.5";
         QTest::newRow("C whole") << "C" << QVariant(1234.0) << "1234";
     }

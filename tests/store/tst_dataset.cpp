@@ -592,6 +592,11 @@ private Q_SLOTS:
         t.post();
         QCOMPARE(t.value(QStringLiteral("COL1")), QVariant(12.5));
         QCOMPARE(t.text(QStringLiteral("COL1")), QStringLiteral("12,5"));
+        // A small value reads as typed, never in exponent form.
+        t.edit();
+        t.setValue(QStringLiteral("COL1"), QStringLiteral("0,00005"));
+        t.post();
+        QCOMPARE(t.text(QStringLiteral("COL1")), QStringLiteral("0,00005"));
         t.edit();
         QVERIFY_THROWS_EXCEPTION(AppError, t.setValue(QStringLiteral("COL1"), QStringLiteral("1 234,5")));
         t.cancel();

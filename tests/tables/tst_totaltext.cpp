@@ -46,7 +46,8 @@ private Q_SLOTS:
         QTest::newRow("ru null") << "ru_RU" << QVariant() << "  ";
         QTest::newRow("ru no group separator") << "ru_RU" << QVariant(1234567.1234) << " 1234567,1234 ";
         QTest::newRow("ru 15 significant digits") << "ru_RU" << QVariant(0.1 + 0.2) << " 0,3 ";
-        QTest::newRow("ru exponent") << "ru_RU" << QVariant(1e20) << " 1E+20 ";
+        QTest::newRow("ru small, no exponent") << "ru_RU" << QVariant(0.00001) << " 0,00001 ";
+        QTest::newRow("ru large, no exponent") << "ru_RU" << QVariant(1e20) << " 100000000000000000000 ";
         QTest::newRow("en value") << "en_US" << QVariant(1.734) << " 1.734 ";
         QTest::newRow("C value") << "C" << QVariant(1234567.5) << " 1234567.5 ";
     }
