@@ -1,6 +1,7 @@
 #include "tables/dbgrid.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -8,10 +9,19 @@
 #include "store/dataset.h"
 #include "store/datasource.h"
 
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        const auto aligned = Qt::Alignment::fromInt(index.data(Qt::TextAlignmentRole).toInt());
+        line->setAlignment((aligned & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
+}
+
 DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
     : QTableView(parent), m_model(new DatasetModel(source.dataset(), this)) {
     setObjectName(objectName);
     setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
     setWordWrap(true);
     setTextElideMode(Qt::ElideNone);
     verticalHeader()->hide();

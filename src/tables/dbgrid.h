@@ -4,11 +4,20 @@
 // view's scroll handlers). Rows are counted as the report grids count them:
 // grid row 0 is the header row, data rows start at 1.
 
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "tables/datasetmodel.h"
 
 class DataSource;
+
+// The grids' cell delegate: the in-place editor takes its column's
+// alignment, so that a number is typed where it stands.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+};
 
 class DBGrid : public QTableView {
     Q_OBJECT

@@ -23,14 +23,14 @@ namespace {
 
 // Marks the current row in the active-row colour and draws no selection;
 // the focused cell may be drawn in the selection colour.
-class FixedGridDelegate : public QStyledItemDelegate {
+class FixedGridDelegate : public GridDelegate {
 public:
     FixedGridDelegate(DBGrid& grid, bool focusSelected)
-        : QStyledItemDelegate(&grid), m_grid(grid), m_focusSelected(focusSelected) {}
+        : GridDelegate(&grid), m_grid(grid), m_focusSelected(focusSelected) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_Selected;
         const QModelIndex current = m_grid.currentIndex();
         if (!current.isValid() || current.row() != index.row()) {

@@ -246,6 +246,19 @@ private Q_SLOTS:
         QCOMPARE(cell, shown);
     }
 
+    // Numbers are typed where they stand: the in-place editor takes its
+    // column's alignment.
+    void editorTakesTheColumnsAlignment() {
+        const QModelIndex i = model().index(1, 2);
+        grid().setCurrentIndex(i);
+        grid().edit(i);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::focusWidget() != editor);
+    }
+
     void fixedAndReadOnlyColumnsAreNotEditable() {
         QVERIFY(!(model().flags(model().index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(!(model().flags(model().index(0, 1)) & Qt::ItemIsEditable));
