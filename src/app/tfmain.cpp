@@ -325,17 +325,17 @@ void TfMain::openReportContext() {
         DM.reportView(t).close();
     }
     DM.Table2.open();
-    table2().Tbl2Grid->fitRowsToContents(true);
+    table2().Tbl2Grid->keepRowsFitted(true);
     DM.Table3.open();
     DM.Table4.open();
     DM.Table5.open();
-    table5().Tbl5Grid->fitRowsToContents(true);
+    table5().Tbl5Grid->keepRowsFitted(true);
     DM.Table6.open();
     table6().Tbl6Grid->setDefaultRowHeight(22);
-    table6().Tbl6Grid->fitRowsToContents(false);
+    table6().Tbl6Grid->keepRowsFitted(false);
     DM.Table7.open();
     table7().Tbl7Grid->setDefaultRowHeight(22);
-    table7().Tbl7Grid->fitRowsToContents(false);
+    table7().Tbl7Grid->keepRowsFitted(false);
 
     setPageLock(1);
     PageControl->setActivePage(TabSheet1);

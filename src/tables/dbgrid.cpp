@@ -38,7 +38,12 @@ DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
     connect(m_model, &DatasetModel::editCellDone, this,
             [this](int column, int row) { Q_EMIT editCellDone(column, row + 1); });
     connect(&source.dataset(), &Dataset::currentRowChanged, this, &DBGrid::followDataset);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(dataset().recNo()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        followDataset(dataset().recNo());
+        if (m_keepFitted) {
+            fitRowsToContents(m_fitHeader);
+        }
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 // While the view reads its rows again (its cursor is not on a
@@ -122,6 +127,12 @@ void DBGrid::fitRowsToContents(bool includeHeader) {
         }
         h->setFixedHeight(qMax(height, 10));
     }
+}
+
+void DBGrid::keepRowsFitted(bool includeHeader) {
+    m_keepFitted = true;
+    m_fitHeader = includeHeader;
+    fitRowsToContents(includeHeader);
 }
 
 void DBGrid::selectRow1(int gridRow) {

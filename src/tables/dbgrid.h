@@ -35,6 +35,9 @@ public:
     void setDefaultRowHeight(int pixels);
     // Fits every data row (and, when asked, the header row) to its text.
     void fitRowsToContents(bool includeHeader);
+    // Fits the rows again each time the view reads its rows anew (opened
+    // again, refreshed), so that fitted rows never fall back to one line.
+    void keepRowsFitted(bool includeHeader);
 
     // Moves the grid (and so the view) to a data row, 1-based.
     void selectRow1(int gridRow);
@@ -70,5 +73,7 @@ private:
 
     DatasetModel* m_model;
     bool m_syncing = false;
+    bool m_keepFitted = false;
+    bool m_fitHeader = false;
     bool m_wheelMovesRow = false;
 };

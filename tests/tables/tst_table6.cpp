@@ -388,6 +388,26 @@ private Q_SLOTS:
         QCOMPARE(f.dm().Table6.state(), DatasetState::Browse);
     }
 
+    // The views are closed and opened again around the print page: the
+    // multi-line rows are fitted again, not left at one line.
+    void rowHeightsSurviveThePrintPage() {
+        MainFixture f;
+        f.openReport();
+        Table6Page& p = f.main().table6();
+        vt::enterPage(f, f.main().TabSheet6);
+        add(p, {QStringLiteral("А\nБ\nВ"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
+                QString()});
+        const int fitted = p.Tbl6Grid->rowHeight(0);
+        QVERIFY(fitted > 22);
+        vt::enterPage(f, f.main().TabSheetPrint);
+        vt::enterPage(f, f.main().TabSheet6);
+        QCOMPARE(p.Tbl6Grid->rowHeight(0), fitted);
+        vt::enterPage(f, f.main().TabSheetPrint);
+        vt::enterPage(f, f.main().TabSheet1);
+        vt::enterPage(f, f.main().TabSheet6);
+        QCOMPARE(p.Tbl6Grid->rowHeight(0), fitted);
+    }
+
     void deleteTakesTheCurrentRowOfTable6Only() {
         MainFixture f;
         f.openReport();
