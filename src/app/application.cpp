@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/cliprint.h"
+#include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
@@ -62,6 +63,9 @@ int runTavrelClient(int argc, char** argv) {
     applyFont();
     if (commandLine) {
         return cliprint::run(QCoreApplication::arguments());
+    }
+    if (!enterWorkingFolder()) {
+        return 1;
     }
 
     TDM dm;
