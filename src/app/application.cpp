@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/cliprint.h"
+#include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
@@ -73,6 +74,9 @@ int runTavrelClient(int argc, char** argv) {
     applyFont();
     if (commandLine) {
         return cliprint::run(QCoreApplication::arguments());
+    }
+    if (!enterWorkingFolder()) {
+        return 1;
     }
 
     TDM dm;

@@ -77,6 +77,19 @@ QString Exporter::programDir() const {
     return dir;
 }
 
+QString Exporter::outputDir() const {
+    const QString program = programDir();
+    QTemporaryFile probe(program + QStringLiteral("write-probe.XXXXXX"));
+    if (probe.open()) {
+        return program;
+    }
+    QString dir = QFileInfo(m_dm.ADOConnection.fileName()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/'))) {
+        dir += QLatin1Char('/');
+    }
+    return dir;
+}
+
 QDate Exporter::today() const {
     return m_today.isValid() ? m_today : QDate::currentDate();
 }
@@ -90,13 +103,13 @@ QString Exporter::currentBaseName() const {
 }
 
 bool Exporter::exportReport() {
-    const QString dir = programDir();
     const QString base = currentBaseName();
-    const QString source = dir + templateName();
+    const QString source = programDir() + templateName();
     if (!QFileInfo(source).isFile()) {
         ShowErrorBox(QStringLiteral("Файл \"emptyForm.accdb\" не найден. Продолжение невозможно."));
         return false;
     }
+    const QString dir = outputDir();
     const QString file = copyTemplate(source, dir, base);
     fillExportDatabase(file);
     if (m_beforeArchive) {
@@ -237,7 +250,7 @@ void Exporter::fillExportDatabase(const QString& file) {
 }
 
 bool Exporter::ZipFile(const QString& fName, const QString& database) {
-    const QString dir = programDir();
+    const QString dir = QFileInfo(database).absolutePath() + QLatin1Char('/');
     try {
         ZipArchiver zip;
         zip.setFileName(dir + fName + QStringLiteral(".zip"));

@@ -2,7 +2,8 @@
 // The export package: the respondent's row and every report row of the year
 // copied into a copy of the template "emptyForm.accdb", packed into
 // "<identifier>_<date>.zip" (one entry, deflate 9, WinZip AES-128 under the
-// export password) in the program's folder.
+// export password) in the program's folder, or, when that folder takes no
+// file (an installed program), in the folder of the working database.
 //
 //   Exporter& e = printPage.exporter();
 //   e.exportReport();      // after the gate; true when the archive was written
@@ -35,6 +36,10 @@ public:
     // Another folder for the template and the output (empty: the program's
     // own folder again).
     void setProgramDir(const QString& dir) { m_programDir = dir; }
+    // Where the package is written, with a trailing "/": the program's
+    // folder when a file can be created there (tried, not judged by the
+    // permission bits), else the folder of the working database.
+    QString outputDir() const;
 
     // The day the base name carries; the local date unless one was set.
     QDate today() const;
@@ -56,8 +61,8 @@ public:
     // Everything after the gate: base name, template copy, export database,
     // archive, success message. True when the archive was written.
     bool exportReport();
-    // Packs the export database into <folder>/<fName>.zip as its one entry
-    // "<fName>.accdb" and deletes the database. Shows its own error box on
+    // Packs the export database into <its folder>/<fName>.zip as its one
+    // entry "<fName>.accdb" and deletes the database. Shows its own error box on
     // failure; true when written.
     bool ZipFile(const QString& fName, const QString& database);
 

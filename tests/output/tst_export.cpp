@@ -503,43 +503,85 @@ private Q_SLOTS:
         QCOMPARE(filesIn(x.f.dir().path()).size(), 4);  // no temporary file left
     }
 
-    // The export database cannot be made (the program's folder is
-    // write-protected): the export stops with its reason and does not fill
-    // a file left from before.
+    // The export database cannot be made (neither the program's folder nor
+    // the folder of the working database takes a file): the export stops
+    // with its reason and does not fill a file left from before.
     void failedCopyStops_data() {
         QTest::addColumn<bool>("stale");
-        QTest::newRow("write-protected folder") << false;
+        QTest::newRow("write-protected folders") << false;
         QTest::newRow("stale file in a write-protected folder") << true;
     }
     void failedCopyStops() {
         QFETCH(bool, stale);
         ExportFixture x;
         x.fillReport();
+        const QString work = x.f.dir().path();
         const QString prog = x.f.dir().file(QStringLiteral("prog"));
         QVERIFY(QDir().mkdir(prog));
         QVERIFY(QFile::copy(x.path(Exporter::templateName()), prog + QStringLiteral("/emptyForm.accdb")));
-        const QString staleFile = prog + QLatin1Char('/') + kBase + QStringLiteral(".accdb");
+        const QString staleFile = x.path(kBase + QStringLiteral(".accdb"));
         if (stale) {
             QVERIFY(QFile::copy(x.path(Exporter::templateName()), staleFile));
         }
         x.exporter().setProgramDir(prog);
         const QByteArray staleBytes = readFile(staleFile);
-        const ReadOnlyFolder lock(prog);
-        if (lock.writable()) {
+        const ReadOnlyFolder progLock(prog);
+        const ReadOnlyFolder workLock(work);
+        if (progLock.writable() || workLock.writable()) {
             QSKIP("the folder cannot be made unwritable for this user");
         }
         const QStringList before = filesIn(prog);
+        const QStringList beforeWork = filesIn(work);
 
         QVERIFY(!guarded([&] { x.exporter().exportReport(); }));
 
         QCOMPARE(x.f.messages().count(), 1);
         const QString text = x.f.messages().last().text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(prog)) &&
+        QVERIFY2(text.contains(QDir::toNativeSeparators(work)) &&
                      text.endsWith(QStringLiteral("Продолжение невозможно.")),
                  qPrintable(text));
         QCOMPARE(filesIn(prog), before);
+        QCOMPARE(filesIn(work), beforeWork);
         QCOMPARE(readFile(staleFile), staleBytes);
         QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+    }
+
+    // An installed program's folder takes no file: the template is read
+    // there, the package goes to the folder of the working database, and
+    // the message names the file where it really is.
+    void readOnlyProgramFolderExportsBesideTheWorkingDatabase() {
+        if (!have7z()) {
+            QSKIP("7z (p7zip-full) is not installed");
+        }
+        ExportFixture x;
+        x.fillReport();
+        const QString work = x.f.dir().path();
+        const QString prog = x.f.dir().file(QStringLiteral("prog"));
+        QVERIFY(QDir().mkdir(prog));
+        QVERIFY(QFile::rename(x.path(Exporter::templateName()), prog + QStringLiteral("/emptyForm.accdb")));
+        x.exporter().setProgramDir(prog);
+        const QStringList rows = x.workingRows();
+        const ReadOnlyFolder lock(prog);
+        if (lock.writable()) {
+            QSKIP("the folder cannot be made unwritable for this user");
+        }
+
+        bool written = false;
+        QVERIFY(guarded([&] { written = x.exporter().exportReport(); }));
+        QVERIFY(written);
+
+        QCOMPARE(x.f.messages().texts(),
+                 QStringList{QStringLiteral("Операция завершена|") + successText(work, kBase)});
+        QCOMPARE(filesIn(prog), QStringList{QStringLiteral("emptyForm.accdb")});
+        QCOMPARE(filesIn(work), QStringList({kBase + QStringLiteral(".zip"), QStringLiteral("prog"),
+                                             QStringLiteral("tavrel.accdb")}));
+        const QString entry = kBase + QStringLiteral(".accdb");
+        QCOMPARE(entriesOf(x.zip()), QStringList{entry});
+        const QString db = extract(x.zip(), kDefaultPassword, work, entry);
+        QVERIFY(!db.isEmpty());
+        QCOMPARE(
+            sqliteRows(db, QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns)),
+            rows);
     }
 
     // A file or folder under the package's entry name, left from before, is
