@@ -3,13 +3,25 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QMetaObject>
+#include <QScreen>
 #include <QStringListModel>
+#include <QStyle>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// How many of the longest texts are measured when the list opens.
+constexpr int kMeasuredItems = 32;
+
+}  // namespace
 
 CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void CloseUpComboBox::showPopup() {
     QComboBox::showPopup();
     QWidget* container = view()->window();
+    widenToLongestItems(container);
     if (container != m_container) {
         m_container = container;
         // The list can also be closed without hidePopup(), for example when
@@ -26,6 +38,43 @@ void CloseUpComboBox::setItems(const QStringList& items) {
         setModel(list);
     }
     list->setStringList(items);
+    // The list opens as wide as the box; the longest texts are found here
+    // once, so that opening it measures a few items, not all of them.
+    QVector<int> rows(items.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    const int kept = int(qMin<qsizetype>(rows.size(), kMeasuredItems));
+    std::partial_sort(rows.begin(), rows.begin() + kept, rows.end(),
+                      [&items](int a, int b) { return items.at(a).size() > items.at(b).size(); });
+    rows.resize(kept);
+    m_longest = rows;
+}
+
+void CloseUpComboBox::widenToLongestItems(QWidget* container) {
+    QAbstractItemView* list = view();
+    if (!container || m_longest.isEmpty()) {
+        return;
+    }
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int row : std::as_const(m_longest)) {
+        widest = qMax(widest, fm.horizontalAdvance(itemText(row)));
+    }
+    // The item's own margins and what the frame and the scroll bar take.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int need = widest + margins + container->width() - list->viewport()->width();
+    if (need <= container->width()) {
+        return;
+    }
+    QRect g = container->geometry();
+    const QRect room = container->screen()->availableGeometry();
+    g.setWidth(qMin(need, room.width()));
+    if (g.right() > room.right()) {
+        g.moveRight(room.right());
+    }
+    if (g.left() < room.left()) {
+        g.moveLeft(room.left());
+    }
+    container->setGeometry(g);
 }
 
 void CloseUpComboBox::hidePopup() {

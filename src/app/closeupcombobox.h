@@ -5,6 +5,7 @@
 // closed does not count as a close-up.
 
 #include <QComboBox>
+#include <QVector>
 
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
@@ -33,6 +34,12 @@ protected:
 
 private:
     void listClosed();
+    // Widens the open list, within the screen, so that its longest items
+    // show in full.
+    void widenToLongestItems(QWidget* container);
+
+    // Rows of the longest texts given to setItems, longest first.
+    QVector<int> m_longest;
 
     bool m_open = false;
     bool m_pending = false;

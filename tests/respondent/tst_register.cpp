@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 
 #include "output/dateedit.h"
 #include "output/printpage.h"
@@ -180,6 +182,34 @@ private Q_SLOTS:
         f.messages().clear();
         QVERIFY(!f.main().PageControl->userSelect(1));
         QCOMPARE(f.messages().count(), 1);
+    }
+
+    // Branches of one long name differ only at the end: the open list shows
+    // every item in full, so that the user can tell them apart.
+    void openListShowsLongItemsInFull() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        const QString name = QStringLiteral("ОАО «Витебский комбинат строительных материалов и конструкций»");
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        addRow(f, QStringLiteral("2222222220000002"), name, QStringLiteral("Филиал № 1 «Оршанский завод»"));
+        addRow(f, QStringLiteral("2222222220000003"), name, QStringLiteral("Филиал № 2 «Полоцкий завод»"));
+        relist(f);
+        d.r.OrgCombo->showPopup();
+        TitleBlockDriver::settle();
+        QAbstractItemView* view = d.r.OrgCombo->view();
+        QVERIFY(view->isVisible());
+        const QFontMetrics fm(view->font());
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int row = 0; row < d.r.OrgCombo->count(); ++row) {
+            const QString text = d.r.OrgCombo->itemText(row);
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(fm.horizontalAdvance(text) <= cell.width() - margins, qPrintable(text));
+        }
+        // Widened, the list stays on the screen.
+        QWidget* list = view->window();
+        QVERIFY(list->screen()->availableGeometry().contains(list->geometry()));
+        d.r.OrgCombo->hidePopup();
+        TitleBlockDriver::settle();
     }
 
     // One close-up per close of the list, however it closes; none for a
