@@ -1,10 +1,11 @@
 #include "app/pagecontrol.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QShortcut>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
@@ -21,6 +22,41 @@ public:
             return 12;
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The pages' stack, sized by the page shown: a hidden page is not measured
+// (its word-wrapped labels are laid out when it is first shown), and
+// the window's size does not follow the pages the user does not see.
+class ShownPageLayout : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+    QSize sizeHint() const override {
+        const QWidget* w = currentWidget();
+        return w ? w->sizeHint().expandedTo(w->minimumSize()) : QSize(0, 0);
+    }
+    QSize minimumSize() const override {
+        const QWidget* w = currentWidget();
+        if (!w) {
+            return QSize(0, 0);
+        }
+        QSize s = w->minimumSizeHint();
+        if (w->minimumWidth() > 0) {
+            s.setWidth(w->minimumWidth());
+        }
+        if (w->minimumHeight() > 0) {
+            s.setHeight(w->minimumHeight());
+        }
+        return s.expandedTo(QSize(0, 0)).boundedTo(w->maximumSize());
+    }
+    bool hasHeightForWidth() const override {
+        const QWidget* w = currentWidget();
+        return w && w->hasHeightForWidth();
+    }
+    int heightForWidth(int width) const override {
+        const QWidget* w = currentWidget();
+        return w && w->hasHeightForWidth() ? qMax(w->heightForWidth(width), w->minimumSizeHint().height())
+                                           : -1;
     }
 };
 
@@ -89,14 +125,15 @@ void PageTabBar::wheelEvent(QWheelEvent* event) {
 }
 
 PageControlWidget::PageControlWidget(QWidget* parent)
-    : QWidget(parent), m_tabs(new PageTabBar(*this)), m_stack(new QStackedWidget(this)) {
+    : QWidget(parent), m_tabs(new PageTabBar(*this)), m_frame(new QFrame(this)), m_stack(nullptr) {
+    m_stack = new ShownPageLayout(m_frame);
     setObjectName(QStringLiteral("PageControl"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_stack, 1);
-    m_stack->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(m_frame, 1);
+    m_frame->setFrameShape(QFrame::StyledPanel);
     auto step = [this](int delta) {
         const int n = pageCount();
         if (n > 1) {
@@ -156,6 +193,8 @@ void PageControlWidget::setActivePageIndex(int index) {
 void PageControlWidget::show(int index) {
     m_tabs->setCurrentIndex(index);
     m_stack->setCurrentIndex(index);
+    // The newly shown page gives the size now.
+    m_stack->invalidate();
     Q_EMIT pageShown(index);
 }
 

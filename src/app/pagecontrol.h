@@ -9,7 +9,8 @@
 #include <QWidget>
 #include <functional>
 
-class QStackedWidget;
+class QFrame;
+class QStackedLayout;
 class PageControlWidget;
 
 class PageTabBar : public QTabBar {
@@ -63,7 +64,8 @@ private:
     void show(int index);
 
     PageTabBar* m_tabs;
-    QStackedWidget* m_stack;
+    QFrame* m_frame;
+    QStackedLayout* m_stack;
     int m_tag = 0;
     bool m_inUserSelect = false;
     ChangingHandler m_changing;
