@@ -152,6 +152,27 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
     }
 
+    // Each page, when shown, gets the same area of the window, and the
+    // window keeps its design size whichever page the user opens.
+    void everyPageFitsTheWindowAtItsDesignSize() {
+        Shown f;
+        TfMain& w = f.main();
+        f.openReport();
+        const QSize window = w.size();
+        QCOMPARE(window, QSize(904, 540));
+        clickTab(w, 0);
+        QCoreApplication::processEvents();
+        const QSize area = w.PageControl->page(0)->size();
+        for (int i = 1; i < w.PageControl->pageCount(); ++i) {
+            clickTab(w, i);
+            QCoreApplication::processEvents();
+            QCOMPARE(w.PageControl->activePageIndex(), i);
+            QCOMPARE(w.size(), window);
+            QCOMPARE(w.PageControl->page(i)->size(), area);
+        }
+        QCOMPARE(f.messages().count(), 0);
+    }
+
     void printPageTakesInTheTotalRows() {
         Shown f;
         TfMain& w = f.main();
