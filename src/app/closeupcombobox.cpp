@@ -16,6 +16,21 @@ constexpr int kMeasuredItems = 32;
 
 }  // namespace
 
+namespace {
+
+// The items as plain texts, each with its whole text as its tooltip: a list
+// narrower than its longest item shows that item cut.
+class ItemsModel final : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        return QStringListModel::data(index, role == Qt::ToolTipRole ? int(Qt::DisplayRole) : role);
+    }
+};
+
+}  // namespace
+
 CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void CloseUpComboBox::showPopup() {
@@ -34,7 +49,7 @@ void CloseUpComboBox::showPopup() {
 void CloseUpComboBox::setItems(const QStringList& items) {
     auto* list = qobject_cast<QStringListModel*>(model());
     if (!list) {
-        list = new QStringListModel(this);
+        list = new ItemsModel(this);
         setModel(list);
     }
     list->setStringList(items);

@@ -108,6 +108,8 @@ void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
                 (*ids)[i] = entries.at(i).id;
             }
             ComboBox->addItem(entries.at(i).caption);
+            // The list is narrower than its longest captions.
+            ComboBox->setItemData(i, entries.at(i).caption, Qt::ToolTipRole);
         }
     }
     ComboBox->setCurrentIndex(-1);

@@ -73,8 +73,15 @@ QStyle* dropDownListStyle() {
     return style;
 }
 
-// The box takes the digits 0 to 9 only, typed or pasted; a paste holding
-// anything else is refused as a whole.
+// A list of the title block is as wide as its place in the form whatever
+// its items; an item too long for it shows cut, and the box's tooltip holds
+// the whole text of the chosen item.
+void keepWidthWithAnyItems(QComboBox* combo) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo] { combo->setToolTip(combo->currentText()); });
+}
 
 }  // namespace
 
@@ -91,6 +98,8 @@ void RespondentPage::buildControls() {
     // one item for all.
     OrgCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     OrgCombo->setMinimumContentsLength(40);
+    QObject::connect(OrgCombo, &QComboBox::currentIndexChanged, OrgCombo,
+                     [this] { OrgCombo->setToolTip(OrgCombo->currentText()); });
     OrgCombo->setStyle(dropDownListStyle());
     if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
         list->setUniformItemSizes(true);
@@ -112,6 +121,9 @@ void RespondentPage::buildControls() {
     cbL3 = named(new QComboBox(p), "cbL3");
     cbL3->setMaxVisibleItems(15);
     cbL3->setEnabled(false);
+    for (QComboBox* list : {cbL1, cbL2, cbL3}) {
+        keepWidthWithAnyItems(list);
+    }
     Edit5 = named(new QLineEdit(p), "Edit5");
     Edit5->setMaxLength(6);
     makeDigitsOnly(Edit5);
@@ -124,6 +136,8 @@ void RespondentPage::buildControls() {
     cbL1T = named(new QComboBox(p), "cbL1T");
     cbL2T = named(new QComboBox(p), "cbL2T");
     cbL2T->setEnabled(false);
+    keepWidthWithAnyItems(cbL1T);
+    keepWidthWithAnyItems(cbL2T);
     edOKPO = named(new QLineEdit(p), "edOKPO");
     edOKPO->setMaxLength(12);
     makeDigitsOnly(edOKPO);
@@ -191,6 +205,8 @@ void RespondentPage::buildControls() {
     for (QWidget* w : {static_cast<QWidget*>(cbL1), static_cast<QWidget*>(cbL2), static_cast<QWidget*>(cbL3),
                        static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit4)}) {
         w->setParent(address);
+        // The group keeps its boxes readable however little room is left.
+        w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
     form->addWidget(address, row++, 0, 1, 4);
     form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), Edit3, p), row, 0);
@@ -214,8 +230,26 @@ void RespondentPage::buildControls() {
     form->addWidget(lbUNPlen, row++, 2);
     form->addWidget(Button1, row++, 0, 1, 4, Qt::AlignLeft);
     form->setRowStretch(row, 1);
+    // The captions keep one width at any window size and with any text in
+    // the boxes: as wide as the name caption on one line, longer captions
+    // wrap. The boxes take the rest.
+    int captionWidth = 0;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem* item = form->itemAtPosition(r, 0);
+        // A caption of its own row, not one across the whole form.
+        auto* caption =
+            item && form->itemAtPosition(r, 1) != item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        if (caption) {
+            if (captionWidth == 0) {
+                captionWidth = caption->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("Полное наименование юридического лица:")) +
+                               2 * caption->margin() + caption->fontMetrics().averageCharWidth() * 2;
+            }
+            caption->setFixedWidth(captionWidth);
+        }
+    }
+    form->setColumnStretch(0, 0);
     form->setColumnStretch(1, 1);
-    form->setColumnStretch(0, 1);
 
     auto* divider = named(new QFrame(p), "dividerMain");
     divider->setFrameShape(QFrame::VLine);

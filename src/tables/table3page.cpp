@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <initializer_list>
+#include <utility>
 
 #include "app/boxwarning.h"
 #include "app/errorhandler.h"
@@ -144,6 +146,16 @@ void Table3Page::buildControls() {
     Label25 = varpage::label(kListed, "Label25", Panel7);
     Label25->hide();
 
+    // The boxes are named in the words of the columns they fill, for
+    // screen readers and as tooltips.
+    for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {RxDBLookupCombo1, "Наименование загрязняющего вещества"},
+             {DBEdit1, "Код загрязняющего вещества"},
+             {Edit1, "Всего выброшено загрязняющих веществ, тонн"},
+         }) {
+        box->setAccessibleName(QString::fromUtf8(words));
+        box->setToolTip(QString::fromUtf8(words));
+    }
     const varpage::Columns cols(*Tbl3Grid, kWidths);
     RxDBLookupCombo1->setGeometry(cols.x(0), 4, cols.width(0), 24);
     DBEdit1->setGeometry(cols.x(1), 4, cols.width(1), 24);

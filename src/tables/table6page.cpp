@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <initializer_list>
+#include <utility>
 
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
@@ -104,6 +106,20 @@ void Table6Page::buildControls() {
     AddSaveTbl6Line = varpage::addSaveButton("AddSaveTbl6Line", Panel15);
     Button3 = varpage::deleteButton(6, "Button3", Panel15);
 
+    // The boxes are named in the words of the columns they fill, for
+    // screen readers and as tooltips.
+    for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {Edit6, "Наименование отхода"},
+             {Edit7, "Код отхода по ОКРБ 021-2019"},
+             {Edit2,
+              "Реестровый номер объекта по использованию отходов или учетный номер объекта по обезвреживанию "
+              "отходов"},
+             {Edit12, "Сожжено отходов, тонн"},
+             {Edit13, "Выброшено диоксида углерода (СО2) от сжигания отходов, тысяч тонн"},
+         }) {
+        box->setAccessibleName(QString::fromUtf8(words));
+        box->setToolTip(QString::fromUtf8(words));
+    }
     const varpage::Columns cols(*Tbl6Grid, kWidths);
     Edit6->setGeometry(cols.x(0), 4, 372, 60);
     Edit7->setGeometry(cols.x(1) + 2, 4, cols.width(1) - 2, 24);

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
@@ -127,6 +129,19 @@ void Table7Page::buildControls() {
                                       "знаками после запятой."),
                        "Label75", Panel18);
 
+    // The boxes are named in the words of the columns they fill, for
+    // screen readers and as tooltips.
+    for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {RxDBLookupCombo2, "Наименование группы мероприятий"},
+             {DBEdit2, "Код группы мероприятий"},
+             {Edit8, "Израсходовано средств на выполнение мероприятий, рублей"},
+             {ComboBox1, "Оценка выполнения мероприятий"},
+             {Edit9, "Сокращение выбросов после проведения мероприятий, планируемое, тонн"},
+             {Edit10, "Сокращение выбросов после проведения мероприятий, фактически, тонн"},
+         }) {
+        box->setAccessibleName(QString::fromUtf8(words));
+        box->setToolTip(QString::fromUtf8(words));
+    }
     const varpage::Columns cols(*Tbl7Grid, kWidths);
     RxDBLookupCombo2->setGeometry(cols.x(0), 4, cols.width(0), 24);
     DBEdit2->setGeometry(cols.x(1), 4, cols.width(1), 24);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -183,6 +184,87 @@ private Q_SLOTS:
         QCOMPARE(b->text(), caption);
         QCOMPARE(b->toolTip(), hint);
         QCOMPARE(accessibleName(b), caption);
+    }
+
+    // The row-editor boxes of Tables 3, 6 and 7 are named in the words of
+    // the column they fill.
+    void rowEditorBoxesAreNamed_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("RxDBLookupCombo1") << "RxDBLookupCombo1"
+                                          << "Наименование загрязняющего вещества";
+        QTest::newRow("DBEdit1") << "DBEdit1"
+                                 << "Код загрязняющего вещества";
+        QTest::newRow("Edit1") << "Edit1"
+                               << "Всего выброшено загрязняющих веществ, тонн";
+        QTest::newRow("Edit6") << "Edit6"
+                               << "Наименование отхода";
+        QTest::newRow("Edit7") << "Edit7"
+                               << "Код отхода по ОКРБ 021-2019";
+        QTest::newRow("Edit2") << "Edit2"
+                               << "Реестровый номер объекта по использованию отходов или учетный номер "
+                                  "объекта по обезвреживанию отходов";
+        QTest::newRow("Edit12") << "Edit12"
+                                << "Сожжено отходов, тонн";
+        QTest::newRow("Edit13") << "Edit13"
+                                << "Выброшено диоксида углерода (СО2) от сжигания отходов, тысяч тонн";
+        QTest::newRow("RxDBLookupCombo2") << "RxDBLookupCombo2"
+                                          << "Наименование группы мероприятий";
+        QTest::newRow("DBEdit2") << "DBEdit2"
+                                 << "Код группы мероприятий";
+        QTest::newRow("Edit8") << "Edit8"
+                               << "Израсходовано средств на выполнение мероприятий, рублей";
+        QTest::newRow("ComboBox1") << "ComboBox1"
+                                   << "Оценка выполнения мероприятий";
+        QTest::newRow("Edit9") << "Edit9"
+                               << "Сокращение выбросов после проведения мероприятий, планируемое, тонн";
+        QTest::newRow("Edit10") << "Edit10"
+                                << "Сокращение выбросов после проведения мероприятий, фактически, тонн";
+    }
+    void rowEditorBoxesAreNamed() {
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        MainFixture f;
+        auto* input = f.main().findChild<QWidget*>(box);
+        QVERIFY(input);
+        QCOMPARE(input->accessibleName(), name);
+        if (!qobject_cast<QComboBox*>(input)) {
+            QCOMPARE(accessibleName(input), name);
+        }
+        // The words are at hand for a sighted user too.
+        QCOMPARE(input->toolTip(), name);
+    }
+
+    // No box of a row editor is left without a name.
+    void everyRowEditorBoxIsNamed() {
+        MainFixture f;
+        QStringList missing;
+        int boxes = 0;
+        for (const char* panel : {"Panel7", "Panel15", "Panel18"}) {
+            auto* editor = f.main().findChild<QWidget*>(QString::fromLatin1(panel));
+            QVERIFY(editor);
+            QList<QWidget*> inputs;
+            for (QLineEdit* e : editor->findChildren<QLineEdit*>()) {
+                if (!qobject_cast<QComboBox*>(e->parentWidget())) {
+                    inputs << e;
+                }
+            }
+            for (QComboBox* c : editor->findChildren<QComboBox*>()) {
+                inputs << c;
+            }
+            for (QPlainTextEdit* t : editor->findChildren<QPlainTextEdit*>()) {
+                inputs << t;
+            }
+            for (QWidget* input : inputs) {
+                ++boxes;
+                if (input->accessibleName().trimmed().isEmpty()) {
+                    missing << input->objectName();
+                }
+            }
+        }
+        QCOMPARE(boxes, 14);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("boxes without a name: ") + missing.join(", ")));
     }
 
     void pagesAreNamedByTheirCaptions() {

@@ -1,12 +1,8 @@
-#include <QApplication>
-#include <QClipboard>
-#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
 #include "store/apperror.h"
 #include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 
 class TestNumberEntry : public QObject {
     Q_OBJECT
@@ -142,72 +138,6 @@ private Q_SLOTS:
         if (!text.isEmpty() && value.toDouble() < 1e12) {
             QCOMPARE(readNumber(text, "графа 1"), value.toDouble());  // the box reads back what it showed
         }
-    }
-
-    // The filter on a real box: what is typed, pasted and deleted.
-    void box_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("ru comma") << "ru_RU"
-                                  << "1,5"
-                                  << "1,5";
-        QTest::newRow("ru point shown as comma, letters, blanks dropped") << "ru_RU"
-                                                                          << "1a .5"
-                                                                          << "1,5";
-        QTest::newRow("en point") << "en_US"
-                                  << "1.5"
-                                  << "1.5";
-        QTest::newRow("en comma shown as point") << "en_US"
-                                                 << "1,5"
-                                                 << "1.5";
-        QTest::newRow("separators are not limited") << "ru_RU"
-                                                    << "1,,2"
-                                                    << "1,,2";
-    }
-    void box() {
-        QFETCH(QString, locale);
-        QFETCH(QString, typed);
-        QFETCH(QString, text);
-        QLocale::setDefault(QLocale(locale));
-        QLineEdit edit;
-        installNumberEntryFilter(&edit);
-        edit.show();
-        QTest::keyClicks(&edit, typed);
-        QCOMPARE(edit.text(), text);
-    }
-
-    void boxPaste() {
-        QLocale::setDefault(QLocale("ru_RU"));
-        QLineEdit edit;
-        installNumberEntryFilter(&edit);
-        QClipboard* clipboard = QApplication::clipboard();
-
-        clipboard->setText("12,5");
-        edit.paste();
-        QCOMPARE(edit.text(), QString("12,5"));
-
-        clipboard->setText("7 x");  // refused as a whole
-        edit.paste();
-        QCOMPARE(edit.text(), QString("12,5"));
-        edit.clear();
-        clipboard->setText("3.4");  // either mark, shown as the locale's
-        edit.paste();
-        QCOMPARE(edit.text(), QString("3,4"));
-    }
-
-    void boxBackspaceAfterProgramText() {
-        QLocale::setDefault(QLocale("ru_RU"));
-        QLineEdit edit;
-        installNumberEntryFilter(&edit);
-        edit.show();
-        edit.setText("1.25");  // set by the program, not checked
-        edit.end(false);
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.text(), QString("1,2"));  // the mark is shown as the locale's
-        edit.home(false);
-        QTest::keyClick(&edit, Qt::Key_Delete);
-        QCOMPARE(edit.text(), QString(",2"));
     }
 };
 

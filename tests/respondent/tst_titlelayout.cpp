@@ -1,0 +1,112 @@
+// The title block keeps its layout whatever the texts: a respondent with a
+// very long name, address and district neither widens the selector and the
+// boxes nor squeezes the captions and the postal-address group, at the
+// smallest window and maximised.
+
+#include <QGroupBox>
+#include <QLabel>
+
+#include "titleblockdriver.h"
+
+namespace {
+
+struct Geometry {
+    int labelWidth = 0;
+    int selectorWidth = 0;
+    QList<int> addressHeights;
+};
+
+Geometry measure(RespondentPage& r) {
+    Geometry g;
+    for (QLabel* l : r.sheet().findChildren<QLabel*>()) {
+        if (l->buddy() == r.edORG_NAME) {
+            g.labelWidth = l->width();
+        }
+    }
+    g.selectorWidth = r.OrgCombo->width();
+    for (QWidget* w :
+         {static_cast<QWidget*>(r.cbL1), static_cast<QWidget*>(r.cbL2), static_cast<QWidget*>(r.cbL3),
+          static_cast<QWidget*>(r.Edit5), static_cast<QWidget*>(r.Edit4)}) {
+        g.addressHeights << w->height();
+    }
+    return g;
+}
+
+QString longText(const QString& head, int size) {
+    return head + QString(size - head.size() - 1, QChar(0x0416)) + QStringLiteral("»");
+}
+
+}  // namespace
+
+class TestTitleLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void longTextsKeepTheLayout_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest window") << QSize(904, 540);
+        QTest::newRow("maximised") << QSize(1280, 1000);
+    }
+    void longTextsKeepTheLayout() {
+        QFETCH(QSize, size);
+        MainFixture f;
+        TitleBlockDriver d(f);
+        f.main().resize(size);
+        TitleBlockDriver::settle();
+        const Geometry before = measure(d.r);
+        for (int h : before.addressHeights) {
+            QVERIFY2(h >= d.r.Edit4->sizeHint().height(), "address boxes are readable to begin with");
+        }
+
+        const QString name = longText(QStringLiteral("Открытое акционерное общество «"), 300);
+        const QString district = longText(QStringLiteral("Район «"), 300);
+        f.exec(QStringLiteral("INSERT INTO admH (Id, pId, hL, eC, name, prefix, suffix) "
+                              "SELECT 990001, Id, 2, 'a', '%1', '', '' FROM admH WHERE hL = 1 "
+                              "ORDER BY eC, name, Id LIMIT 1")
+                   .arg(district));
+        f.exec(QStringLiteral("INSERT INTO admH (Id, pId, hL, eC, name, prefix, suffix) "
+                              "VALUES (990002, 990001, 3, 'a', '%1', '', '')")
+                   .arg(district));
+        f.dm().ADOQuery.exec(
+            QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME, "
+                           "POST_ADR, CURR_YEAR) VALUES ('1234567890120001', :n, :n, :n, 2021)"),
+            {{":n", name}});
+        f.dm().orgTable.setFilter({});
+        d.r.FillOrgCombo();
+        QVERIFY(d.choose(d.r.OrgCombo, 1));
+        QCOMPARE(d.r.edORG_NAME->text(), name);
+        QVERIFY(d.choose(d.r.cbL1, 0));
+        QVERIFY(d.chooseText(d.r.cbL2, district));
+        QVERIFY(d.chooseText(d.r.cbL3, d.r.cbL3->itemText(d.r.cbL3->findText(district, Qt::MatchContains))));
+        QCOMPARE(d.r.cbL2T->currentText(), district);
+        f.main().resize(size);
+        TitleBlockDriver::settle();
+
+        QCOMPARE(f.main().size(), size);
+        const Geometry after = measure(d.r);
+        QCOMPARE(after.labelWidth, before.labelWidth);
+        QCOMPARE(after.selectorWidth, before.selectorWidth);
+        QCOMPARE(after.addressHeights, before.addressHeights);
+        QVERIFY(d.r.cbL2->width() <= d.r.Edit4->width());
+        QVERIFY(d.r.cbL2T->width() <= d.r.edORG_NAME->width());
+        // Where a list shows a text cut, the whole text is at hand.
+        QCOMPARE(d.r.OrgCombo->itemData(1, Qt::ToolTipRole).toString(), name + QStringLiteral(" - ") + name);
+        QCOMPARE(d.r.OrgCombo->toolTip(), name + QStringLiteral(" - ") + name);
+        QCOMPARE(d.r.cbL2->toolTip(), district);
+    }
+
+    // The captions keep one width whatever the window's size.
+    void labelColumnIsFixed() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QList<int> widths;
+        for (const QSize& size : {QSize(904, 540), QSize(1280, 1000)}) {
+            f.main().resize(size);
+            TitleBlockDriver::settle();
+            widths << measure(d.r).labelWidth;
+        }
+        QCOMPARE(widths.first(), widths.last());
+    }
+};
+
+QTEST_MAIN(TestTitleLayout)
+#include "tst_titlelayout.moc"
