@@ -365,15 +365,3 @@ void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
         m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
     }
 }
-
-void TfMain::setGridColumnReadOnly(int table, int gridColumn, bool readOnly) {
-    DBGrid* grid = nullptr;
-    if (table == 2) {
-        grid = table2().Tbl2Grid;
-    } else if (table == 4) {
-        grid = table4().Tbl4Grid;
-    }
-    if (grid && gridColumn < grid->gridModel().columnCount()) {
-        grid->gridModel().setColumnReadOnly(gridColumn, readOnly);
-    }
-}

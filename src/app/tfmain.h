@@ -97,7 +97,6 @@ public:
     // ReportHooks.
     void CalcTbl1Row() override;
     void setTbl1RowConsistent(int gridRow, bool consistent) override;
-    void setGridColumnReadOnly(int table, int gridColumn, bool readOnly) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

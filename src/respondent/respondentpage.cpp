@@ -87,6 +87,13 @@ void keepWidthWithAnyItems(QComboBox* combo) {
 
 RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     buildControls();
+    // Tab goes down the form as it reads, through the address group in its
+    // place (its boxes were moved into the group after they were made).
+    const QList<QWidget*> road{OrgCombo, cbYear, btLoad, edORG_NAME, edSUB_ORG_NAME, cbL1,   cbL2,  cbL3,
+                               Edit5,    Edit4,  Edit3,  cbL1T,      cbL2T,          edOKPO, edUNP, Button1};
+    for (int i = 1; i < road.size(); ++i) {
+        QWidget::setTabOrder(road.at(i - 1), road.at(i));
+    }
     wireEvents();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the data module's scroll handlers need from the main window: the
-// Table 1 recalculation and the colours and typing guards of the grids.
+// Table 1 recalculation and the colours of its grid. (The cells that
+// cannot be typed into are the grids' own rule, per cell.)
 
 class ReportHooks {
 public:
@@ -10,6 +11,4 @@ public:
     // Font colour of the graph-6 cell of a Table 1 grid row (1-based, as
     // the grid counts its data rows): green when consistent, red otherwise.
     virtual void setTbl1RowConsistent(int gridRow, bool consistent) = 0;
-    // Whether a value column of a fixed-row table's grid may be typed into.
-    virtual void setGridColumnReadOnly(int table, int gridColumn, bool readOnly) = 0;
 };

@@ -98,8 +98,6 @@ TDM::TDM(QObject* parent)
     Table1.setTag(0);
     Table1.setBeforeScroll([this](Dataset& d) { Table1BeforeScroll(d); });
     Table1.setAfterScroll([this](Dataset& d) { Table1AfterScroll(d); });
-    Table2.setAfterScroll([this](Dataset& d) { Table2AfterScroll(d); });
-    Table4.setAfterScroll([this](Dataset& d) { Table4AfterScroll(d); });
 }
 
 TDM::~TDM() {
@@ -223,20 +221,6 @@ void TDM::Table1BeforeScroll(Dataset& dataset) {
 void TDM::Table1AfterScroll(Dataset& dataset) {
     if (dataset.tag() == 1 && !dataset.isEmpty()) {
         CheckSumm();
-    }
-}
-
-void TDM::Table2AfterScroll(Dataset& dataset) {
-    if (m_hooks) {
-        m_hooks->setGridColumnReadOnly(2, 2, dataset.text(QStringLiteral("STR")).isEmpty());
-    }
-}
-
-void TDM::Table4AfterScroll(Dataset& dataset) {
-    if (m_hooks) {
-        const bool guarded = dataset.value(QStringLiteral("STR")).toInt() == 402;
-        m_hooks->setGridColumnReadOnly(4, 3, guarded);
-        m_hooks->setGridColumnReadOnly(4, 4, guarded);
     }
 }
 

@@ -87,8 +87,6 @@ public:
     // Scroll handlers.
     void Table1BeforeScroll(Dataset& dataset);
     void Table1AfterScroll(Dataset& dataset);
-    void Table2AfterScroll(Dataset& dataset);
-    void Table4AfterScroll(Dataset& dataset);
     // Colours the graph-6 cell of Table 1's current row.
     void CheckSumm();
 

@@ -95,6 +95,14 @@ void DatasetModel::setColumnReadOnly(int column, bool readOnly) {
     m_columns[column].readOnly = readOnly;
 }
 
+bool DatasetModel::cellShaded(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() >= m_columns.size()) {
+        return false;
+    }
+    return m_columns.at(index.column()).fixed ||
+           (m_readOnlyCells && index.row() < m_rows && m_readOnlyCells(index.row(), index.column()));
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -123,10 +131,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             if (col.isValid()) {
                 return col;
             }
-            return c.fixed ? QVariant(QApplication::palette().color(QPalette::ButtonText)) : QVariant();
+            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::ButtonText))
+                                     : QVariant();
         }
         case Qt::BackgroundRole:
-            return c.fixed ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
+            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
         default:
             return QVariant();
     }
@@ -158,7 +167,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     }
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn& c = m_columns.at(index.column());
-    if (m_editable && !c.fixed && !c.readOnly && m_fieldIndex.at(index.column()) >= 0) {
+    if (m_editable && !c.fixed && !c.readOnly && m_fieldIndex.at(index.column()) >= 0 &&
+        !(m_readOnlyCells && m_readOnlyCells(index.row(), index.column()))) {
         fl |= Qt::ItemIsEditable;
     }
     return fl;

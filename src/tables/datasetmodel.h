@@ -56,6 +56,13 @@ public:
     bool columnReadOnly(int column) const { return m_columns.at(column).readOnly; }
     // Switches in-place editing off for the whole grid.
     void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
+    // Cells that are never typed into whatever row is current (model row,
+    // column): they are shaded as the fixed columns are and not editable.
+    using CellRule = std::function<bool(int row, int column)>;
+    void setReadOnlyCells(CellRule rule) { m_readOnlyCells = std::move(rule); }
+    // Whether a cell is shown shaded as one that cannot be typed into.
+    bool cellShaded(const QModelIndex& index) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -96,5 +103,6 @@ private:
     bool m_editable = true;
     int m_rows = 0;
     EditHandler m_editHandler;
+    CellRule m_readOnlyCells;
     int m_refusedEdits = 0;
 };

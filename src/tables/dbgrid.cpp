@@ -1,6 +1,7 @@
 #include "tables/dbgrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWheelEvent>
@@ -178,5 +179,111 @@ void DBGrid::wheelEvent(QWheelEvent* event) {
         Q_EMIT mouseWheelDown();
     } else if (dy > 0) {
         Q_EMIT mouseWheelUp();
+    }
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex from = currentIndex();
+    const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    // Only a move that starts in a cell that can be typed into passes over
+    // the others (from a caption cell of a whole-row grid, the rows move).
+    if (!m_model->editable() || !from.isValid() || !to.isValid() ||
+        (m_model->flags(to) & Qt::ItemIsEditable) || !(m_model->flags(from) & Qt::ItemIsEditable)) {
+        return to;
+    }
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    // One step on from a cell (row, column), in reading order for Tab.
+    int dr = 0;
+    int dc = 0;
+    bool reading = false;
+    switch (cursorAction) {
+        case MoveUp:
+            dr = -1;
+            break;
+        case MoveDown:
+            dr = 1;
+            break;
+        case MoveLeft:
+            dc = -1;
+            break;
+        case MoveRight:
+            dc = 1;
+            break;
+        case MoveNext:
+            dc = 1;
+            reading = true;
+            break;
+        case MovePrevious:
+            dc = -1;
+            reading = true;
+            break;
+        default:
+            // Home, End, page keys: back from where they land towards the
+            // cell the move started from.
+            dr = to.row() < from.row() ? 1 : (to.row() > from.row() ? -1 : 0);
+            dc = dr == 0 ? (to.column() < from.column() ? 1 : -1) : 0;
+            break;
+    }
+    int r = to.row();
+    int c = to.column();
+    for (int i = 0; i < rows * columns; ++i) {
+        r += dr;
+        c += dc;
+        if (reading && c >= columns) {
+            c = 0;
+            ++r;
+        } else if (reading && c < 0) {
+            c = columns - 1;
+            --r;
+        }
+        if (r < 0 || r >= rows || c < 0 || c >= columns || (r == from.row() && c == from.column())) {
+            return from;
+        }
+        const QModelIndex cell = m_model->index(r, c);
+        if (m_model->flags(cell) & Qt::ItemIsEditable) {
+            return cell;
+        }
+    }
+    return from;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        m_model->editable()) {
+        moveDown();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::commitData(QWidget* editor) {
+    const int refused = m_model->refusedEdits();
+    QTableView::commitData(editor);
+    m_commitRefused = m_model->refusedEdits() != refused;
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Enter ends an edit with this hint (Tab and Backtab move on by their
+    // own hints, Escape reverts).
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    const bool refused = m_commitRefused;
+    m_commitRefused = false;
+    QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
+    if (enter && !refused) {
+        moveDown();
+    }
+}
+
+void DBGrid::moveDown() {
+    const QModelIndex from = currentIndex();
+    if (!from.isValid()) {
+        return;
+    }
+    const QModelIndex to = moveCursor(MoveDown, Qt::NoModifier);
+    if (to.isValid() && to != from) {
+        setCurrentIndex(to);
     }
 }

@@ -67,13 +67,24 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // In a grid that is edited in place, a move from a cell that can be
+    // typed into passes over the cells that cannot; when none is left in
+    // the direction, the current cell stays.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // Enter (with or without an open editor) moves on down the column, as
+    // in a spreadsheet; a refused edit keeps the cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followDataset(int row);
+    void moveDown();
 
     DatasetModel* m_model;
     bool m_syncing = false;
     bool m_keepFitted = false;
     bool m_fitHeader = false;
     bool m_wheelMovesRow = false;
+    bool m_commitRefused = false;
 };

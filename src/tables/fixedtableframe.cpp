@@ -22,7 +22,8 @@
 namespace {
 
 // Marks the current row in the active-row colour and draws no selection;
-// the focused cell may be drawn in the selection colour.
+// the focused cell may be drawn in the selection colour (unless it is
+// shaded as one that cannot be typed into).
 class FixedGridDelegate : public GridDelegate {
 public:
     FixedGridDelegate(DBGrid& grid, bool focusSelected)
@@ -36,7 +37,8 @@ protected:
         if (!current.isValid() || current.row() != index.row()) {
             return;
         }
-        if (m_focusSelected && current == index) {
+        // A current cell that cannot be typed into keeps its shade.
+        if (m_focusSelected && current == index && !index.data(Qt::BackgroundRole).isValid()) {
             option->state |= QStyle::State_Selected;
         } else if (!index.data(Qt::BackgroundRole).isValid()) {
             option->backgroundBrush = QColor(255, 255, 225);

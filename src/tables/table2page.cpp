@@ -6,6 +6,7 @@
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/connection.h"
+#include "store/dataset.h"
 #include "store/tdm.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
@@ -44,6 +45,14 @@ Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     h.addBox(0, 0, 0, 0, QStringLiteral("Наименование показателя"));
     h.addBox(1, 1, 0, 0, QStringLiteral("Код строки"));
     h.addBox(2, 2, 0, 0, QStringLiteral("Всего"));
+
+    // The total rows (no code) are summed, never typed into.
+    Dataset& view = dm().Table2;
+    Tbl2Grid->gridModel().setReadOnlyCells([&view](int row, int column) {
+        const int code = view.fieldIndex(QStringLiteral("STR"));
+        return column == 2 && code >= 0 && row < view.recordCount() &&
+               view.rowValue(row, code).toString().isEmpty();
+    });
 
     // The total rows are written in the edit's own transaction.
     Tbl2Grid->setEditHandler([this](int col, int row) { Tbl2GridEditCellDone(col, row); });

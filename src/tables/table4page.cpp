@@ -5,6 +5,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "store/dataset.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
 #include "tables/columnheading.h"
@@ -49,6 +50,14 @@ Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     h.addBox(2, 2, 0, 0, QStringLiteral("Всего"));
     h.addBox(3, 3, 0, 0, QStringLiteral("Из графы 1 – \r\nорганизованных"));
     h.addBox(4, 4, 0, 0, QStringLiteral("Из графы 2 –\r\nоснащенных\r\nгазоочистными\r\nустановками"));
+
+    // Row 402 takes graph 1 only.
+    Dataset& view = dm().Table4;
+    Tbl4Grid->gridModel().setReadOnlyCells([&view](int row, int column) {
+        const int code = view.fieldIndex(QStringLiteral("STR"));
+        return (column == 3 || column == 4) && code >= 0 && row < view.recordCount() &&
+               view.rowValue(row, code).toInt() == 402;
+    });
 
     connectGuarded(btClearTbl4, &QPushButton::clicked, this, [this] { btClearTbl4Click(); });
 }

@@ -1,9 +1,11 @@
 #include "tables/varpage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,11 +24,32 @@ TagButton* clearButton(int table, const char* name, QWidget* parent) {
     return b;
 }
 
+namespace {
+
+// Keys that press the button while its page is shown. A shortcut on a
+// hidden or disabled button does not match, so the pages of Tables 3, 6
+// and 7 may use the same keys.
+void addKeys(QPushButton& button, const QList<QKeySequence>& keys) {
+    for (const QKeySequence& key : keys) {
+        auto* s = new QShortcut(key, &button);
+        s->setContext(Qt::WindowShortcut);
+        QObject::connect(s, &QShortcut::activated, &button, [&button] {
+            if (button.isVisible() && button.isEnabled()) {
+                button.click();
+            }
+        });
+    }
+}
+
+}  // namespace
+
 TagButton* addSaveButton(const char* name, QWidget* parent) {
     auto* b = new TagButton(QStringLiteral("Добавить"), 0, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(addIcon());
     b->setEnabled(false);
+    addKeys(*b, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                 QKeySequence(Qt::CTRL | Qt::Key_S)});
+    setMode(*b, 0);
     return b;
 }
 
@@ -34,12 +57,18 @@ TagButton* deleteButton(int table, const char* name, QWidget* parent) {
     auto* b = new TagButton(QStringLiteral("Удалить"), table, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(deleteIcon());
+    b->setToolTip(QStringLiteral("Удалить строку (Ctrl+Delete)"));
+    addKeys(*b, {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     return b;
 }
 
 void setMode(TagButton& addSave, int mode) {
     addSave.setTag(mode);
-    addSave.setText(mode == 1 ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+    const bool save = mode == 1;
+    addSave.setText(save ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+    addSave.setIcon(save ? saveIcon() : addIcon());
+    addSave.setToolTip(save ? QStringLiteral("Сохранить изменения строки (Ctrl+Enter или Ctrl+S)")
+                            : QStringLiteral("Добавить строку (Ctrl+Enter или Ctrl+S)"));
 }
 
 QLabel* titleLabel(const QString& text, QWidget* parent) {
@@ -70,6 +99,9 @@ void setUpGrid(DBGrid& grid) {
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid.setWheelMovesRow(true);
+    // Tab goes on to the row editor under the grid; the arrows and Enter
+    // move within it.
+    grid.setTabKeyNavigation(false);
     int width = 0;
     for (int c = 0; c < grid.gridModel().columnCount(); ++c) {
         width += grid.columnWidth(c);
@@ -143,6 +175,9 @@ QIcon addIcon() {
 }
 QIcon deleteIcon() {
     return drawn(false);
+}
+QIcon saveIcon() {
+    return QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton);
 }
 
 Columns::Columns(const DBGrid& grid, const QVector<int>& widths)

@@ -20,11 +20,13 @@ namespace varpage {
 
 // "Очистить", with the table number in its tag, outside the tab order.
 TagButton* clearButton(int table, const char* name, QWidget* parent);
-// "Добавить" in add mode (tag 0), disabled until the editor holds a row.
+// "Добавить" in add mode (tag 0), disabled until the editor holds a row;
+// Ctrl+Enter and Ctrl+S press it.
 TagButton* addSaveButton(const char* name, QWidget* parent);
-// "Удалить", with the table number in its tag.
+// "Удалить", with the table number in its tag; Ctrl+Delete presses it.
 TagButton* deleteButton(int table, const char* name, QWidget* parent);
-// Mode 0: add ("Добавить"); 1: save ("Сохранить").
+// Mode 0: add ("Добавить", a green plus); 1: save ("Сохранить", a save
+// icon). The tooltip names the keys.
 void setMode(TagButton& addSave, int mode);
 
 // A bold, centred, word-wrapped title; "\r\n" breaks lines.
@@ -34,7 +36,7 @@ QLabel* label(const QString& text, const char* name, QWidget* parent);
 QLabel* unitLabel(const QString& text, const char* name, QWidget* parent);
 
 // Whole-row highlight, vertical scroll bar always shown, one row per wheel
-// step, a width that shows every column.
+// step, a width that shows every column, Tab on to the row editor.
 void setUpGrid(DBGrid& grid);
 // Default row height 22, then every row fitted to its text.
 void fitRows(DBGrid& grid);
@@ -63,6 +65,7 @@ void layOut(QWidget& sheet, const Parts& parts);
 
 QIcon addIcon();
 QIcon deleteIcon();
+QIcon saveIcon();
 
 // Left edges of the grid columns, as seen from a widget that stands at the
 // grid's left edge.

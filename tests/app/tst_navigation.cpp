@@ -2,6 +2,7 @@
 // entering steps of the print, Table 1 and Table 5 pages, the year pick,
 // and the closing question.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
+#include "tables/dbgrid.h"
+#include "tables/table4page.h"
 
 namespace {
 
@@ -170,6 +173,61 @@ private Q_SLOTS:
             QCOMPARE(w.size(), window);
             QCOMPARE(w.PageControl->page(i)->size(), area);
         }
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    void titleBlockTabOrder() {
+        Shown f;
+        RespondentPage& r = f.main().respondent();
+        // Down the form as it reads, the address group in its place; the
+        // boxes that are not enabled yet are passed over.
+        const QList<QWidget*> form{r.OrgCombo, r.cbYear, r.btLoad, r.edORG_NAME, r.edSUB_ORG_NAME, r.cbL1,
+                                   r.cbL2,     r.cbL3,   r.Edit5,  r.Edit4,      r.Edit3,          r.cbL1T,
+                                   r.cbL2T,    r.edOKPO, r.edUNP,  r.Button1};
+        QList<QWidget*> road;
+        for (QWidget* w : form) {
+            if (w->isEnabled()) {
+                road << w;
+            }
+        }
+        QVERIFY(road.size() >= 10);
+        road.first()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), road.first());
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (int i = 1; i < road.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, road);
+        for (int i = road.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), road.at(i));
+        }
+    }
+
+    void ctrlPageDownFinishesTheOpenEditAndChangesThePage() {
+        Shown f;
+        TfMain& w = f.main();
+        f.openReport();
+        clickTab(w, 4);  // Table 4
+        QCOMPARE(w.PageControl->activePage(), w.TabSheet4);
+        DBGrid& grid = *w.table4().Tbl4Grid;
+        grid.setFocus();
+        grid.setCurrentIndex(grid.gridModel().index(0, 2));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != &grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("8"));
+        QTest::keyClick(editor, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.PageControl->activePageIndex(), 5);
+        QCOMPARE(w.PageControl->tabBar()->currentIndex(), 5);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=4 AND STR=401 AND "
+                                         "CURR_YEAR=2021"))
+                     .toDouble(),
+                 8.0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w.PageControl->activePageIndex(), 4);
         QCOMPARE(f.messages().count(), 0);
     }
 

@@ -162,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(storedWhenDone, QVariant(12.25));
         QCOMPARE(done.first(), (QVariantList{2, 2}));
         QCOMPARE(view().state(), DatasetState::Browse);
-        QCOMPARE(view().recNo(), 1);
+        // Enter stored the row it was typed into, then moved on down.
+        QCOMPARE(view().recNo(), 2);
         QCOMPARE(model().index(1, 2).data().toString(), QStringLiteral("12.25"));
         QCOMPARE(m_messages->count(), 0);
 

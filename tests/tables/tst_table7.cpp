@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "tables/dbedit.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "tables/varpage.h"
 #include "vartables.h"
 
 namespace {
@@ -52,6 +54,16 @@ QStringList viewCodes(Dataset& t7) {
         out << t7.rowValue(r, t7.fieldIndex(QStringLiteral("STR_B"))).toString();
     }
     return out;
+}
+
+// The main window active again after a drop-down list has closed, so that
+// keys reach its focus and its shortcuts.
+bool activate(MainFixture& f) {
+    QApplication::processEvents();
+    f.main().activateWindow();
+    return QTest::qWaitForWindowActive(&f.main()) && QTest::qWaitFor([] {
+               return QApplication::activeWindow() != nullptr && QApplication::activePopupWidget() == nullptr;
+           });
 }
 
 }  // namespace
@@ -112,6 +124,71 @@ private Q_SLOTS:
         QCOMPARE(p.ComboBox1->currentIndex(), -1);
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
         QVERIFY(p.Label61->isVisible());
+    }
+
+    void rowEditorTabOrder() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        add(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
+        QVERIFY(activate(f));
+        // Grid (Tab leaves it: arrows move in it), then the boxes left to
+        // right under their columns, then the buttons; the clear button and
+        // the code shown are passed over; then on to the page tabs.
+        const QList<QWidget*> road{p.Tbl7Grid,
+                                   p.RxDBLookupCombo2,
+                                   p.Edit8,
+                                   p.ComboBox1,
+                                   p.Edit9,
+                                   p.Edit10,
+                                   p.AddSaveTbl7Line,
+                                   p.Button7,
+                                   f.main().PageControl->tabBar()};
+        road.first()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), road.first());
+        for (int i = 1; i < road.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), road.at(i));
+        }
+    }
+
+    void rowEditorKeys() {
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().TabSheet7);
+        QCOMPARE(p.AddSaveTbl7Line->icon().pixmap(16).toImage(), varpage::addIcon().pixmap(16).toImage());
+        QVERIFY(p.AddSaveTbl7Line->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+        QVERIFY(p.Button7->toolTip().contains(QStringLiteral("Ctrl+Delete")));
+        // Ctrl+Enter adds the row.
+        fill(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
+        QVERIFY(activate(f));
+        QVERIFY(p.AddSaveTbl7Line->isEnabled());
+        p.Edit8->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), p.Edit8);
+        QTest::keyClick(p.Edit8, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(row(f, QStringLiteral("706")), QStringLiteral("300.0|1.0|NULL|NULL"));
+        // Save mode: the save icon; Ctrl+S saves.
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.AddSaveTbl7Line->icon().pixmap(16).toImage(), varpage::saveIcon().pixmap(16).toImage());
+        QVERIFY(p.AddSaveTbl7Line->icon().pixmap(16).toImage() != varpage::addIcon().pixmap(16).toImage());
+        QVERIFY(p.AddSaveTbl7Line->toolTip().contains(QStringLiteral("Ctrl+S")));
+        p.Edit8->setText(QStringLiteral("400"));
+        QTest::keyClick(p.Edit8, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(row(f, QStringLiteral("706")), QStringLiteral("400.0|1.0|NULL|NULL"));
+        // Ctrl+Delete in the grid deletes the row after the question.
+        p.Tbl7Grid->setFocus();
+        f.messages().answerYes();
+        QTest::keyClick(p.Tbl7Grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(row(f, QStringLiteral("706")), QString());
+        // The keys of a page that is not shown do nothing.
+        vt::enterPage(f, f.main().TabSheet6);
+        fill(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f.main(), Qt::Key_Return,
+                        Qt::ControlModifier);
+        QCOMPARE(row(f, QStringLiteral("706")), QString());
     }
 
     void closeUpFillsOrEmptiesTheBoxes() {
