@@ -34,17 +34,14 @@ void Table3Page::Button4Click(const TagButton& sender) {
     if (!Messages::ask(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить выбранную строку?"))) {
         return;
     }
-    // The row editor and the row heights follow the rows the view holds.
+    // The row editor follows the rows the view holds (the grids fit their
+    // row heights again by themselves).
     const auto follow = [this, table] {
         switch (table) {
             case 3:
                 followCurrentRow();
                 break;
-            case 6:
-                main().table6().fitRows();
-                break;
             case 7:
-                main().table7().fitRows();
                 main().table7().followCurrentRow();
                 break;
         }

@@ -155,10 +155,6 @@ void Table6Page::Edit6Change() {
                                 !Edit2->text().isEmpty() && !Edit12->text().isEmpty());
 }
 
-void Table6Page::fitRows() {
-    varpage::fitRows(*Tbl6Grid);
-}
-
 void Table6Page::reopenView() {
     varpage::reopen(*Tbl6Grid);
 }

@@ -32,8 +32,6 @@ public:
     void Edit6Change();
     void AddSaveTbl6LineClick();
 
-    // Default row height 22, then every row fitted to its text.
-    void fitRows();
     // Closes and reopens Table6 and fits the rows.
     void reopenView();
 

@@ -231,10 +231,6 @@ void Table7Page::followCurrentRow() {
     }
 }
 
-void Table7Page::fitRows() {
-    varpage::fitRows(*Tbl7Grid);
-}
-
 void Table7Page::reopenView() {
     varpage::reopen(*Tbl7Grid);
 }

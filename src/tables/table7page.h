@@ -45,8 +45,6 @@ public:
     // True when every money value of the context's Table 7 is whole.
     bool CheckIntTbl7();
 
-    // Default row height 22, then every row fitted to its text.
-    void fitRows();
     // Closes and reopens Table7 and fits the rows.
     void reopenView();
     // After a delete: the editor follows the new current row.

@@ -110,15 +110,9 @@ void setUpGrid(DBGrid& grid) {
                        1);
 }
 
-void fitRows(DBGrid& grid) {
-    grid.setDefaultRowHeight(22);
-    grid.fitRowsToContents(false);
-}
-
 void reopen(DBGrid& grid) {
     grid.dataset().close();
     grid.dataset().open();
-    fitRows(grid);
 }
 
 void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler) {

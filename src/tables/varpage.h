@@ -38,9 +38,7 @@ QLabel* unitLabel(const QString& text, const char* name, QWidget* parent);
 // Whole-row highlight, vertical scroll bar always shown, one row per wheel
 // step, a width that shows every column, Tab on to the row editor.
 void setUpGrid(DBGrid& grid);
-// Default row height 22, then every row fitted to its text.
-void fitRows(DBGrid& grid);
-// Closes and reopens the grid's view, then fits the rows.
+// Closes and reopens the grid's view (the grid fits its rows again).
 void reopen(DBGrid& grid);
 // The handler runs when the user picks a row by a click or a wheel step.
 void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler);
