@@ -155,7 +155,11 @@ const QStringList& TDM::requiredTables() {
 }
 
 void TDM::checkWorkingDatabase() {
-    Connection& c = ADOConnection;
+    checkDatabaseContents(ADOConnection);
+    ADOConnection.checkWritable();
+}
+
+void TDM::checkDatabaseContents(const Connection& c) {
     c.checkIntegrity();
     for (const TableColumns& tc : requiredSchema()) {
         if (!c.hasTable(tc.table)) {
@@ -169,7 +173,6 @@ void TDM::checkWorkingDatabase() {
             }
         }
     }
-    c.checkWritable();
 }
 
 bool TDM::lockWorkingFile() {
