@@ -1,7 +1,9 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
@@ -9,6 +11,7 @@
 
 #include "app/clibatch.h"
 #include "app/cliprint.h"
+#include "app/dailybackup.h"
 #include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
@@ -98,5 +101,7 @@ int runTavrelClient(int argc, char** argv) {
         window.installEventFilter(&quit);
     }
     window.show();
+    DailyBackup daily;
+    daily.start(QFileInfo(dm.ADOConnection.fileName()).absoluteFilePath(), QDate::currentDate());
     return app.exec();
 }

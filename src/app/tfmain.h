@@ -88,6 +88,10 @@ public:
     void filterReportViews();
     // Closes the seven views, Table1 first.
     void closeReportViews();
+    // After the working database was replaced as a whole (restored from a
+    // copy): every view is read anew and the window is as after start-up,
+    // with no respondent chosen.
+    void reloadDatabase();
 
     // Checks used before printing and export.
     bool SetHeaderRes();

@@ -214,6 +214,11 @@ QString dailyCopyPath(const QString& workingFile, const QDate& day) {
            day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".accdb");
 }
 
+QString beforeRestorePath(const QString& workingFile, const QDateTime& when) {
+    return dailyFolder(workingFile) + QStringLiteral("/tavrel-before-restore-") +
+           when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".accdb");
+}
+
 QStringList dailyCopies(const QString& workingFile) {
     const QDir dir(dailyFolder(workingFile));
     QStringList found;

@@ -17,6 +17,7 @@
 // Failures are thrown as AppError with the Russian text the user sees.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,11 @@ QString dailyFolder(const QString& workingFile);
 QString dailyCopyPath(const QString& workingFile, const QDate& day);
 // The daily copies present, oldest first (only files of that name form).
 QStringList dailyCopies(const QString& workingFile);
+
+// Where the working database is kept before a restore replaces it:
+// "<backup folder>/tavrel-before-restore-YYYY-MM-DD-HHmmss.accdb" (never
+// removed by the rotation of the daily copies).
+QString beforeRestorePath(const QString& workingFile, const QDateTime& when);
 
 enum class DailyResult { Made, AlreadyThere };
 // Makes the copy of `day` unless it exists, then keeps the last `keep`

@@ -23,6 +23,7 @@
 #include "app/errorhandler.h"
 #include "app/textlimits.h"
 #include "app/tfmain.h"
+#include "respondent/backuppanel.h"
 #include "respondent/labelcolor.h"
 
 namespace {
@@ -269,6 +270,7 @@ void RespondentPage::buildControls() {
     status->addWidget(lbOKPOsub);
     status->addWidget(lbOKPOreg);
     status->addStretch(1);
+    status->addWidget(new BackupPanel(main(), p));
 
     outer->addLayout(form, 3);
     outer->addWidget(divider);
