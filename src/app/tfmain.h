@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/reportcontext.h"
+#include "report/carryover.h"
 #include "store/reporthooks.h"
 
 class TDM;
@@ -82,7 +83,7 @@ public:
     // After the context is fixed by a save: the seeding test and seeding,
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext();
+    void openReportContext(CarryoverMode carryover = CarryoverMode::None);
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();
