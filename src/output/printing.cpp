@@ -11,7 +11,7 @@
 #include "output/reportengine.h"
 #include "output/reportlayout.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -91,9 +91,9 @@ void PrintPage::btPrintReportClick() {
     }
     // 1. The details of the page are stored even when the checks below fail.
     //    The handler is called directly, so that a failed store stops printing.
-    Button8Click();
+    onSaveSignatoryClicked();
     // 2. The checks show their own message.
-    if (!ReportAttrCkeck()) {
+    if (!checkBeforeOutput()) {
         return;
     }
     // 3.-7. The run-time texts, from the row as just stored.

@@ -9,7 +9,7 @@
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 

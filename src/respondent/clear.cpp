@@ -7,7 +7,7 @@
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 void RespondentPage::btLoadClick() {
     TfMain& m = main();

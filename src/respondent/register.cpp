@@ -15,7 +15,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/sqlite.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ void RespondentPage::FillOrgCombo() {
 }
 
 void RespondentPage::OrgComboCloseUp() {
-    Button1->setEnabled(false);
+    saveAndContinueButton->setEnabled(false);
     QString years;
     const int item = OrgCombo->currentIndex();
     m_loadedItem = item;
     if (item < 0) {
         return;
     }
-    Button1->setEnabled(true);
+    saveAndContinueButton->setEnabled(true);
     main().setPageLock(0);
     if (item >= 1) {
         Dataset& org = dm().orgTable;
@@ -79,13 +79,14 @@ void RespondentPage::OrgComboCloseUp() {
         SetCombo(1, cbL1);
         SetCombo(1, cbL1T);
         cbYear->setCurrentIndex(-1);
-        for (QLineEdit* e : {edORG_NAME, edSUB_ORG_NAME, Edit3, Edit4, Edit5, edOKPO}) {
+        for (QLineEdit* e :
+             {edORG_NAME, edSUB_ORG_NAME, emailEdit, streetAddressEdit, postalCodeEdit, edOKPO}) {
             e->clear();
         }
         lbOKPOlength->hide();
         edUNP->clear();
     }
-    Label49->setText(years);
+    savedYearsLabel->setText(years);
 }
 
 void RespondentPage::loadRespondent() {
@@ -96,9 +97,9 @@ void RespondentPage::loadRespondent() {
     selectByText(cbYear, text("CURR_YEAR"));
     edORG_NAME->setText(text("ORG_NAME"));
     edSUB_ORG_NAME->setText(text("SUB_ORG_NAME"));
-    Edit5->setText(text("POST_INDX"));
-    Edit4->setText(text("POST_ADR"));
-    Edit3->setText(text("EMAIL"));
+    postalCodeEdit->setText(text("POST_INDX"));
+    streetAddressEdit->setText(text("POST_ADR"));
+    emailEdit->setText(text("EMAIL"));
     edOKPO->setText(text("ORG_OKPO"));
     lbOKPOlength->hide();
     edUNP->setText(text("ORG_UNP"));
@@ -132,10 +133,10 @@ void RespondentPage::loadPrintFields() {
     } else {
         p.deReportDate->setStoredValue(stored);
     }
-    p.ComboBox2->setEditText(org.value(QStringLiteral("MAJOR")).toString());
-    p.Edit11->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
-    p.Edit14->setText(org.value(QStringLiteral("FIO")).toString());
-    p.Edit15->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+    p.signatoryPositionCombo->setEditText(org.value(QStringLiteral("MAJOR")).toString());
+    p.signatoryNameEdit->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
+    p.contactPersonEdit->setText(org.value(QStringLiteral("FIO")).toString());
+    p.contactDetailsEdit->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
 }
 
 QString RespondentPage::savedYearsText(const QString& ident) {

@@ -89,8 +89,9 @@ RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sh
     buildControls();
     // Tab goes down the form as it reads, through the address group in its
     // place (its boxes were moved into the group after they were made).
-    const QList<QWidget*> road{OrgCombo, cbYear, btLoad, edORG_NAME, edSUB_ORG_NAME, cbL1,   cbL2,  cbL3,
-                               Edit5,    Edit4,  Edit3,  cbL1T,      cbL2T,          edOKPO, edUNP, Button1};
+    const QList<QWidget*> road{OrgCombo, cbYear, btLoad,         edORG_NAME,           edSUB_ORG_NAME, cbL1,
+                               cbL2,     cbL3,   postalCodeEdit, streetAddressEdit,    emailEdit,      cbL1T,
+                               cbL2T,    edOKPO, edUNP,          saveAndContinueButton};
     for (int i = 1; i < road.size(); ++i) {
         QWidget::setTabOrder(road.at(i - 1), road.at(i));
     }
@@ -131,15 +132,15 @@ void RespondentPage::buildControls() {
     for (QComboBox* list : {cbL1, cbL2, cbL3}) {
         keepWidthWithAnyItems(list);
     }
-    Edit5 = named(new QLineEdit(p), "Edit5");
-    Edit5->setMaxLength(6);
-    makeDigitsOnly(Edit5);
-    Edit4 = named(new QLineEdit(p), "Edit4");
-    Edit3 = named(new QLineEdit(p), "Edit3");
+    postalCodeEdit = named(new QLineEdit(p), "Edit5");
+    postalCodeEdit->setMaxLength(6);
+    makeDigitsOnly(postalCodeEdit);
+    streetAddressEdit = named(new QLineEdit(p), "Edit4");
+    emailEdit = named(new QLineEdit(p), "Edit3");
     textlimits::limitBox(edORG_NAME, QStringLiteral("ORG_NAME"));
     textlimits::limitBox(edSUB_ORG_NAME, QStringLiteral("SUB_ORG_NAME"));
-    textlimits::limitBox(Edit4, QStringLiteral("POST_ADR"));
-    textlimits::limitBox(Edit3, QStringLiteral("EMAIL"));
+    textlimits::limitBox(streetAddressEdit, QStringLiteral("POST_ADR"));
+    textlimits::limitBox(emailEdit, QStringLiteral("EMAIL"));
     cbL1T = named(new QComboBox(p), "cbL1T");
     cbL2T = named(new QComboBox(p), "cbL2T");
     cbL2T->setEnabled(false);
@@ -157,11 +158,12 @@ void RespondentPage::buildControls() {
         setLabelColor(counter, feedbackWarningColor());
         counter->setMinimumWidth(24);
     }
-    Button1 = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
-    Button1->setToolTip(QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
-    Button1->setEnabled(false);
-    Label49 = named(new QLabel(p), "Label49");
-    Label49->setWordWrap(true);
+    saveAndContinueButton = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
+    saveAndContinueButton->setToolTip(
+        QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
+    saveAndContinueButton->setEnabled(false);
+    savedYearsLabel = named(new QLabel(p), "Label49");
+    savedYearsLabel->setWordWrap(true);
     lbOKPOreg = warning(QStringLiteral("Код ОКПО не соответствует региону."), "lbOKPOreg", p);
     lbOKPOsub = warning(QStringLiteral("Код ОКПО подразделения возможно неверный."), "lbOKPOsub", p);
     lbOKPOlength = warning(QStringLiteral("Длина кода ОКПО должна быть 12 символов."), "lbOKPOlength", p);
@@ -200,24 +202,24 @@ void RespondentPage::buildControls() {
     ag->addWidget(cbL2, 1, 1);
     ag->addWidget(buddyLabel(QStringLiteral("Населенный пункт(район города):"), cbL3, address), 2, 0);
     ag->addWidget(cbL3, 2, 1);
-    ag->addWidget(buddyLabel(QStringLiteral("Индекс:"), Edit5, address), 3, 0);
-    ag->addWidget(Edit5, 3, 1, Qt::AlignLeft);
-    ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), Edit4, address), 4, 0);
-    ag->addWidget(Edit4, 4, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Индекс:"), postalCodeEdit, address), 3, 0);
+    ag->addWidget(postalCodeEdit, 3, 1, Qt::AlignLeft);
+    ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), streetAddressEdit, address), 4, 0);
+    ag->addWidget(streetAddressEdit, 4, 1);
     ag->setColumnStretch(1, 1);
     // The address captions stay on one line each.
     for (QLabel* l : address->findChildren<QLabel*>()) {
         l->setWordWrap(false);
     }
     for (QWidget* w : {static_cast<QWidget*>(cbL1), static_cast<QWidget*>(cbL2), static_cast<QWidget*>(cbL3),
-                       static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit4)}) {
+                       static_cast<QWidget*>(postalCodeEdit), static_cast<QWidget*>(streetAddressEdit)}) {
         w->setParent(address);
         // The group keeps its boxes readable however little room is left.
         w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
     form->addWidget(address, row++, 0, 1, 4);
-    form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), Edit3, p), row, 0);
-    form->addWidget(Edit3, row++, 1, 1, 3);
+    form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), emailEdit, p), row, 0);
+    form->addWidget(emailEdit, row++, 1, 1, 3);
     form->addWidget(new QLabel(QStringLiteral("Территория нахождения структурного подразделения:"), p), row++,
                     0, 1, 4);
     form->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1T, p), row, 0);
@@ -235,7 +237,7 @@ void RespondentPage::buildControls() {
     form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
     form->addWidget(edUNP, row, 1);
     form->addWidget(lbUNPlen, row++, 2);
-    form->addWidget(Button1, row++, 0, 1, 4, Qt::AlignLeft);
+    form->addWidget(saveAndContinueButton, row++, 0, 1, 4, Qt::AlignLeft);
     form->setRowStretch(row, 1);
     // The captions keep one width at any window size and with any text in
     // the boxes: as wide as the name caption on one line, longer captions
@@ -263,7 +265,7 @@ void RespondentPage::buildControls() {
     divider->setFrameShadow(QFrame::Sunken);
 
     auto* status = new QVBoxLayout;
-    status->addWidget(Label49);
+    status->addWidget(savedYearsLabel);
     status->addWidget(lbOKPOlength);
     status->addWidget(lbOKPOadd);
     status->addWidget(lbOKPOsub);
@@ -287,7 +289,8 @@ void RespondentPage::wireEvents() {
     connectGuarded(edOKPO, &QLineEdit::editingFinished, this, [this] { edOKPOExit(); });
     connectGuarded(edSUB_ORG_NAME, &QLineEdit::textChanged, this, [this] { edOKPOExit(); });
     connectGuarded(edUNP, &QLineEdit::textChanged, this, [this] { edUNPChange(); });
-    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectGuarded(saveAndContinueButton, &QPushButton::clicked, this,
+                   [this] { onSaveAndContinueClicked(); });
     connectGuarded(btLoad, &QPushButton::clicked, this, [this] { btLoadClick(); });
 }
 

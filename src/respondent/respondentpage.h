@@ -12,6 +12,7 @@
 
 #include "app/closeupcombobox.h"
 #include "app/pagebase.h"
+#include "report/titlechecks.h"
 
 class QComboBox;
 class QLabel;
@@ -31,17 +32,17 @@ public:
     QComboBox* cbL1;
     QComboBox* cbL2;
     QComboBox* cbL3;
-    QLineEdit* Edit5;
-    QLineEdit* Edit4;
-    QLineEdit* Edit3;
+    QLineEdit* postalCodeEdit;
+    QLineEdit* streetAddressEdit;
+    QLineEdit* emailEdit;
     QComboBox* cbL1T;
     QComboBox* cbL2T;
     QLineEdit* edOKPO;
     QLabel* lbOKPOlen;
     QLineEdit* edUNP;
     QLabel* lbUNPlen;
-    QPushButton* Button1;
-    QLabel* Label49;
+    QPushButton* saveAndContinueButton;
+    QLabel* savedYearsLabel;
     QLabel* lbOKPOreg;
     QLabel* lbOKPOsub;
     QLabel* lbOKPOlength;
@@ -66,7 +67,9 @@ public:
     void edUNPChange();
 
     // Save and clear.
-    void Button1Click();
+    // The title block as the save's checks read it.
+    TitleBlock titleBlock() const;
+    void onSaveAndContinueClicked();
     void btLoadClick();
     // Fills the print page's report date and signatory fields from the
     // register row the register view stands on (a stored zero date shows as

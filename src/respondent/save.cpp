@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <optional>
 
 #include "app/closeupcombobox.h"
 #include "app/messages.h"
@@ -11,10 +12,9 @@
 #include "app/reportcontext.h"
 #include "app/textlimits.h"
 #include "app/tfmain.h"
-#include "respondent/classifiercaption.h"
-#include "respondent/okpo.h"
+#include "report/titlechecks.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ struct SaveSnapshot {
 // Puts the report views back as they were before the failed save, with the
 // context, so that the pages go on showing (and writing) the report they
 // showed before: never the new year's context over the old year's views.
-void restoreReport(TDM& dm, const SaveSnapshot& before) {
+void restoreReport(WorkDatabase& dm, const SaveSnapshot& before) {
     // Re-opening Table1 must not recalculate rows on the way.
     dm.Table1.setTag(0);
     for (int t = 1; t <= 7; ++t) {
@@ -67,38 +67,33 @@ void restoreReport(TDM& dm, const SaveSnapshot& before) {
 
 }  // namespace
 
-void RespondentPage::Button1Click() {
-    // A selector item changed with the keyboard on the closed list loads
-    // nothing: saving then would write the title block shown into another
-    // respondent's row, or as a new one.
-    if (OrgCombo->currentIndex() != m_loadedItem) {
-        ShowErrorBox(
-            QStringLiteral("Выбранный в списке \"Респондент:\" пункт не загружен.\r\n"
-                           "Откройте список, выберите респондента и повторите сохранение."));
-        return;
-    }
-    if (trimBlanks(edORG_NAME->text()).isEmpty()) {
-        ShowErrorBox(QStringLiteral("Наименование юридического лица не может быть пустым!"));
-        return;
-    }
-    if (edUNP->text().size() < 9) {
-        ShowErrorBox(QStringLiteral("УНП должен состоять из 9 цифр!"));
-        return;
-    }
-    if (isSubdivision(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
-        ShowErrorBox(QStringLiteral("Не указана территория нахождения структурного подразделения!"));
-        return;
-    }
-    if (cbL1->currentIndex() < 0 || cbL2->currentIndex() < 0 ||
-        (cbL3->isEnabled() && cbL3->currentIndex() < 0)) {
-        ShowErrorBox(QStringLiteral("Почтовый адрес не полный!"));
+TitleBlock RespondentPage::titleBlock() const {
+    TitleBlock block;
+    block.selectedItem = OrgCombo->currentIndex();
+    block.loadedItem = m_loadedItem;
+    block.orgName = edORG_NAME->text();
+    block.subOrgName = edSUB_ORG_NAME->text();
+    block.unp = edUNP->text();
+    block.region = cbL1->currentIndex();
+    block.district = cbL2->currentIndex();
+    block.settlement = cbL3->currentIndex();
+    block.settlementRequired = cbL3->isEnabled();
+    block.territoryDistrict = cbL2T->currentIndex();
+    block.year = cbYear->currentIndex();
+    return block;
+}
+
+void RespondentPage::onSaveAndContinueClicked() {
+    const TitleBlock block = titleBlock();
+    if (const std::optional<QString> refusal = firstTitleRefusal(block)) {
+        ShowErrorBox(*refusal);
         return;
     }
     if (!completeOkpoBeforeSave()) {
         return;
     }
-    if (cbYear->currentIndex() < 0) {
-        ShowErrorBox(QStringLiteral("Укажите отчетный год!"));
+    if (const std::optional<QString> refusal = yearRefusal(block)) {
+        ShowErrorBox(*refusal);
         return;
     }
 
@@ -158,7 +153,7 @@ void RespondentPage::Button1Click() {
             m.setPageLock(0);
             dm().Table1.setTag(0);
             m.closeReportViews();
-            m.PageControl->setActivePage(m.TabSheetMain);
+            m.PageControl->setActivePage(m.respondentSheet);
         }
         throw;
     }
@@ -178,9 +173,9 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     }
     org.setValue(QStringLiteral("ORG_NAME"), whole(edORG_NAME->text()));
     org.setValue(QStringLiteral("SUB_ORG_NAME"), whole(edSUB_ORG_NAME->text()));
-    org.setValue(QStringLiteral("POST_INDX"), whole(Edit5->text()));
-    org.setValue(QStringLiteral("POST_ADR"), whole(Edit4->text()));
-    org.setValue(QStringLiteral("EMAIL"), whole(Edit3->text()));
+    org.setValue(QStringLiteral("POST_INDX"), whole(postalCodeEdit->text()));
+    org.setValue(QStringLiteral("POST_ADR"), whole(streetAddressEdit->text()));
+    org.setValue(QStringLiteral("EMAIL"), whole(emailEdit->text()));
     org.setValue(QStringLiteral("ORG_OKPO"), whole(edOKPO->text()));
     org.setValue(QStringLiteral("ORG_UNP"), whole(edUNP->text()));
     org.setValue(QStringLiteral("L1_ID"), idAt(m.idsL1, cbL1->currentIndex()));

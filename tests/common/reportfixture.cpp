@@ -8,7 +8,7 @@
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportenginerender.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace reportfixture {
 
@@ -75,7 +75,7 @@ void setRespondent(MainFixture& f, const Values& values) {
 }
 
 void enterPrintPage(MainFixture& f) {
-    f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+    f.main().PageControl->setActivePage(f.main().printSheet);
     f.main().PageControlChange();
 }
 

@@ -28,7 +28,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
@@ -134,7 +134,7 @@ private:
             choose(m_r.OrgCombo, 1 + int(m_rng.bounded(kRespondents)));
         }
         choose(m_r.cbYear, m_r.cbYear->findText(kYears.at(int(m_rng.bounded(kYears.size())))));
-        QTest::mouseClick(m_r.Button1, Qt::LeftButton);
+        QTest::mouseClick(m_r.saveAndContinueButton, Qt::LeftButton);
         settle();
     }
 
@@ -202,7 +202,7 @@ private:
 
     void exportReport() {
         // The gate wants a total graph 6 that is not 0.
-        if (!m_w.SetHeaderRes()) {
+        if (!m_w.markGraph6Total()) {
             toPage(1);
             gridinput::typeIntoCell(*m_w.table1().Tbl1Grid, 1, 2, number());
         }
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     }
     const quint32 seed = QString::fromLatin1(argv[2]).toUInt();
     ScriptedMessages messages;
-    TDM dm;
+    WorkDatabase dm;
     TfMain w(dm);
     if (!w.FormCreate()) {
         std::fprintf(stderr, "start-up failed\n");

@@ -33,7 +33,7 @@
 #include "output/reportlayout.h"
 #include "pdftext.h"
 #include "reportfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 using namespace reportfixture;
 
@@ -73,7 +73,7 @@ QString labelText(rpt::Report& report, const QString& name) {
 // they answer true; an unbuilt check answers false without a message.
 bool checksBuilt(MainFixture& f) {
     const int before = f.messages().count();
-    const bool passed = f.main().print().ReportAttrCkeck();
+    const bool passed = f.main().print().checkBeforeOutput();
     return passed || f.messages().count() > before;
 }
 
@@ -511,8 +511,8 @@ private Q_SLOTS:
         setRow(f, 1, 104, {{"COL1", 1234.5678}, {"COL6", 5098.5}});
         enterPrintPage(f);
         f.main().print().deReportDate->setDate(QDate(2022, 3, 5));
-        f.main().print().Edit14->setText(QStringLiteral("Petrov P. P."));
-        f.main().print().Edit15->setText(QStringLiteral("+375 17 1234567"));
+        f.main().print().contactPersonEdit->setText(QStringLiteral("Petrov P. P."));
+        f.main().print().contactDetailsEdit->setText(QStringLiteral("+375 17 1234567"));
         if (!checksBuilt(f)) {
             QSKIP("the checks before output are not built in this tree");
         }
@@ -616,8 +616,8 @@ private Q_SLOTS:
         }
         f.messages().clear();
         PrintPage& page = f.main().print();
-        page.ComboBox2->setEditText(QStringLiteral("Главный инженер"));
-        page.Edit14->setText(QStringLiteral("Петров Петр Петрович"));
+        page.signatoryPositionCombo->setEditText(QStringLiteral("Главный инженер"));
+        page.contactPersonEdit->setText(QStringLiteral("Петров Петр Петрович"));
         {
             PreviewWatcher watcher;
             page.btPrintReport->click();

@@ -14,7 +14,7 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 class TitleBlockDriver {
 public:
@@ -86,7 +86,7 @@ public:
     void toTitlePage() { f.main().PageControl->userSelect(0); }
     void save() {
         toTitlePage();
-        click(r.Button1);
+        click(r.saveAndContinueButton);
     }
 
     // A new respondent: the first selector item, the names, the numbers, the

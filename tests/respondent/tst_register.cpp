@@ -24,7 +24,7 @@ void addRow(MainFixture& f, const QString& ident, const QString& name, const QVa
 
 // Lists the register again, as start-up does.
 void relist(MainFixture& f) {
-    f.main().PageControl->setActivePage(f.main().TabSheetMain);
+    f.main().PageControl->setActivePage(f.main().respondentSheet);
     f.dm().orgTable.setFilter({});
     f.main().respondent().FillOrgCombo();
     f.main().respondent().OrgCombo->setCurrentIndex(0);
@@ -35,9 +35,9 @@ void relist(MainFixture& f) {
 void saveFullRespondent(TitleBlockDriver& d, const QString& year = QStringLiteral("2021")) {
     d.fillNew(QStringLiteral("ОАО Полный"), QStringLiteral("190000001"), QStringLiteral("123456781001"), 0, 1,
               2, year, QStringLiteral("Цех №2"));
-    d.type(d.r.Edit5, QStringLiteral("224000"));
-    d.type(d.r.Edit4, QStringLiteral("ул. Ленина, 1"));
-    d.type(d.r.Edit3, QStringLiteral("info@example.by"));
+    d.type(d.r.postalCodeEdit, QStringLiteral("224000"));
+    d.type(d.r.streetAddressEdit, QStringLiteral("ул. Ленина, 1"));
+    d.type(d.r.emailEdit, QStringLiteral("info@example.by"));
     d.choose(d.r.cbL2T, 3);
     d.save();
 }
@@ -53,12 +53,12 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->count(), 1);
         QCOMPARE(d.r.OrgCombo->itemText(0), kNewItem);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
-        QVERIFY(!d.r.Button1->isEnabled());
+        QVERIFY(!d.r.saveAndContinueButton->isEnabled());
         d.type(d.r.edORG_NAME, QStringLiteral("черновик"));
         QVERIFY(d.choose(d.r.OrgCombo, 0));
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(d.r.edORG_NAME->text(), QString());
-        QCOMPARE(d.r.Label49->text(), QString());
+        QCOMPARE(d.r.savedYearsLabel->text(), QString());
     }
 
     void listsNamesAndSubdivisions() {
@@ -117,9 +117,9 @@ private Q_SLOTS:
         QCOMPARE(d.r.cbYear->currentText(), QStringLiteral("2022"));
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
         QCOMPARE(d.r.edSUB_ORG_NAME->text(), QStringLiteral("Цех №2"));
-        QCOMPARE(d.r.Edit5->text(), QStringLiteral("224000"));
-        QCOMPARE(d.r.Edit4->text(), QStringLiteral("ул. Ленина, 1"));
-        QCOMPARE(d.r.Edit3->text(), QStringLiteral("info@example.by"));
+        QCOMPARE(d.r.postalCodeEdit->text(), QStringLiteral("224000"));
+        QCOMPARE(d.r.streetAddressEdit->text(), QStringLiteral("ул. Ленина, 1"));
+        QCOMPARE(d.r.emailEdit->text(), QStringLiteral("info@example.by"));
         QCOMPARE(d.r.edOKPO->text(), QStringLiteral("123456781001"));
         QCOMPARE(d.r.edUNP->text(), QStringLiteral("190000001"));
         QCOMPARE(d.r.lbOKPOlen->text(), QStringLiteral("12"));
@@ -134,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(d.r.regionDigit(), 1);
         PrintPage& p = f.main().print();
         QCOMPARE(p.deReportDate->date(), QDate(2023, 1, 20));
-        QCOMPARE(p.ComboBox2->currentText(), QStringLiteral("Генеральный директор"));
-        QCOMPARE(p.Edit11->text(), QStringLiteral("Иванов И.И."));
-        QCOMPARE(p.Edit14->text(), QStringLiteral("Петров П.П."));
-        QCOMPARE(p.Edit15->text(), QStringLiteral("8 017 000-00-00"));
+        QCOMPARE(p.signatoryPositionCombo->currentText(), QStringLiteral("Генеральный директор"));
+        QCOMPARE(p.signatoryNameEdit->text(), QStringLiteral("Иванов И.И."));
+        QCOMPARE(p.contactPersonEdit->text(), QStringLiteral("Петров П.П."));
+        QCOMPARE(p.contactDetailsEdit->text(), QStringLiteral("8 017 000-00-00"));
         QCOMPARE(f.main().context.ident, ident);
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2022"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2022"));
     }
 
     void reportDate_data() {
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
         QCOMPARE(f.main().pageLock(), 0);
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         f.messages().clear();
         QVERIFY(!f.main().PageControl->userSelect(1));
         QCOMPARE(f.messages().count(), 1);
@@ -287,9 +287,9 @@ private Q_SLOTS:
         f.openReport(QStringLiteral("5555555550000002"), QStringLiteral("2023"));
         relist(f);
         QVERIFY(d.choose(d.r.OrgCombo, 1));
-        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
         QVERIFY(d.choose(d.r.OrgCombo, 0));
-        QCOMPARE(d.r.Label49->text(), QString());
+        QCOMPARE(d.r.savedYearsLabel->text(), QString());
     }
 
     void yearComesFromTheRespondentsRow() {

@@ -75,7 +75,7 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("  ОАО Тест  "), QStringLiteral("123456789"), kOkpo, 0, 0, 0);
-        d.type(d.r.Edit4, QStringLiteral(" ул. Мира, 5 "));
+        d.type(d.r.streetAddressEdit, QStringLiteral(" ул. Мира, 5 "));
         f.messages().clear();
         d.save();
         QCOMPARE(f.messages().count(), 0);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.recordCount(), 1);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         QCOMPARE(f.dm().Table1.tag(), 1);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(f.dm().reportView(t).active());
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.recordCount(), 0);
         QCOMPARE(f.main().windowTitle(), caption);
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         // The context is the one from before the save: none yet.
         QVERIFY(f.main().context.ident.isEmpty());
         QVERIFY(f.main().context.year.isEmpty());
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2021);
         QCOMPARE(reportRows(f, ident, 2023), 0);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_NAME")).toString(), QStringLiteral("ОАО Тест"));
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
     }
 
     // A save for another year that fails after a good one leaves the report
@@ -437,7 +437,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.main().context.year, QStringLiteral("2021"));
         QCOMPARE(f.main().context.ident, ident);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         QCOMPARE(f.main().pageLock(), 1);
         QCOMPARE(f.dm().Table1.tag(), 1);
         const ReportContext saved{QStringLiteral("2021"), ident};
@@ -491,7 +491,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(!f.dm().reportView(t).active());
         }

@@ -26,7 +26,7 @@ Geometry measure(RespondentPage& r) {
     g.selectorWidth = r.OrgCombo->width();
     for (QWidget* w :
          {static_cast<QWidget*>(r.cbL1), static_cast<QWidget*>(r.cbL2), static_cast<QWidget*>(r.cbL3),
-          static_cast<QWidget*>(r.Edit5), static_cast<QWidget*>(r.Edit4)}) {
+          static_cast<QWidget*>(r.postalCodeEdit), static_cast<QWidget*>(r.streetAddressEdit)}) {
         g.addressHeights << w->height();
     }
     return g;
@@ -54,7 +54,8 @@ private Q_SLOTS:
         TitleBlockDriver::settle();
         const Geometry before = measure(d.r);
         for (int h : before.addressHeights) {
-            QVERIFY2(h >= d.r.Edit4->sizeHint().height(), "address boxes are readable to begin with");
+            QVERIFY2(h >= d.r.streetAddressEdit->sizeHint().height(),
+                     "address boxes are readable to begin with");
         }
 
         const QString name = longText(QStringLiteral("Открытое акционерное общество «"), 300);
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(after.labelWidth, before.labelWidth);
         QCOMPARE(after.selectorWidth, before.selectorWidth);
         QCOMPARE(after.addressHeights, before.addressHeights);
-        QVERIFY(d.r.cbL2->width() <= d.r.Edit4->width());
+        QVERIFY(d.r.cbL2->width() <= d.r.streetAddressEdit->width());
         QVERIFY(d.r.cbL2T->width() <= d.r.edORG_NAME->width());
         // Where a list shows a text cut, the whole text is at hand.
         QCOMPARE(d.r.OrgCombo->itemData(1, Qt::ToolTipRole).toString(), name + QStringLiteral(" - ") + name);
