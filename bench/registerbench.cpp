@@ -107,12 +107,12 @@ public:
         r.edORG_NAME->setText(QStringLiteral("ОАО \"Новый респондент\""));
         r.edUNP->setText(QStringLiteral("190000001"));
         r.edOKPO->setText(kNewOkpo);
-        r.cbL1->setCurrentIndex(0);
-        r.cbL1Change();
-        r.cbL2->setCurrentIndex(0);
-        r.cbL2Change();
-        if (r.cbL3->isEnabled()) {
-            r.cbL3->setCurrentIndex(0);
+        r.regionCombo->setCurrentIndex(0);
+        r.onRegionChosen();
+        r.districtCombo->setCurrentIndex(0);
+        r.onDistrictChosen();
+        if (r.settlementCombo->isEnabled()) {
+            r.settlementCombo->setCurrentIndex(0);
         }
         r.cbYear->setCurrentIndex(r.cbYear->findText(QStringLiteral("2025")));
         settle();

@@ -105,8 +105,8 @@ int printToPdf(const Options& o) {
     if (!page.checkBeforeOutput()) {
         return Refused;
     }
-    setRunTimeTexts(page.ppReport1, runTimeTexts(window.context.year, dm.orgTable));
-    if (!rpt::writePdf(rpt::layoutReport(page.ppReport1), o.pdf)) {
+    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, dm.orgTable));
+    if (!rpt::writePdf(rpt::layoutReport(page.printedReport), o.pdf)) {
         ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(o.pdf));
         return WriteFailed;
     }

@@ -184,8 +184,8 @@ void TfMain::prepareWindow() {
     baseCaption = windowTitle();
     // 9. First classifier level.
     RespondentPage& r = respondent();
-    r.SetCombo(1, r.cbL1);
-    r.SetCombo(1, r.cbL1T);
+    r.fillClassifierList(1, r.regionCombo);
+    r.fillClassifierList(1, r.territoryRegionCombo);
     // 10. No respondent yet.
     context.ident.clear();
     // 11. Empty title block; the counters show "0".
@@ -193,10 +193,10 @@ void TfMain::prepareWindow() {
          {r.edORG_NAME, r.edSUB_ORG_NAME, r.emailEdit, r.streetAddressEdit, r.postalCodeEdit, r.edOKPO}) {
         e->clear();
     }
-    r.edOKPOExit();
+    r.onOkpoEdited();
     r.lbOKPOlength->hide();
     r.edUNP->clear();
-    r.edUNPChange();
+    r.onUnpEdited();
     // 12. The selector on its first item; no close-up runs.
     r.FillOrgCombo();
     r.OrgCombo->setCurrentIndex(0);
@@ -262,7 +262,7 @@ void TfMain::PageControlChange() {
 }
 
 void TfMain::cbYearChange() {
-    respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0);
+    respondent().clearYearButton->setEnabled(respondent().cbYear->currentIndex() >= 0);
 }
 
 bool TfMain::finishEdits() {

@@ -41,7 +41,7 @@ public:
     // Slot i holds the identifier of the respondent of selector item i
     // (slot 0, the new-respondent item, stays empty). Grows with the register.
     QStringList identSlots;
-    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+    QVector<std::int32_t> regionIds, territoryRegionIds, districtIds, territoryDistrictIds, settlementIds;
 
     PageControlWidget* PageControl;
     QWidget* respondentSheet;

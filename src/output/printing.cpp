@@ -97,15 +97,15 @@ void PrintPage::btPrintReportClick() {
         return;
     }
     // 3.-7. The run-time texts, from the row as just stored.
-    setRunTimeTexts(ppReport1, runTimeTexts(main().context.year, dm().orgTable));
+    setRunTimeTexts(printedReport, runTimeTexts(main().context.year, dm().orgTable));
     // 8. The preview, modal; printing and saving a PDF are offered there.
-    rpt::ReportPreview preview(rpt::layoutReport(ppReport1));
+    rpt::ReportPreview preview(rpt::layoutReport(printedReport));
     configureReportPreview(preview);
-    preview.setOnCreated([this](QPrintPreviewDialog& dialog) { ppReport2PreviewFormCreate(dialog); });
+    preview.setOnCreated([this](QPrintPreviewDialog& dialog) { preparePreview(dialog); });
     preview.exec(&main());
 }
 
-void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {
+void PrintPage::preparePreview(QPrintPreviewDialog& preview) {
     rpt::ReportPreview::maximize(preview);
     rpt::ReportPreview::fitToWidth(preview);
 }

@@ -45,9 +45,9 @@ public:
     Exporter& exporter() const { return *m_exporter; }
 
     // The printed report (reportlayout.h); printing sets its run-time labels.
-    rpt::Report ppReport1 = makeReport1(dm());
+    rpt::Report printedReport = makeReport1(dm());
     // The preview window is built and not yet shown: maximised, zoomed to the page width.
-    void ppReport2PreviewFormCreate(QPrintPreviewDialog& preview);
+    void preparePreview(QPrintPreviewDialog& preview);
 
 private:
     void buildLayout();

@@ -1,5 +1,5 @@
 #pragma once
-// The printed report "Форма 1-воздух (Минприроды)" (ppReport1): the title
+// The printed report "Форма 1-воздух (Минприроды)" (printedReport): the title
 // page and the seven tables of the official form on A4 landscape, with the
 // note and the signatory block after Table 7.
 //

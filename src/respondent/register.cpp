@@ -76,8 +76,8 @@ void RespondentPage::OrgComboCloseUp() {
         main().context.ident = ident;
         years = savedYearsText(ident);
     } else {
-        SetCombo(1, cbL1);
-        SetCombo(1, cbL1T);
+        fillClassifierList(1, regionCombo);
+        fillClassifierList(1, territoryRegionCombo);
         cbYear->setCurrentIndex(-1);
         for (QLineEdit* e :
              {edORG_NAME, edSUB_ORG_NAME, emailEdit, streetAddressEdit, postalCodeEdit, edOKPO}) {
@@ -104,19 +104,19 @@ void RespondentPage::loadRespondent() {
     lbOKPOlength->hide();
     edUNP->setText(text("ORG_UNP"));
 
-    selectByText(cbL1, text("L1_TXT"));
-    cbL1Change();
-    selectByText(cbL2, text("L2_TXT"));
-    cbL2Change();
+    selectByText(regionCombo, text("L1_TXT"));
+    onRegionChosen();
+    selectByText(districtCombo, text("L2_TXT"));
+    onDistrictChosen();
     if (nonZero("L3_ID")) {
-        selectByText(cbL3, text("L3_TXT"));
+        selectByText(settlementCombo, text("L3_TXT"));
     }
     // The territory districts stay those of the postal-address region.
     if (nonZero("L1T_ID")) {
-        selectByText(cbL1T, text("L1T_TXT"));
+        selectByText(territoryRegionCombo, text("L1T_TXT"));
     }
     if (nonZero("L2T_ID")) {
-        selectByText(cbL2T, text("L2T_TXT"));
+        selectByText(territoryDistrictCombo, text("L2T_TXT"));
     }
     loadPrintFields();
 }

@@ -26,17 +26,17 @@ public:
 
     CloseUpComboBox* OrgCombo;
     QComboBox* cbYear;
-    QPushButton* btLoad;
+    QPushButton* clearYearButton;
     QLineEdit* edORG_NAME;
     QLineEdit* edSUB_ORG_NAME;
-    QComboBox* cbL1;
-    QComboBox* cbL2;
-    QComboBox* cbL3;
+    QComboBox* regionCombo;
+    QComboBox* districtCombo;
+    QComboBox* settlementCombo;
     QLineEdit* postalCodeEdit;
     QLineEdit* streetAddressEdit;
     QLineEdit* emailEdit;
-    QComboBox* cbL1T;
-    QComboBox* cbL2T;
+    QComboBox* territoryRegionCombo;
+    QComboBox* territoryDistrictCombo;
     QLineEdit* edOKPO;
     QLabel* lbOKPOlen;
     QLineEdit* edUNP;
@@ -48,14 +48,14 @@ public:
     QLabel* lbOKPOlength;
     QLabel* lbOKPOadd;
 
-    // Classifier cascade. SetCombo fills a list with the entries of level
+    // Classifier cascade. fillClassifierList fills a list with the entries of level
     // lvl (1, 2 or 3) under the parent its target implies, and its id array.
-    void SetCombo(int lvl, QComboBox* ComboBox);
-    void cbL1Change();
-    void cbL1TChange();
-    void cbL2Change();
-    void cbL3KeyPress(QChar& key);
-    // The region digit kept with cbL1 (0 until an address region is chosen).
+    void fillClassifierList(int lvl, QComboBox* ComboBox);
+    void onRegionChosen();
+    void onTerritoryRegionChosen();
+    void onDistrictChosen();
+    void settlementKeyPress(QChar& key);
+    // The region digit kept with regionCombo (0 until an address region is chosen).
     int regionDigit() const;
 
     // Register and selection.
@@ -63,14 +63,14 @@ public:
     void OrgComboCloseUp();
 
     // Registration number checks.
-    void edOKPOExit();
-    void edUNPChange();
+    void onOkpoEdited();
+    void onUnpEdited();
 
     // Save and clear.
     // The title block as the save's checks read it.
     TitleBlock titleBlock() const;
     void onSaveAndContinueClicked();
-    void btLoadClick();
+    void onClearYearClicked();
     // Fills the print page's report date and signatory fields from the
     // register row the register view stands on (a stored zero date shows as
     // an empty box, no stored date as today).

@@ -74,11 +74,11 @@ TitleBlock RespondentPage::titleBlock() const {
     block.orgName = edORG_NAME->text();
     block.subOrgName = edSUB_ORG_NAME->text();
     block.unp = edUNP->text();
-    block.region = cbL1->currentIndex();
-    block.district = cbL2->currentIndex();
-    block.settlement = cbL3->currentIndex();
-    block.settlementRequired = cbL3->isEnabled();
-    block.territoryDistrict = cbL2T->currentIndex();
+    block.region = regionCombo->currentIndex();
+    block.district = districtCombo->currentIndex();
+    block.settlement = settlementCombo->currentIndex();
+    block.settlementRequired = settlementCombo->isEnabled();
+    block.territoryDistrict = territoryDistrictCombo->currentIndex();
     block.year = cbYear->currentIndex();
     return block;
 }
@@ -178,23 +178,26 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     org.setValue(QStringLiteral("EMAIL"), whole(emailEdit->text()));
     org.setValue(QStringLiteral("ORG_OKPO"), whole(edOKPO->text()));
     org.setValue(QStringLiteral("ORG_UNP"), whole(edUNP->text()));
-    org.setValue(QStringLiteral("L1_ID"), idAt(m.idsL1, cbL1->currentIndex()));
-    org.setValue(QStringLiteral("L1_TXT"), whole(cbL1->currentText()));
-    org.setValue(QStringLiteral("L2_ID"), idAt(m.idsL2, cbL2->currentIndex()));
-    org.setValue(QStringLiteral("L2_TXT"), whole(cbL2->currentText()));
+    org.setValue(QStringLiteral("L1_ID"), idAt(m.regionIds, regionCombo->currentIndex()));
+    org.setValue(QStringLiteral("L1_TXT"), whole(regionCombo->currentText()));
+    org.setValue(QStringLiteral("L2_ID"), idAt(m.districtIds, districtCombo->currentIndex()));
+    org.setValue(QStringLiteral("L2_TXT"), whole(districtCombo->currentText()));
     // Without a chosen settlement a new row leaves it empty and a saved row
     // keeps its own.
-    if (cbL3->currentIndex() >= 0) {
-        org.setValue(QStringLiteral("L3_ID"), idAt(m.idsL3, cbL3->currentIndex()));
-        org.setValue(QStringLiteral("L3_TXT"), whole(cbL3->currentText()));
+    if (settlementCombo->currentIndex() >= 0) {
+        org.setValue(QStringLiteral("L3_ID"), idAt(m.settlementIds, settlementCombo->currentIndex()));
+        org.setValue(QStringLiteral("L3_TXT"), whole(settlementCombo->currentText()));
     }
     // A territory not chosen is stored as 0 and an empty text.
-    const bool haveL1T = cbL1T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L1T_ID"), haveL1T ? idAt(m.idsL1T, cbL1T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? cbL1T->currentText() : QString()));
-    const bool haveL2T = cbL2T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L2T_ID"), haveL2T ? idAt(m.idsL2T, cbL2T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L2T_TXT"), whole(haveL2T ? cbL2T->currentText() : QString()));
+    const bool haveL1T = territoryRegionCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L1T_ID"),
+                 haveL1T ? idAt(m.territoryRegionIds, territoryRegionCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? territoryRegionCombo->currentText() : QString()));
+    const bool haveL2T = territoryDistrictCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L2T_ID"),
+                 haveL2T ? idAt(m.territoryDistrictIds, territoryDistrictCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L2T_TXT"),
+                 whole(haveL2T ? territoryDistrictCombo->currentText() : QString()));
     org.setValue(QStringLiteral("CURR_YEAR"), m.context.year.toInt());
     org.setValue(QStringLiteral("ORG_IDENTIF"), ident);
     org.post();

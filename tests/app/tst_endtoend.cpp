@@ -71,8 +71,8 @@ private Q_SLOTS:
                  QStringLiteral("И.И. Иванов"));
 
         // The report is laid out over the views as the print page left them.
-        setRunTimeTexts(page.ppReport1, runTimeTexts(f.main().context.year, f.dm().orgTable));
-        const rpt::LaidOutReport laid = rpt::layoutReport(page.ppReport1);
+        setRunTimeTexts(page.printedReport, runTimeTexts(f.main().context.year, f.dm().orgTable));
+        const rpt::LaidOutReport laid = rpt::layoutReport(page.printedReport);
         QVERIFY(laid.pageCount() >= 6);
 
         // The export package lands in the program's folder.

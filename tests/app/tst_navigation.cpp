@@ -181,10 +181,22 @@ private Q_SLOTS:
         RespondentPage& r = f.main().respondent();
         // Down the form as it reads, the address group in its place; the
         // boxes that are not enabled yet are passed over.
-        const QList<QWidget*> form{
-            r.OrgCombo, r.cbYear, r.btLoad,         r.edORG_NAME,           r.edSUB_ORG_NAME, r.cbL1,
-            r.cbL2,     r.cbL3,   r.postalCodeEdit, r.streetAddressEdit,    r.emailEdit,      r.cbL1T,
-            r.cbL2T,    r.edOKPO, r.edUNP,          r.saveAndContinueButton};
+        const QList<QWidget*> form{r.OrgCombo,
+                                   r.cbYear,
+                                   r.clearYearButton,
+                                   r.edORG_NAME,
+                                   r.edSUB_ORG_NAME,
+                                   r.regionCombo,
+                                   r.districtCombo,
+                                   r.settlementCombo,
+                                   r.postalCodeEdit,
+                                   r.streetAddressEdit,
+                                   r.emailEdit,
+                                   r.territoryRegionCombo,
+                                   r.territoryDistrictCombo,
+                                   r.edOKPO,
+                                   r.edUNP,
+                                   r.saveAndContinueButton};
         QList<QWidget*> road;
         for (QWidget* w : form) {
             if (w->isEnabled()) {
@@ -313,16 +325,16 @@ private Q_SLOTS:
     void pickingAYearEnablesTheClearButton() {
         Shown f;
         RespondentPage& r = f.main().respondent();
-        QVERIFY(r.btLoad->isEnabled());  // as designed
+        QVERIFY(r.clearYearButton->isEnabled());  // as designed
         f.main().cbYearChange();
-        QVERIFY(!r.btLoad->isEnabled());  // nothing selected
-        r.cbYear->setCurrentIndex(2);     // from code: no handler
-        QVERIFY(!r.btLoad->isEnabled());
+        QVERIFY(!r.clearYearButton->isEnabled());  // nothing selected
+        r.cbYear->setCurrentIndex(2);              // from code: no handler
+        QVERIFY(!r.clearYearButton->isEnabled());
         r.cbYear->setCurrentIndex(-1);
         r.cbYear->setFocus();
         QTest::keyClick(r.cbYear, Qt::Key_Down);  // the user picks "2020"
         QCOMPARE(r.cbYear->currentText(), QStringLiteral("2020"));
-        QVERIFY(r.btLoad->isEnabled());
+        QVERIFY(r.clearYearButton->isEnabled());
         QCOMPARE(r.cbYear->count(), 11);
         QCOMPARE(r.cbYear->itemText(10), QStringLiteral("2030"));
     }

@@ -459,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(dm.templateTable.recordCount(), 25);
         QCOMPARE(dm.Table1.tag(), 0);
         QCOMPARE(r.cbYear->currentIndex(), -1);
-        QVERIFY(r.btLoad->isEnabled());
+        QVERIFY(r.clearYearButton->isEnabled());
         QVERIFY(!r.saveAndContinueButton->isEnabled());
         QVERIFY(!r.lbOKPOlength->isVisibleTo(w.respondentSheet));
         QVERIFY(r.savedYearsLabel->text().isEmpty());
@@ -468,17 +468,17 @@ private Q_SLOTS:
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         }
         // Title-block controls as designed.
-        for (QComboBox* c :
-             {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
+        for (QComboBox* c : {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.regionCombo, r.districtCombo,
+                             r.settlementCombo, r.territoryRegionCombo, r.territoryDistrictCombo}) {
             QVERIFY2(!c->isEditable(), qPrintable(c->objectName()));
         }
-        QVERIFY(r.cbL1->isEnabled());
-        QVERIFY(r.cbL1T->isEnabled());
-        QVERIFY(!r.cbL2->isEnabled());
-        QVERIFY(!r.cbL3->isEnabled());
-        QVERIFY(!r.cbL2T->isEnabled());
-        QCOMPARE(r.cbL2->maxVisibleItems(), 15);
-        QCOMPARE(r.cbL3->maxVisibleItems(), 15);
+        QVERIFY(r.regionCombo->isEnabled());
+        QVERIFY(r.territoryRegionCombo->isEnabled());
+        QVERIFY(!r.districtCombo->isEnabled());
+        QVERIFY(!r.settlementCombo->isEnabled());
+        QVERIFY(!r.territoryDistrictCombo->isEnabled());
+        QCOMPARE(r.districtCombo->maxVisibleItems(), 15);
+        QCOMPARE(r.settlementCombo->maxVisibleItems(), 15);
         QCOMPARE(r.postalCodeEdit->maxLength(), 6);
         QCOMPARE(r.edOKPO->maxLength(), 12);
         QCOMPARE(r.edUNP->maxLength(), 9);
@@ -493,11 +493,11 @@ private Q_SLOTS:
             QCOMPARE(h.first->text(), h.second);
             QVERIFY2(!h.first->isVisibleTo(w.respondentSheet), qPrintable(h.first->objectName()));
         }
-        auto* address = qobject_cast<QGroupBox*>(r.cbL1->parentWidget());
+        auto* address = qobject_cast<QGroupBox*>(r.regionCombo->parentWidget());
         QVERIFY(address);
         QCOMPARE(address->title(), QStringLiteral(" Почтовый адрес (фактический): "));
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{r.cbL2, r.cbL3, r.postalCodeEdit, r.streetAddressEdit}) {
+        for (QWidget* c : std::initializer_list<QWidget*>{r.districtCombo, r.settlementCombo,
+                                                          r.postalCodeEdit, r.streetAddressEdit}) {
             QCOMPARE(c->parentWidget(), address);
         }
 

@@ -81,8 +81,8 @@ void enterPrintPage(MainFixture& f) {
 
 rpt::LaidOutReport layout(MainFixture& f) {
     PrintPage& page = f.main().print();
-    setRunTimeTexts(page.ppReport1, runTimeTexts(f.main().context.year, f.dm().orgTable));
-    return rpt::layoutReport(page.ppReport1);
+    setRunTimeTexts(page.printedReport, runTimeTexts(f.main().context.year, f.dm().orgTable));
+    return rpt::layoutReport(page.printedReport);
 }
 
 QString writeReportPdf(const rpt::LaidOutReport& report, const QString& dir, const QString& name) {

@@ -125,10 +125,10 @@ private:
             type(m_r.edORG_NAME, QStringLiteral("ОАО Предприятие %1").arg(saved + 1));
             type(m_r.edUNP, QStringLiteral("12345678%1").arg(saved + 1));
             type(m_r.edOKPO, kOkpo);
-            choose(m_r.cbL1, saved);
-            choose(m_r.cbL2, 0);
-            if (m_r.cbL3->isEnabled()) {
-                choose(m_r.cbL3, 0);
+            choose(m_r.regionCombo, saved);
+            choose(m_r.districtCombo, 0);
+            if (m_r.settlementCombo->isEnabled()) {
+                choose(m_r.settlementCombo, 0);
             }
         } else {
             choose(m_r.OrgCombo, 1 + int(m_rng.bounded(kRespondents)));
@@ -196,7 +196,7 @@ private:
             return;
         }
         m_messages.answerYes();
-        QTest::mouseClick(m_r.btLoad, Qt::LeftButton);
+        QTest::mouseClick(m_r.clearYearButton, Qt::LeftButton);
         settle();
     }
 

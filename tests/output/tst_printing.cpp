@@ -389,7 +389,7 @@ private Q_SLOTS:
         f.openReport(kIdent, QStringLiteral("2023"));
         setRespondent(f,
                       {{"L1_TXT", QStringLiteral("Гомельская область")}, {"FIO", QStringLiteral("Сидоров")}});
-        rpt::Report& report = f.main().print().ppReport1;
+        rpt::Report& report = f.main().print().printedReport;
         QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 20___ год"));
         QCOMPARE(labelText(report, report1::kPostalAddress), QStringLiteral("Label47"));
         setRunTimeTexts(report, ::runTimeTexts(f.main().context.year, f.dm().orgTable));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         preview.setOnCreated([&](QPrintPreviewDialog& d) {
             ++created;
             QVERIFY(!d.isVisible());
-            page.ppReport2PreviewFormCreate(d);
+            page.preparePreview(d);
         });
         const auto dialog = preview.createDialog(&f.main());
         QCOMPARE(created, 1);
@@ -631,7 +631,7 @@ private Q_SLOTS:
         QCOMPARE(f.scalar(QStringLiteral("SELECT MAJOR FROM orgTable WHERE ORG_IDENTIF='1234567890120001'"))
                      .toString(),
                  QStringLiteral("Главный инженер"));
-        rpt::Report& report = page.ppReport1;
+        rpt::Report& report = page.printedReport;
         QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 2021 год"));
         QCOMPARE(labelText(report, report1::kContact), QStringLiteral("Петров Петр Петрович"));
         QCOMPARE(labelText(report, report1::kReportDate), QStringLiteral("5 марта 2022 г."));
@@ -669,7 +669,7 @@ private Q_SLOTS:
         if (built) {
             QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("Ошибка!|") + message});
         }
-        QCOMPARE(labelText(page.ppReport1, report1::kYearLine), QStringLiteral("за 20___ год"));
+        QCOMPARE(labelText(page.printedReport, report1::kYearLine), QStringLiteral("за 20___ год"));
     }
 
     void failedStoreStopsPrinting() {

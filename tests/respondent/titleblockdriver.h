@@ -106,10 +106,10 @@ public:
         chooseText(r.cbYear, year);
     }
     void chooseAddress(int region, int district, int settlement) {
-        choose(r.cbL1, region);
-        choose(r.cbL2, district);
-        if (r.cbL3->isEnabled()) {
-            choose(r.cbL3, settlement);
+        choose(r.regionCombo, region);
+        choose(r.districtCombo, district);
+        if (r.settlementCombo->isEnabled()) {
+            choose(r.settlementCombo, settlement);
         }
     }
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
         d.toTitlePage();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
 
         QCOMPARE(f.messages().count(), 2);
         const MessageRequest& question = f.messages().shown().at(0);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         d.toTitlePage();
         f.messages().clear();
         f.messages().answerNo();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(rows(f, kA, 2021), 25);
         QCOMPARE(f.main().pageLock(), 1);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         const int lock = f.main().pageLock();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
@@ -188,7 +188,7 @@ private Q_SLOTS:
         const QString years = d.r.savedYearsLabel->text();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 2);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QVERIFY(f.messages().last().text.contains(QStringLiteral("файл только для чтения")));
