@@ -32,7 +32,7 @@ void RespondentPage::setRegionDigit(int digit) {
     regionCombo->setProperty("tag", digit);
 }
 
-void RespondentPage::fillClassifierList(int lvl, QComboBox* ComboBox) {
+void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
     TfMain& m = main();
     Query& q = dm().ADOQuery;
     q.clearSql();
@@ -42,8 +42,8 @@ void RespondentPage::fillClassifierList(int lvl, QComboBox* ComboBox) {
     bool haveParent = false;
     std::int32_t parent = 0;
     if (lvl == 2) {
-        QComboBox* parentList = ComboBox == districtCombo ? regionCombo : territoryRegionCombo;
-        const QVector<std::int32_t>& ids = ComboBox == districtCombo ? m.regionIds : m.territoryRegionIds;
+        QComboBox* parentList = list == districtCombo ? regionCombo : territoryRegionCombo;
+        const QVector<std::int32_t>& ids = list == districtCombo ? m.regionIds : m.territoryRegionIds;
         haveParent = parentList->currentIndex() >= 0 && parentList->currentIndex() < ids.size();
         parent = idAt(ids, parentList->currentIndex());
     } else if (lvl == 3) {
@@ -91,29 +91,29 @@ void RespondentPage::fillClassifierList(int lvl, QComboBox* ComboBox) {
     // The list and its ids change only now that the rows are read.
     QVector<std::int32_t>* ids = nullptr;
     if (lvl == 1) {
-        ids = ComboBox == regionCombo ? &m.regionIds : &m.territoryRegionIds;
+        ids = list == regionCombo ? &m.regionIds : &m.territoryRegionIds;
     } else if (lvl == 2) {
-        ids = ComboBox == districtCombo ? &m.districtIds : &m.territoryDistrictIds;
+        ids = list == districtCombo ? &m.districtIds : &m.territoryDistrictIds;
     } else if (lvl == 3) {
         ids = &m.settlementIds;
     }
     if (ids) {
         ids->resize(entries.size());
     }
-    ComboBox->clear();
-    ComboBox->setEnabled(false);
+    list->clear();
+    list->setEnabled(false);
     if (!entries.isEmpty()) {
-        ComboBox->setEnabled(true);
+        list->setEnabled(true);
         for (int i = 0; i < entries.size(); ++i) {
             if (ids) {
                 (*ids)[i] = entries.at(i).id;
             }
-            ComboBox->addItem(entries.at(i).caption);
+            list->addItem(entries.at(i).caption);
             // The list is narrower than its longest captions.
-            ComboBox->setItemData(i, entries.at(i).caption, Qt::ToolTipRole);
+            list->setItemData(i, entries.at(i).caption, Qt::ToolTipRole);
         }
     }
-    ComboBox->setCurrentIndex(-1);
+    list->setCurrentIndex(-1);
 }
 
 void RespondentPage::onRegionChosen() {

@@ -50,7 +50,7 @@ public:
 
     // Classifier cascade. fillClassifierList fills a list with the entries of level
     // lvl (1, 2 or 3) under the parent its target implies, and its id array.
-    void fillClassifierList(int lvl, QComboBox* ComboBox);
+    void fillClassifierList(int lvl, QComboBox* list);
     void onRegionChosen();
     void onTerritoryRegionChosen();
     void onDistrictChosen();
