@@ -6,14 +6,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "output/exporter.h"
+#include "output/packagewindow.h"
 #include "output/printpage.h"
 #include "output/ziparchiver.h"
 #include "peerdb.h"
 #include "report/packageimport.h"
 #include "report/packagereader.h"
+#include "respondent/respondentpage.h"
 #include "store/tdm.h"
 #include "ziptestkit.h"
 
@@ -321,6 +328,61 @@ private Q_SLOTS:
         QVERIFY(after != changed);
         QVERIFY(!after.join(QLatin1Char('\n')).contains(QStringLiteral("'Новое'")));
         QCOMPARE(x.f.scalar(QStringLiteral("SELECT count(*) FROM orgTable")).toInt(), 1);
+    }
+
+    // The window on the print page: the summary, then loading; replacing an
+    // existing report needs a Yes, and No changes nothing.
+    void loadFromTheWindow_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("replace, No") << "changed" << int(MsgResult::No) << false;
+        QTest::newRow("replace, Yes") << "changed" << int(MsgResult::Yes) << true;
+        QTest::newRow("unknown respondent, no question") << "dropped" << -1 << true;
+    }
+    void loadFromTheWindow() {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(bool, loaded);
+        PackageFixture x;
+        QCOMPARE(x.f.main().print().btOpenPackage->text(), QStringLiteral("Открыть пакет…"));
+        const QString zip = x.exportOn(QDate(2022, 3, 31));
+        const QStringList exported = reportRows(x.f.dir().workDb());
+        if (before == QLatin1String("changed")) {
+            x.f.exec(QStringLiteral("UPDATE mainTable SET COL1=99 WHERE TBL=1 AND STR=104"));
+        } else {
+            x.f.exec(QStringLiteral("DELETE FROM mainTable"));
+            x.f.exec(QStringLiteral("DELETE FROM orgTable"));
+        }
+        const QStringList rowsBefore = reportRows(x.f.dir().workDb());
+        const auto window = openPackageWindow(x.f.main(), zip, nullptr);
+        QVERIFY(window->lbSummary->text().contains(QStringLiteral("Идентификатор: ") + kIdent));
+        QVERIFY2(
+            window->lbState->text().contains(before == QLatin1String("changed") ? QStringLiteral("заменен")
+                                                                                : QStringLiteral("добавлен")),
+            qPrintable(window->lbState->text()));
+        x.f.messages().clear();
+        if (answer >= 0) {
+            x.f.messages().answer(MsgResult(answer));
+        }
+        window->btLoad->click();
+        QCOMPARE(window->result(), loaded ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(reportRows(x.f.dir().workDb()), loaded ? exported : rowsBefore);
+        const QStringList shown = x.f.messages().texts();
+        QCOMPARE(shown.size(), (answer >= 0 ? 1 : 0) + (loaded ? 1 : 0));
+        if (answer >= 0) {
+            QVERIFY2(shown.first().startsWith(QStringLiteral("Загрузка пакета|В базе данных уже есть отчет")),
+                     qPrintable(shown.first()));
+        }
+        if (loaded) {
+            QVERIFY2(shown.last().startsWith(QStringLiteral("Операция завершена|Отчет респондента")),
+                     qPrintable(shown.last()));
+            // The respondent the window had open is shown again as the register holds it.
+            TfMain& m = x.f.main();
+            QCOMPARE(m.PageControl->activePage(), m.TabSheetMain);
+            QCOMPARE(m.identSlots.value(m.respondent().OrgCombo->currentIndex()), kIdent);
+            QCOMPARE(m.respondent().edSUB_ORG_NAME->text(), QStringLiteral("Цех №1"));
+        }
     }
 };
 
