@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +135,35 @@ public:
     MainFixture f;
     QString templ;
 };
+
+struct Run2 {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program from a console without a display, with settings of its own
+// (none: the default export password).
+Run2 runClient(const QStringList& arguments, const QString& config) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
+    Run2 r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
 
 }  // namespace
 
@@ -382,6 +413,50 @@ private Q_SLOTS:
             QCOMPARE(m.PageControl->activePage(), m.TabSheetMain);
             QCOMPARE(m.identSlots.value(m.respondent().OrgCombo->currentIndex()), kIdent);
             QCOMPARE(m.respondent().edSUB_ORG_NAME->text(), QStringLiteral("Цех №1"));
+        }
+    }
+
+    // TavrelClient --verify FILE.zip: the summary and 0, or the refusal and
+    // a code of its own.
+    void commandLine_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the export's package") << "package"
+                                              << "" << 0 << "Идентификатор: 1234567890120001";
+        QTest::newRow("another password in the settings") << "package"
+                                                          << "K2039752" << 3 << "паролем выгрузки";
+        QTest::newRow("no such file") << "missing"
+                                      << "" << 3 << "Не удалось открыть файл";
+        QTest::newRow("no file named") << ""
+                                       << "" << 2 << "--verify";
+    }
+    void commandLine() {
+        QFETCH(QString, file);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        QFETCH(QString, words);
+        PackageFixture x;
+        const QString zip = x.exportOn(QDate(2022, 3, 31));
+        QTemporaryDir config;
+        if (!password.isEmpty()) {
+            QDir(config.path()).mkpath(QStringLiteral("Tavrel"));
+            writeFile(config.filePath(QStringLiteral("Tavrel/TavrelClient.conf")),
+                      "[export]\npassword=" + password.toUtf8() + "\n");
+        }
+        QStringList args{QStringLiteral("--verify")};
+        if (file == QLatin1String("package")) {
+            args << zip;
+        } else if (file == QLatin1String("missing")) {
+            args << x.f.dir().file(QStringLiteral("none.zip"));
+        }
+        const Run2 r = runClient(args, config.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(words), qPrintable(r.out + r.err));
+        if (exitCode == 0) {
+            QVERIFY(r.out.contains(QStringLiteral("Отчетный год: 2021")));
+            QVERIFY(r.err.isEmpty());
         }
     }
 };
