@@ -74,7 +74,10 @@ PackageWindow::PackageWindow(TfMain& main, OpenedPackage package, QWidget* paren
     btLoad->setObjectName(QStringLiteral("btLoad"));
     btClose = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     btClose->setObjectName(QStringLiteral("btClose"));
+    // Enter closes the window; loading takes a deliberate press.
+    btLoad->setAutoDefault(false);
     btClose->setDefault(true);
+    btClose->setFocus();
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
     connectGuarded(btLoad, &QPushButton::clicked, this, [this] {
         if (btLoadClick()) {

@@ -171,10 +171,14 @@ class TestOpenPackage : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_temp;
 
 private Q_SLOTS:
     void initTestCase() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        // A temporary folder of this test alone, to see what is left in it.
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(QDir::tempPath(), m_temp.path());
     }
 
     void summaryOfAnExport() {
