@@ -110,7 +110,7 @@ void PackageWindow::showState() {
     } else {
         text = QStringLiteral(
                    "Отчета этого респондента за %1 год в базе данных нет: при загрузке он будет "
-                   "добавлен.")
+                   "добавлен, а сведения о респонденте будут взяты из пакета.")
                    .arg(s.year);
     }
     lbState->setText(text);
