@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/reportcontext.h"
+#include "report/carryover.h"
 #include "store/reporthooks.h"
 
 class TDM;
@@ -79,10 +80,11 @@ public:
     // False when it was refused; the error has been shown then.
     bool finishEdits();
 
-    // After the context is fixed by a save: the seeding test and seeding,
+    // After the context is fixed by a save: the seeding test and seeding
+    // (with last year's Tables 3, 6 and 7 as `carry` says),
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext();
+    void openReportContext(CarryoverMode carry = CarryoverMode::None);
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();

@@ -11,6 +11,7 @@
 #include "app/reportcontext.h"
 #include "app/textlimits.h"
 #include "app/tfmain.h"
+#include "respondent/carryoverquestion.h"
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
@@ -127,10 +128,15 @@ void RespondentPage::Button1Click() {
     m.context.year = cbYear->currentText();
 
     try {
+        // Asked before anything is written, so that no transaction waits on it.
+        const CarryoverMode carry =
+            isNew ? CarryoverMode::None
+                  : askCarryover(cbYear->currentText().toInt(),
+                                 carryover::offer(dm().ADOConnection, cbYear->currentText().toInt(), ident));
         Transaction tx(dm().ADOConnection);
         writeRegisterRow(isNew, ident);
         m.setWindowTitle(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
-        m.openReportContext();
+        m.openReportContext(carry);
         tx.commit();
     } catch (...) {
         // The rows are rolled back; the views must not keep what they read
