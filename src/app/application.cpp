@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/cliprint.h"
+#include "app/cliverify.h"
 #include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
@@ -63,6 +64,9 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    if (cliverify::requested(argc, argv)) {
+        return cliverify::run(argc, argv);
+    }
     const bool commandLine = cliprint::requested(argc, argv);
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);

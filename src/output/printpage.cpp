@@ -18,6 +18,7 @@
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/exporter.h"
+#include "output/packagewindow.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
 
@@ -80,6 +81,8 @@ PrintPage::PrintPage(TfMain& main, QWidget& sheet)
     connectGuarded(saveSignatoryButton, &QPushButton::clicked, this, [this] { onSaveSignatoryClicked(); });
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
     connectGuarded(btExportForm, &QPushButton::clicked, this, [this] { btExportFormClick(); });
+    connectGuarded(btOpenPackage, &QPushButton::clicked, this,
+                   [this] { openPackageCommand(this->main(), &this->sheet()); });
 }
 
 PrintPage::~PrintPage() = default;
@@ -106,7 +109,9 @@ void PrintPage::buildLayout() {
     btPrintReport->setIcon(themed("document-print", QStyle::SP_FileDialogContentsView, p));
     btExportForm = named(new QPushButton(QStringLiteral("Выгрузить отчет"), p), "btExportForm");
     btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
-    for (QPushButton* b : {saveSignatoryButton, btPrintReport, btExportForm}) {
+    btOpenPackage = named(new QPushButton(QStringLiteral("Открыть пакет…"), p), "btOpenPackage");
+    btOpenPackage->setIcon(themed("document-open", QStyle::SP_DialogOpenButton, p));
+    for (QPushButton* b : {saveSignatoryButton, btPrintReport, btExportForm, btOpenPackage}) {
         b->setAutoDefault(false);
     }
     for (QWidget* w :
@@ -153,8 +158,9 @@ void PrintPage::buildLayout() {
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
     grid->addWidget(btExportForm, 9, 2, Qt::AlignRight);
-    grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 10, 1);
-    grid->setRowStretch(10, 1);
+    grid->addWidget(btOpenPackage, 10, 2, Qt::AlignRight);
+    grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 11, 1);
+    grid->setRowStretch(11, 1);
     grid->setColumnStretch(4, 1);
 
     QWidget::setTabOrder(btPrintReport, deReportDate);
@@ -164,6 +170,7 @@ void PrintPage::buildLayout() {
     QWidget::setTabOrder(signatoryNameEdit, contactPersonEdit);
     QWidget::setTabOrder(contactPersonEdit, contactDetailsEdit);
     QWidget::setTabOrder(contactDetailsEdit, saveSignatoryButton);
+    QWidget::setTabOrder(saveSignatoryButton, btOpenPackage);
 }
 
 void PrintPage::onSaveSignatoryClicked() {

@@ -28,6 +28,7 @@ public:
     QPushButton* saveSignatoryButton;
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
+    QPushButton* btOpenPackage;  // "Открыть пакет…" (packagewindow.h)
 
     // Stores the report date and the signatory fields, as typed, in the
     // respondent's row of orgTable (an empty date as the zero date). A box
