@@ -11,12 +11,13 @@
 
 #include "app/clibatch.h"
 #include "app/cliprint.h"
+#include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    if (cliverify::requested(argc, argv)) {
+        return cliverify::run(argc, argv);
+    }
     const bool batch = clibatch::requested(argc, argv);
     const bool commandLine = batch || cliprint::requested(argc, argv);
     if (commandLine) {
@@ -85,7 +89,7 @@ int runTavrelClient(int argc, char** argv) {
         return 1;
     }
 
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return 1;

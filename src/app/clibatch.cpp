@@ -13,7 +13,7 @@
 #include "output/exporter.h"
 #include "output/exportname.h"
 #include "output/printpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace clibatch {
 
@@ -79,7 +79,7 @@ bool isAll(const QString& ident) {
 }
 
 // The respondents of the register with a report for the year.
-QStringList respondentsWithYear(TDM& dm, const QString& year) {
+QStringList respondentsWithYear(WorkDatabase& dm, const QString& year) {
     Query& q = dm.ADOQuery;
     q.open(QStringLiteral("SELECT o.ORG_IDENTIF FROM orgTable o WHERE EXISTS (SELECT 1 FROM mainTable m "
                           "WHERE m.CURR_YEAR = :y AND m.ORG_IDENTIF = o.ORG_IDENTIF AND m.TBL = 1) "
@@ -113,7 +113,7 @@ int doOne(TfMain& window, const Options& o, const QString& ident, QString& file)
     }
     // As the button "Выгрузить отчет": the checks, then the export.
     PrintPage& page = window.print();
-    if (!page.ReportAttrCkeck()) {
+    if (!page.checkBeforeOutput()) {
         return cliprint::Refused;
     }
     Exporter& exporter = page.exporter();
@@ -126,7 +126,7 @@ int doOne(TfMain& window, const Options& o, const QString& ident, QString& file)
 }
 
 int runBatch(const Options& o, RecordedMessages& messages) {
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return cliprint::StartupFailed;

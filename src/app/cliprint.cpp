@@ -14,7 +14,7 @@
 #include "output/reportengine.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace cliprint {
 
@@ -56,7 +56,7 @@ struct Options {
 };
 
 int printToPdf(const Options& o) {
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return StartupFailed;
@@ -71,7 +71,7 @@ int printToPdf(const Options& o) {
 
 // As a chosen respondent with its saved report.
 bool loadReport(TfMain& window, const QString& ident, const QString& year) {
-    TDM& dm = window.DM;
+    WorkDatabase& dm = window.DM;
     dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
     if (!dm.orgTable.active()) {
         dm.orgTable.open();
@@ -99,18 +99,18 @@ bool loadReport(TfMain& window, const QString& ident, const QString& year) {
     window.print().deReportDate->setStoredValue(dm.orgTable.value(QStringLiteral("REPORT_DATE")));
     window.filterReportViews();
     window.setPageLock(1);
-    window.PageControl->setActivePage(window.TabSheetPrint);
+    window.PageControl->setActivePage(window.printSheet);
     window.PageControlChange();
     return true;
 }
 
 int printLoaded(TfMain& window, const QString& pdf) {
     PrintPage& page = window.print();
-    if (!page.ReportAttrCkeck()) {
+    if (!page.checkBeforeOutput()) {
         return Refused;
     }
-    setRunTimeTexts(page.ppReport1, runTimeTexts(window.context.year, window.DM.orgTable));
-    if (!rpt::writePdf(rpt::layoutReport(page.ppReport1), pdf)) {
+    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, window.DM.orgTable));
+    if (!rpt::writePdf(rpt::layoutReport(page.printedReport), pdf)) {
         ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(pdf));
         return WriteFailed;
     }

@@ -11,7 +11,7 @@
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/sqlite.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -168,9 +168,9 @@ PreparedRestore::PreparedRestore(const QString& source, const QString& workingFi
             copyPages(from.get(), to.get());
         }
         Connection copy;
-        copy.setConnectionString(TDM::exportConnectionString(temp->fileName()));
+        copy.setConnectionString(WorkDatabase::exportConnectionString(temp->fileName()));
         copy.open();
-        TDM::checkDatabaseContents(copy);
+        WorkDatabase::checkDatabaseContents(copy);
         m_summary.respondents = count(copy.handle(), "SELECT count(*) FROM orgTable");
         m_summary.reports = count(
             copy.handle(), "SELECT count(*) FROM (SELECT DISTINCT ORG_IDENTIF, CURR_YEAR FROM mainTable)");

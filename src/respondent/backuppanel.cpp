@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "report/backup.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void BackupPanel::btRestoreClick() {
     if (file.isEmpty()) {
         return;
     }
-    TDM& dm = m_main.DM;
+    WorkDatabase& dm = m_main.DM;
     if (!dm.lockWorkingFile()) {
         ShowErrorBox(
             QStringLiteral("Файл tavrel.accdb открыт другой копией программы. Закройте ее и повторите "

@@ -12,7 +12,7 @@
 #include "peerdb.h"
 #include "report/backup.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {

@@ -95,7 +95,7 @@ private Q_SLOTS:
             afterMistake);
         // The window is as after start-up and lists both respondents again.
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         QVERIFY(f.main().context.ident.isEmpty());
         QCOMPARE(f.main().respondent().OrgCombo->count(), 3);
     }
