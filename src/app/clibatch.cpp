@@ -188,9 +188,9 @@ QString fileInside(const QString& dir, const QString& name) {
 
 bool requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--export") == 0 || std::strcmp(argv[i], "--respondent=all") == 0 ||
+        if (std::strcmp(argv[i], "--export") == 0 || qstricmp(argv[i], "--respondent=all") == 0 ||
             (std::strcmp(argv[i], "--respondent") == 0 && i + 1 < argc &&
-             std::strcmp(argv[i + 1], "all") == 0)) {
+             qstricmp(argv[i + 1], "all") == 0)) {
             return true;
         }
     }

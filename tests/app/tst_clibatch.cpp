@@ -123,7 +123,7 @@ private Q_SLOTS:
         savePrintable(f, ident(1), QStringLiteral("Первый завод"));
         savePrintable(f, evil, QStringLiteral("Второй завод"));
         const ClientRun r =
-            runClientIn(f.dir().path(), {"--pdf", "pdf/", "--respondent", "all", "--year", "2021"});
+            runClientIn(f.dir().path(), {"--pdf", "pdf/", "--respondent", "ALL", "--year", "2021"});
         QCOMPARE(r.exitCode, int(cliprint::Success));
         const QString folder = f.dir().file(QStringLiteral("pdf"));
         const QString first = folder + QLatin1Char('/') + ident(1) + QStringLiteral("_2021.pdf");
