@@ -47,7 +47,7 @@ void reread(TfMain& m, const PackageSummary& s, const ImportState& before) {
     }
     m.closeReportViews();
     item = int(m.identSlots.indexOf(s.ident));
-    m.PageControl->setActivePage(m.TabSheetMain);
+    m.PageControl->setActivePage(m.respondentSheet);
     m.PageControlChange();
     r.OrgCombo->setCurrentIndex(item);
     r.OrgComboCloseUp();

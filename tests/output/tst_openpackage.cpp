@@ -414,7 +414,7 @@ private Q_SLOTS:
                      qPrintable(shown.last()));
             // The respondent the window had open is shown again as the register holds it.
             TfMain& m = x.f.main();
-            QCOMPARE(m.PageControl->activePage(), m.TabSheetMain);
+            QCOMPARE(m.PageControl->activePage(), m.respondentSheet);
             QCOMPARE(m.identSlots.value(m.respondent().OrgCombo->currentIndex()), kIdent);
             QCOMPARE(m.respondent().edSUB_ORG_NAME->text(), QStringLiteral("Цех №1"));
         }
