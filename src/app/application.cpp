@@ -9,10 +9,10 @@
 
 #include "app/cliprint.h"
 #include "app/datafolder.h"
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "store/tdm.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

@@ -10,15 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "app/pagecontrol.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table3page.h"
@@ -26,6 +22,10 @@
 #include "tables/table5page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace {
 

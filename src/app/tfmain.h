@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "store/reporthooks.h"
 
 class TDM;

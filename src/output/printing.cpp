@@ -5,13 +5,13 @@
 #include <QStandardPaths>
 
 #include "app/tfmain.h"
-#include "output/dateedit.h"
-#include "output/printformat.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
-#include "output/reportlayout.h"
+#include "report/printformat.h"
+#include "report/reportlayout.h"
 #include "store/dataset.h"
 #include "store/tdm.h"
+#include "ui/dateedit.h"
+#include "ui/reportengine.h"
 
 namespace {
 

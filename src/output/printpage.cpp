@@ -11,15 +11,15 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/errorhandler.h"
-#include "app/lazyicon.h"
-#include "app/messages.h"
-#include "app/textlimits.h"
 #include "app/tfmain.h"
-#include "output/dateedit.h"
 #include "output/exporter.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
+#include "ui/dateedit.h"
+#include "ui/errorhandler.h"
+#include "ui/lazyicon.h"
+#include "ui/messages.h"
+#include "ui/textlimits.h"
 
 namespace {
 

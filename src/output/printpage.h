@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/pagebase.h"
-#include "output/reportlayout.h"
+#include "report/reportlayout.h"
+#include "ui/pagebase.h"
 
 class DateEdit;
 class Exporter;

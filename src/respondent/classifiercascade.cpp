@@ -6,8 +6,8 @@
 #include <QVariant>
 
 #include "app/tfmain.h"
-#include "respondent/classifiercaption.h"
-#include "respondent/okpo.h"
+#include "report/classifiercaption.h"
+#include "report/okpo.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 

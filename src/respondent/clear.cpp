@@ -3,11 +3,11 @@
 
 #include <QComboBox>
 
-#include "app/closeupcombobox.h"
-#include "app/messages.h"
 #include "app/tfmain.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
+#include "ui/closeupcombobox.h"
+#include "ui/messages.h"
 
 void RespondentPage::btLoadClick() {
     TfMain& m = main();

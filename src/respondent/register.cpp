@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "app/closeupcombobox.h"
 #include "app/tfmain.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/sqlite.h"
 #include "store/tdm.h"
+#include "ui/closeupcombobox.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/closeupcombobox.h"
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
-#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "respondent/labelcolor.h"
+#include "ui/closeupcombobox.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/textlimits.h"
 
 namespace {
 

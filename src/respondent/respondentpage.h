@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "app/closeupcombobox.h"
-#include "app/pagebase.h"
+#include "ui/closeupcombobox.h"
+#include "ui/pagebase.h"
 
 class QComboBox;
 class QLabel;

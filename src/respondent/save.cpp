@@ -5,16 +5,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/closeupcombobox.h"
-#include "app/messages.h"
 #include "app/pagecontrol.h"
-#include "app/reportcontext.h"
-#include "app/textlimits.h"
 #include "app/tfmain.h"
-#include "respondent/classifiercaption.h"
-#include "respondent/okpo.h"
+#include "report/classifiercaption.h"
+#include "report/okpo.h"
+#include "report/reportcontext.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
+#include "ui/closeupcombobox.h"
+#include "ui/messages.h"
+#include "ui/textlimits.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // each row and the totals are marked green or red by whether graph 6 equals
 // graphs 7 + 8 + 9.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;

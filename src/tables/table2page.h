@@ -3,7 +3,7 @@
 // a code hold the sum of the coded rows (row 128 left out) and cannot be
 // typed into.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;

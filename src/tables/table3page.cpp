@@ -10,20 +10,20 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/boxwarning.h"
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/editorrows.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
-#include "tables/dbgrid.h"
-#include "tables/dblookupcombo.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/boxwarning.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/dblookupcombo.h"
+#include "ui/errorhandler.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBEdit;

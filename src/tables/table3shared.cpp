@@ -1,16 +1,16 @@
 // The delete and clear operations that Tables 3, 6 and 7 share. The table
 // is the tag of the pressed button.
 
-#include "app/messages.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
-#include "tables/dbedit.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "ui/dbedit.h"
+#include "ui/messages.h"
 
 namespace {
 

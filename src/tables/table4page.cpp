@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/reportrows.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

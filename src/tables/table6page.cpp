@@ -7,21 +7,21 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
-#include "app/messages.h"
-#include "app/textlimits.h"
 #include "app/tfmain.h"
+#include "report/editorrows.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
+#include "ui/textlimits.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // row or, after a question, changes the row with the same waste code and
 // facility number.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBGrid;

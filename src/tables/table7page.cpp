@@ -7,22 +7,22 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/editorrows.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
-#include "tables/dbgrid.h"
-#include "tables/dblookupcombo.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/dblookupcombo.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // and actual reduction, add/save and delete buttons), and the whole-number
 // check of the money column.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBEdit;

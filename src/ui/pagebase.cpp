@@ -1,0 +1,9 @@
+#include "ui/pagebase.h"
+
+#include "app/tfmain.h"
+
+PageBase::PageBase(TfMain& main, QWidget& sheet) : QObject(&sheet), m_main(main), m_sheet(sheet) {}
+
+TDM& PageBase::dm() const {
+    return m_main.DM;
+}
