@@ -47,16 +47,24 @@ QIcon pageIcon(const QString& mark, const QColor& colour) {
     return QIcon(pm);
 }
 
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
-
 }  // namespace
 
 QString productTitle() {
     return QStringLiteral("Форма 1-воздух (Минприроды) - версия ") + QStringLiteral(TAVREL_VERSION);
 }
 
-TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
+TfMain::TfMain(TDM& dm, QWidget* parent)
+    : QWidget(parent),
+      DM(dm),
+      m_session(dm, *this),
+      context(m_session.context),
+      baseCaption(m_session.baseCaption),
+      identSlots(m_session.identSlots),
+      idsL1(m_session.idsL1),
+      idsL1T(m_session.idsL1T),
+      idsL2(m_session.idsL2),
+      idsL2T(m_session.idsL2T),
+      idsL3(m_session.idsL3) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(productTitle());
     resize(904, 540);
@@ -103,15 +111,16 @@ void TfMain::buildPages() {
         (*s.widget)->setAccessibleName(s.caption);
         PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
     }
-    m_respondent = new RespondentPage(*this, *TabSheetMain);
-    m_table1 = new Table1Page(*this, *TabSheet1);
-    m_table2 = new Table2Page(*this, *TabSheet2);
-    m_table3 = new Table3Page(*this, *TabSheet3);
-    m_table4 = new Table4Page(*this, *TabSheet4);
-    m_table5 = new Table5Page(*this, *TabSheet5);
-    m_table6 = new Table6Page(*this, *TabSheet6);
-    m_table7 = new Table7Page(*this, *TabSheet7);
-    m_print = new PrintPage(*this, *TabSheetPrint);
+    m_respondent = new RespondentPage(m_session, *TabSheetMain);
+    m_table1 = new Table1Page(m_session, *TabSheet1);
+    m_table2 = new Table2Page(m_session, *TabSheet2);
+    m_table3 = new Table3Page(m_session, *TabSheet3);
+    m_table4 = new Table4Page(m_session, *TabSheet4);
+    m_table5 = new Table5Page(m_session, *TabSheet5);
+    m_table6 = new Table6Page(m_session, *TabSheet6, *m_table3);
+    m_table7 = new Table7Page(m_session, *TabSheet7, *m_table3);
+    m_print = new PrintPage(m_session, *TabSheetPrint);
+    m_table3->linkPages(*m_table6, *m_table7);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
     PageControl->setChangeHandler([this] { PageControlChange(); });
@@ -202,11 +211,11 @@ void TfMain::prepareWindow() {
 }
 
 int TfMain::pageLock() const {
-    return PageControl->tag();
+    return m_session.pageLock();
 }
 
 void TfMain::setPageLock(int value) {
-    PageControl->setTag(value);
+    m_session.setPageLock(value);
 }
 
 bool TfMain::PageControlChanging() {
@@ -288,19 +297,11 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::filterReportViews() {
-    DM.Table1.setFilter(context.filter(1, 101));
-    DM.Table2.setFilter(context.filter(2));
-    DM.Table3.setFilter(context.filter(3));
-    DM.Table4.setFilter(context.filter(4));
-    DM.Table5.setFilter(context.filter(5, 501));
-    DM.Table6.setFilter(context.filter(6));
-    DM.Table7.setFilter(context.filter(7));
+    m_session.filterViews();
 }
 
 void TfMain::closeReportViews() {
-    for (int t = 1; t <= 7; ++t) {
-        DM.reportView(t).close();
-    }
+    m_session.closeViews();
 }
 
 void TfMain::openReportContext() {
@@ -355,13 +356,42 @@ bool TfMain::CheckIntTbl7() {
     return table7().CheckIntTbl7();
 }
 
+QString TfMain::caption() const {
+    return windowTitle();
+}
+
+void TfMain::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+int TfMain::currentPage() const {
+    return PageControl->activePageIndex();
+}
+
+void TfMain::showPage(int index) {
+    PageControl->setActivePageIndex(index);
+}
+
+bool TfMain::table1Consistent() {
+    return SetHeaderRes();
+}
+
+bool TfMain::table4Whole() {
+    return CheckIntTbl4();
+}
+
+bool TfMain::table7Whole() {
+    return CheckIntTbl7();
+}
+
+void TfMain::showPrintFields() {
+    print().loadStoredFields();
+}
+
 void TfMain::CalcTbl1Row() {
     table1().CalcTbl1Row();
 }
 
 void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
-    DatasetModel& m = table1().Tbl1Grid->gridModel();
-    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
-        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
-    }
+    table1().setRowConsistent(gridRow, consistent);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: nine pages composed of one page object each, the report
-// context and the other unit-level state, page navigation, start-up and
-// closing.
+// The main window: nine pages composed of one page object each, the session
+// they share (report context and the other unit-level state), page
+// navigation, start-up and closing.
 
 #include <QStringList>
 #include <QVector>
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "report/reportcontext.h"
+#include "report/reportsession.h"
 #include "store/reporthooks.h"
 
 class TDM;
@@ -23,7 +24,7 @@ class Table6Page;
 class Table7Page;
 class PrintPage;
 
-class TfMain : public QWidget, public ReportHooks {
+class TfMain : public QWidget, public ReportHooks, public SessionWindow {
     Q_OBJECT
 public:
     explicit TfMain(TDM& dm, QWidget* parent = nullptr);
@@ -35,13 +36,21 @@ public:
 
     TDM& DM;
 
-    // Unit-level state.
-    ReportContext context;
-    QString baseCaption;
-    // Slot i holds the identifier of the respondent of selector item i
-    // (slot 0, the new-respondent item, stays empty). Grows with the register.
-    QStringList identSlots;
-    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+private:
+    ReportSession m_session;
+
+public:
+    // What the pages share; they get it in their constructors.
+    ReportSession& session() { return m_session; }
+    // The session's state under the window's own names (reportsession.h).
+    ReportContext& context;
+    QString& baseCaption;
+    QStringList& identSlots;
+    QVector<std::int32_t>& idsL1;
+    QVector<std::int32_t>& idsL1T;
+    QVector<std::int32_t>& idsL2;
+    QVector<std::int32_t>& idsL2T;
+    QVector<std::int32_t>& idsL3;
 
     PageControlWidget* PageControl;
     QWidget* TabSheetMain;
@@ -64,7 +73,7 @@ public:
     Table7Page& table7() const { return *m_table7; }
     PrintPage& print() const { return *m_print; }
 
-    // Page lock (the page control's tag).
+    // Page lock (the session's).
     int pageLock() const;
     void setPageLock(int value);
 
@@ -77,12 +86,12 @@ public:
     // Finishes a cell edit still open in any grid, with its recalculation,
     // before anything else happens (page change, closing, print, export).
     // False when it was refused; the error has been shown then.
-    bool finishEdits();
+    bool finishEdits() override;
 
     // After the context is fixed by a save: the seeding test and seeding,
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext();
+    void openReportContext() override;
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();
@@ -93,6 +102,16 @@ public:
     bool SetHeaderRes();
     bool CheckIntTbl4();
     bool CheckIntTbl7();
+
+    // SessionWindow.
+    QString caption() const override;
+    void setCaption(const QString& caption) override;
+    int currentPage() const override;
+    void showPage(int index) override;
+    bool table1Consistent() override;
+    bool table4Whole() override;
+    bool table7Whole() override;
+    void showPrintFields() override;
 
     // ReportHooks.
     void CalcTbl1Row() override;

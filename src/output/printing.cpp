@@ -4,10 +4,10 @@
 #include <QPrintPreviewDialog>
 #include <QStandardPaths>
 
-#include "app/tfmain.h"
 #include "output/printpage.h"
 #include "report/printformat.h"
 #include "report/reportlayout.h"
+#include "report/reportsession.h"
 #include "store/dataset.h"
 #include "store/tdm.h"
 #include "ui/dateedit.h"
@@ -86,7 +86,7 @@ void configureReportPreview(rpt::ReportPreview& preview) {
 void PrintPage::btPrintReportClick() {
     // An edit still open is stored first, so that the checks and the print
     // read it with its totals.
-    if (!main().finishEdits()) {
+    if (!session().window().finishEdits()) {
         return;
     }
     // 1. The details of the page are stored even when the checks below fail.
@@ -97,12 +97,12 @@ void PrintPage::btPrintReportClick() {
         return;
     }
     // 3.-7. The run-time texts, from the row as just stored.
-    setRunTimeTexts(ppReport1, runTimeTexts(main().context.year, dm().orgTable));
+    setRunTimeTexts(ppReport1, runTimeTexts(session().context.year, dm().orgTable));
     // 8. The preview, modal; printing and saving a PDF are offered there.
     rpt::ReportPreview preview(rpt::layoutReport(ppReport1));
     configureReportPreview(preview);
     preview.setOnCreated([this](QPrintPreviewDialog& dialog) { ppReport2PreviewFormCreate(dialog); });
-    preview.exec(&main());
+    preview.exec(sheet().window());
 }
 
 void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {

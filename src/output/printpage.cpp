@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/tfmain.h"
 #include "output/exporter.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 #include "ui/dateedit.h"
@@ -74,8 +74,8 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w
 
 }  // namespace
 
-PrintPage::PrintPage(TfMain& main, QWidget& sheet)
-    : PageBase(main, sheet), m_exporter(std::make_unique<Exporter>(main.DM, main.context)) {
+PrintPage::PrintPage(ReportSession& session, QWidget& sheet)
+    : PageBase(session, sheet), m_exporter(std::make_unique<Exporter>(session.dm(), session.context)) {
     buildLayout();
     connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
@@ -163,6 +163,23 @@ void PrintPage::buildLayout() {
     QWidget::setTabOrder(Edit15, Button8);
 }
 
+void PrintPage::loadStoredFields() {
+    const Dataset& org = dm().orgTable;
+    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
+    const bool empty = stored.isNull() || stored.toString().trimmed().isEmpty();
+    // Never stored: today; a stored zero date shows as an empty box.
+    const QDate date = DateEdit::storedDate(stored);
+    if (empty || !date.isValid()) {
+        deReportDate->setDate(QDate::currentDate());
+    } else {
+        deReportDate->setStoredValue(stored);
+    }
+    ComboBox2->setEditText(org.value(QStringLiteral("MAJOR")).toString());
+    Edit11->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
+    Edit14->setText(org.value(QStringLiteral("FIO")).toString());
+    Edit15->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+}
+
 void PrintPage::Button8Click() {
     // Text that is no date is refused rather than stored as "no date"; the
     // row keeps what it holds.
@@ -188,15 +205,15 @@ void PrintPage::Button8Click() {
 }
 
 bool PrintPage::ReportAttrCkeck() {
-    if (!main().SetHeaderRes()) {
+    if (!session().window().table1Consistent()) {
         ShowErrorBox(QStringLiteral("Данные в Таблице 1 не сходятся, либо не заполнены!"));
         return false;
     }
-    if (!main().CheckIntTbl4()) {
+    if (!session().window().table4Whole()) {
         ShowErrorBox(QStringLiteral("Таблица 4 должна содержать только целые числа!"));
         return false;
     }
-    if (!main().CheckIntTbl7()) {
+    if (!session().window().table7Whole()) {
         ShowErrorBox(QStringLiteral("Графа 1 Таблицы 7 должна содержать только целые числа!"));
         return false;
     }
@@ -211,7 +228,7 @@ bool PrintPage::ReportAttrCkeck() {
 }
 
 void PrintPage::btExportFormClick() {
-    if (!main().finishEdits() || !ReportAttrCkeck()) {
+    if (!session().window().finishEdits() || !ReportAttrCkeck()) {
         return;
     }
     m_exporter->exportReport();

@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QVariant>
 
-#include "app/tfmain.h"
 #include "report/classifiercaption.h"
 #include "report/okpo.h"
+#include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 
@@ -33,7 +33,7 @@ void RespondentPage::setRegionDigit(int digit) {
 }
 
 void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
-    TfMain& m = main();
+    ReportSession& m = session();
     Query& q = dm().ADOQuery;
     q.clearSql();
 

@@ -18,7 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/tfmain.h"
+#include "report/reportsession.h"
 #include "respondent/labelcolor.h"
 #include "ui/closeupcombobox.h"
 #include "ui/digitsonly.h"
@@ -85,7 +85,7 @@ void keepWidthWithAnyItems(QComboBox* combo) {
 
 }  // namespace
 
-RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+RespondentPage::RespondentPage(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     buildControls();
     // Tab goes down the form as it reads, through the address group in its
     // place (its boxes were moved into the group after they were made).

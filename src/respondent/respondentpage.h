@@ -21,7 +21,7 @@ class QPushButton;
 class RespondentPage : public PageBase {
     Q_OBJECT
 public:
-    RespondentPage(TfMain& main, QWidget& sheet);
+    RespondentPage(ReportSession& session, QWidget& sheet);
 
     CloseUpComboBox* OrgCombo;
     QComboBox* cbYear;

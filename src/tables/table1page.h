@@ -14,7 +14,7 @@ class QScrollArea;
 class Table1Page : public PageBase {
     Q_OBJECT
 public:
-    Table1Page(TfMain& main, QWidget& sheet);
+    Table1Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl1Grid;
     QPushButton* btClearTbl1;

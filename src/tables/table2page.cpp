@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/tfmain.h"
 #include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "store/connection.h"
 #include "store/dataset.h"
 #include "store/tdm.h"
@@ -21,7 +21,7 @@ constexpr int kOutsideTotal = 128;
 
 }  // namespace
 
-Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table2Page::Table2Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource2, {kTable, QStringLiteral("Tbl2Grid"), QString(), true});
     Tbl2Grid = m_frame->grid();
@@ -65,7 +65,7 @@ void Table2Page::Tbl2GridEditCellDone(int, int) {
 
 void Table2Page::CalcTbl2Col() {
     Transaction tx(dm().ADOConnection);
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = rows.sumExcept(QStringLiteral("COL1"), kOutsideTotal);
     rows.setCodelessValue(QStringLiteral("COL1"), total.isZero() ? QVariant() : QVariant(total.toDouble()));
     tx.commit();
@@ -76,7 +76,7 @@ void Table2Page::btClearTbl2Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1")});
     dm().Table2.close();
     dm().Table2.open();

@@ -12,7 +12,7 @@ class QPushButton;
 class Table2Page : public PageBase {
     Q_OBJECT
 public:
-    Table2Page(TfMain& main, QWidget& sheet);
+    Table2Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl2Grid;
     QPushButton* btClearTbl2;

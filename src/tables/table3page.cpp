@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/tfmain.h"
 #include "report/editorrows.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 #include "tables/tagbutton.h"
@@ -91,7 +91,7 @@ void Table3Page::filterKeys(QLineEdit& box, std::function<void(QChar&)> keyPress
     box.installEventFilter(new KeyFilter(&box, std::move(keyPress), hint));
 }
 
-Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table3Page::Table3Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     buildControls();
 }
 
@@ -234,7 +234,7 @@ void Table3Page::AddSaveTbl3LineClick() {
     const double value = readNumber(Edit1->text(), kValueColumn);
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     Dataset& t3 = dm().Table3;
     const bool adding = AddSaveTbl3Line->tag() == 0;

@@ -12,7 +12,7 @@ class QPushButton;
 class Table4Page : public PageBase {
     Q_OBJECT
 public:
-    Table4Page(TfMain& main, QWidget& sheet);
+    Table4Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl4Grid;
     QPushButton* btClearTbl4;

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/tfmain.h"
 #include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
 #include "tables/fixedtableframe.h"
@@ -20,7 +20,7 @@ constexpr int kTotalColumn = 4;
 
 }  // namespace
 
-Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource5, {kTable, QStringLiteral("Tbl5Grid"), QString(), true});
     Tbl5Grid = m_frame->grid();
@@ -71,7 +71,7 @@ Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 void Table5Page::TabSheet5Show() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
 }
 
@@ -80,7 +80,7 @@ void Table5Page::Tbl5GridEditCellDone(int, int) {
 }
 
 void Table5Page::CalcTbl5Col() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = rows.sumExcept(QStringLiteral("COL2"), kTotalCode);
     m_frame->setHeaderTotal(kTotalColumn, total);
     rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
@@ -90,7 +90,7 @@ void Table5Page::btClearTbl5Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2")});
     dm().Table5.refresh();
     m_frame->resetHeader(kTotalColumn);

@@ -12,7 +12,7 @@ class QPushButton;
 class Table5Page : public PageBase {
     Q_OBJECT
 public:
-    Table5Page(TfMain& main, QWidget& sheet);
+    Table5Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl5Grid;
     QPushButton* btClearTbl5;

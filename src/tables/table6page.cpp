@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/tfmain.h"
 #include "report/editorrows.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 #include "tables/table3page.h"
@@ -42,7 +42,8 @@ int readCode(const QString& text) {
 
 }  // namespace
 
-Table6Page::Table6Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table6Page::Table6Page(ReportSession& session, QWidget& sheet, Table3Page& table3)
+    : PageBase(session, sheet), m_table3(table3) {
     buildControls();
 }
 
@@ -136,7 +137,7 @@ void Table6Page::buildControls() {
     makeDigitsOnly(Edit2);
     for (auto [e, column] : {std::pair{Edit12, kTonnesColumn}, std::pair{Edit13, kCo2Column}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->table3().Edit1KeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
     connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
@@ -144,10 +145,9 @@ void Table6Page::buildControls() {
         connectGuarded(e, &QLineEdit::textChanged, this, [this] { Edit6Change(); });
     }
     connectGuarded(AddSaveTbl6Line, &QPushButton::clicked, this, [this] { AddSaveTbl6LineClick(); });
-    connectGuarded(Button3, &QPushButton::clicked, this,
-                   [this] { this->main().table3().Button4Click(*Button3); });
+    connectGuarded(Button3, &QPushButton::clicked, this, [this] { this->table3().Button4Click(*Button3); });
     connectGuarded(btClearTbl6, &QPushButton::clicked, this,
-                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl6); });
+                   [this] { this->table3().btClearTbl3Click(*btClearTbl6); });
 }
 
 void Table6Page::Edit6Change() {
@@ -188,7 +188,7 @@ void Table6Page::AddSaveTbl6LineClick() {
         return;
     }
 
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     editorrows::write(
         dm().ADOConnection,

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/tfmain.h"
 #include "report/editorrows.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
@@ -50,7 +50,8 @@ double readMoney(const QString& text) {
 
 }  // namespace
 
-Table7Page::Table7Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table7Page::Table7Page(ReportSession& session, QWidget& sheet, Table3Page& table3)
+    : PageBase(session, sheet), m_table3(table3) {
     buildControls();
 }
 
@@ -160,7 +161,7 @@ void Table7Page::buildControls() {
     makeDigitsOnly(Edit8);
     for (auto [e, column] : {std::pair{Edit9, kPlannedColumn}, std::pair{Edit10, kActualColumn}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->table3().Edit1KeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
     connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
@@ -169,10 +170,9 @@ void Table7Page::buildControls() {
     connectGuarded(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
                    [this] { Edit8Change(); });
     connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
-    connectGuarded(Button7, &QPushButton::clicked, this,
-                   [this] { this->main().table3().Button4Click(*Button7); });
+    connectGuarded(Button7, &QPushButton::clicked, this, [this] { this->table3().Button4Click(*Button7); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,
-                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl7); });
+                   [this] { this->table3().btClearTbl3Click(*btClearTbl7); });
 }
 
 void Table7Page::Edit8Change() {
@@ -255,7 +255,7 @@ void Table7Page::AddSaveTbl7LineClick() {
     const int assessment = ComboBox1->currentText().toInt();
     Dataset& dict = dm().add2Table;
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     Dataset& t7 = dm().Table7;
     const bool adding = AddSaveTbl7Line->tag() == 0;
@@ -313,7 +313,7 @@ void Table7Page::AddSaveTbl7LineClick() {
 }
 
 bool Table7Page::CheckIntTbl7() {
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     q.close();
     q.open(QStringLiteral("SELECT SUM(COALESCE(COL1, 0) - floor(COALESCE(COL1, 0))) AS SUMM FROM mainTable "

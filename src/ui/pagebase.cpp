@@ -1,9 +1,12 @@
 #include "ui/pagebase.h"
 
-#include "app/tfmain.h"
+#include <QWidget>
 
-PageBase::PageBase(TfMain& main, QWidget& sheet) : QObject(&sheet), m_main(main), m_sheet(sheet) {}
+#include "report/reportsession.h"
+
+PageBase::PageBase(ReportSession& session, QWidget& sheet)
+    : QObject(&sheet), m_session(session), m_sheet(sheet) {}
 
 TDM& PageBase::dm() const {
-    return m_main.DM;
+    return m_session.dm();
 }

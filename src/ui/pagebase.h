@@ -1,23 +1,24 @@
 #pragma once
 // Base of the objects that own one page of the main window: its controls
-// and its handlers. The main window composes them and wires them together.
+// and its handlers. The main window composes them and wires them together;
+// a page reaches what the pages share through the session.
 
 #include <QObject>
 
-class TfMain;
+class ReportSession;
 class TDM;
 class QWidget;
 
 class PageBase : public QObject {
     Q_OBJECT
 public:
-    PageBase(TfMain& main, QWidget& sheet);
+    PageBase(ReportSession& session, QWidget& sheet);
 
-    TfMain& main() const { return m_main; }
+    ReportSession& session() const { return m_session; }
     TDM& dm() const;
     QWidget& sheet() const { return m_sheet; }
 
 private:
-    TfMain& m_main;
+    ReportSession& m_session;
     QWidget& m_sheet;
 };
