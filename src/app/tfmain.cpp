@@ -304,7 +304,7 @@ void TfMain::closeReportViews() {
     m_session.closeViews();
 }
 
-void TfMain::openReportContext() {
+void TfMain::openReportContext(CarryoverMode carry) {
     // Seeding test: does the context have its Table 1 rows?
     Dataset& t1 = DM.Table1;
     t1.close();
@@ -318,6 +318,7 @@ void TfMain::openReportContext() {
             QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
                            "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
             {{":y", context.yearValue()}, {":id", context.identValue()}});
+        carryover::copyFromPreviousYear(DM.ADOConnection, context.year.toInt(), context.ident, carry);
     }
     t1.setTag(1);
     t1.open();

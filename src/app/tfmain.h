@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "report/carryover.h"
 #include "report/reportcontext.h"
 #include "report/reportsession.h"
 #include "store/reporthooks.h"
@@ -88,10 +89,11 @@ public:
     // False when it was refused; the error has been shown then.
     bool finishEdits() override;
 
-    // After the context is fixed by a save: the seeding test and seeding,
+    // After the context is fixed by a save: the seeding test and seeding
+    // (with last year's Tables 3, 6 and 7 as `carry` says),
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext() override;
+    void openReportContext(CarryoverMode carry = CarryoverMode::None) override;
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();

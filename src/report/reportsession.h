@@ -11,6 +11,7 @@
 #include <QVector>
 #include <cstdint>
 
+#include "report/carryover.h"
 #include "report/reportcontext.h"
 
 class Dataset;
@@ -32,9 +33,10 @@ public:
     // runs no change handler.
     virtual int currentPage() const = 0;
     virtual void showPage(int index) = 0;
-    // The context has just been fixed by a save: seed, open and fit the
-    // seven views, unlock the pages and enter Table 1.
-    virtual void openReportContext() = 0;
+    // The context has just been fixed by a save: seed (with last year's
+    // Tables 3, 6 and 7 as `carry` says), open and fit the seven views,
+    // unlock the pages and enter Table 1.
+    virtual void openReportContext(CarryoverMode carry = CarryoverMode::None) = 0;
     // Finishes a cell edit still open in any grid; false when it was refused
     // (the error has been shown).
     virtual bool finishEdits() = 0;

@@ -9,6 +9,7 @@
 #include "report/okpo.h"
 #include "report/reportcontext.h"
 #include "report/reportsession.h"
+#include "respondent/carryoverquestion.h"
 #include "respondent/respondentpage.h"
 #include "store/tdm.h"
 #include "ui/closeupcombobox.h"
@@ -126,10 +127,15 @@ void RespondentPage::Button1Click() {
     m.context.year = cbYear->currentText();
 
     try {
+        // Asked before anything is written, so that no transaction waits on it.
+        const CarryoverMode carry =
+            isNew ? CarryoverMode::None
+                  : askCarryover(cbYear->currentText().toInt(),
+                                 carryover::offer(dm().ADOConnection, cbYear->currentText().toInt(), ident));
         Transaction tx(dm().ADOConnection);
         writeRegisterRow(isNew, ident);
         m.setCaption(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
-        m.window().openReportContext();
+        m.window().openReportContext(carry);
         tx.commit();
     } catch (...) {
         // The rows are rolled back; the views must not keep what they read
