@@ -23,7 +23,7 @@
 #include "benchdb.h"
 #include "benchwindow.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/table1page.h"
 #include "ui/dbgrid.h"
 

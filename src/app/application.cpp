@@ -11,7 +11,7 @@
 #include "app/datafolder.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ui/errorhandler.h"
 
 namespace {
@@ -79,7 +79,7 @@ int runTavrelClient(int argc, char** argv) {
         return 1;
     }
 
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return 1;

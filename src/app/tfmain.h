@@ -13,7 +13,7 @@
 #include "report/reportsession.h"
 #include "store/reporthooks.h"
 
-class TDM;
+class WorkDatabase;
 class PageControlWidget;
 class RespondentPage;
 class Table1Page;
@@ -28,14 +28,14 @@ class PrintPage;
 class TfMain : public QWidget, public ReportHooks, public SessionWindow {
     Q_OBJECT
 public:
-    explicit TfMain(TDM& dm, QWidget* parent = nullptr);
+    explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // Start-up sequence; false when the program cannot go on (the message
     // has been shown).
     bool FormCreate();
 
-    TDM& DM;
+    WorkDatabase& DM;
 
 private:
     ReportSession m_session;
@@ -47,22 +47,22 @@ public:
     ReportContext& context;
     QString& baseCaption;
     QStringList& identSlots;
-    QVector<std::int32_t>& idsL1;
-    QVector<std::int32_t>& idsL1T;
-    QVector<std::int32_t>& idsL2;
-    QVector<std::int32_t>& idsL2T;
-    QVector<std::int32_t>& idsL3;
+    QVector<std::int32_t>& regionIds;
+    QVector<std::int32_t>& territoryRegionIds;
+    QVector<std::int32_t>& districtIds;
+    QVector<std::int32_t>& territoryDistrictIds;
+    QVector<std::int32_t>& settlementIds;
 
     PageControlWidget* PageControl;
-    QWidget* TabSheetMain;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QWidget* TabSheet3;
-    QWidget* TabSheet4;
-    QWidget* TabSheet5;
-    QWidget* TabSheet6;
-    QWidget* TabSheet7;
-    QWidget* TabSheetPrint;
+    QWidget* respondentSheet;
+    QWidget* table1Sheet;
+    QWidget* table2Sheet;
+    QWidget* table3Sheet;
+    QWidget* table4Sheet;
+    QWidget* table5Sheet;
+    QWidget* table6Sheet;
+    QWidget* table7Sheet;
+    QWidget* printSheet;
 
     RespondentPage& respondent() const { return *m_respondent; }
     Table1Page& table1() const { return *m_table1; }
@@ -101,9 +101,9 @@ public:
     void closeReportViews();
 
     // Checks used before printing and export.
-    bool SetHeaderRes();
-    bool CheckIntTbl4();
-    bool CheckIntTbl7();
+    bool markGraph6Total();
+    bool table4IsWhole();
+    bool table7MoneyIsWhole();
 
     // SessionWindow.
     QString caption() const override;
@@ -116,7 +116,7 @@ public:
     void showPrintFields() override;
 
     // ReportHooks.
-    void CalcTbl1Row() override;
+    void recalcTable1Row() override;
     void setTbl1RowConsistent(int gridRow, bool consistent) override;
 
 protected:

@@ -1,6 +1,6 @@
 #include "report/reportsession.h"
 
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 Dataset& ReportSession::view(int table) const {
     return m_dm.reportView(table);

@@ -15,7 +15,7 @@
 #include "report/reportcontext.h"
 
 class Dataset;
-class TDM;
+class WorkDatabase;
 
 // The requests a page makes of the window it sits on.
 class SessionWindow {
@@ -51,11 +51,11 @@ public:
 
 class ReportSession {
 public:
-    ReportSession(TDM& dm, SessionWindow& window) : m_dm(dm), m_window(window) {}
+    ReportSession(WorkDatabase& dm, SessionWindow& window) : m_dm(dm), m_window(window) {}
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
 
-    TDM& dm() const { return m_dm; }
+    WorkDatabase& dm() const { return m_dm; }
     SessionWindow& window() const { return m_window; }
 
     // Year and respondent every report statement and filter is scoped by.
@@ -66,7 +66,7 @@ public:
     // (slot 0, the new-respondent item, stays empty). Grows with the register.
     QStringList identSlots;
     // Classifier identifiers of the items of the address and territory lists.
-    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+    QVector<std::int32_t> regionIds, territoryRegionIds, districtIds, territoryDistrictIds, settlementIds;
 
     // Page lock: 1 once the title block is saved and the table pages may be
     // entered; 0 otherwise.
@@ -85,7 +85,7 @@ public:
     void setCaption(const QString& caption) { m_window.setCaption(caption); }
 
 private:
-    TDM& m_dm;
+    WorkDatabase& m_dm;
     SessionWindow& m_window;
     int m_pageLock = 0;
 };

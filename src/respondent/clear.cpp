@@ -5,11 +5,11 @@
 
 #include "report/reportsession.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ui/closeupcombobox.h"
 #include "ui/messages.h"
 
-void RespondentPage::btLoadClick() {
+void RespondentPage::onClearYearClicked() {
     ReportSession& m = session();
     // Only the report the title block stands for may be cleared: the saved
     // context of the respondent the selector shows, for the year shown.

@@ -11,7 +11,7 @@
 #include "report/reportsession.h"
 #include "respondent/carryoverquestion.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ui/closeupcombobox.h"
 #include "ui/messages.h"
 #include "ui/textlimits.h"
@@ -48,7 +48,7 @@ struct SaveSnapshot {
 // Puts the report views back as they were before the failed save, with the
 // context, so that the pages go on showing (and writing) the report they
 // showed before: never the new year's context over the old year's views.
-void restoreReport(TDM& dm, const SaveSnapshot& before) {
+void restoreReport(WorkDatabase& dm, const SaveSnapshot& before) {
     // Re-opening Table1 must not recalculate rows on the way.
     dm.Table1.setTag(0);
     for (int t = 1; t <= 7; ++t) {
@@ -67,7 +67,7 @@ void restoreReport(TDM& dm, const SaveSnapshot& before) {
 
 }  // namespace
 
-void RespondentPage::Button1Click() {
+void RespondentPage::onSaveAndContinueClicked() {
     // A selector item changed with the keyboard on the closed list loads
     // nothing: saving then would write the title block shown into another
     // respondent's row, or as a new one.
@@ -85,12 +85,12 @@ void RespondentPage::Button1Click() {
         ShowErrorBox(QStringLiteral("УНП должен состоять из 9 цифр!"));
         return;
     }
-    if (isSubdivision(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
+    if (isSubdivision(edSUB_ORG_NAME->text()) && territoryDistrictCombo->currentIndex() < 0) {
         ShowErrorBox(QStringLiteral("Не указана территория нахождения структурного подразделения!"));
         return;
     }
-    if (cbL1->currentIndex() < 0 || cbL2->currentIndex() < 0 ||
-        (cbL3->isEnabled() && cbL3->currentIndex() < 0)) {
+    if (regionCombo->currentIndex() < 0 || districtCombo->currentIndex() < 0 ||
+        (settlementCombo->isEnabled() && settlementCombo->currentIndex() < 0)) {
         ShowErrorBox(QStringLiteral("Почтовый адрес не полный!"));
         return;
     }
@@ -183,28 +183,28 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     }
     org.setValue(QStringLiteral("ORG_NAME"), whole(edORG_NAME->text()));
     org.setValue(QStringLiteral("SUB_ORG_NAME"), whole(edSUB_ORG_NAME->text()));
-    org.setValue(QStringLiteral("POST_INDX"), whole(Edit5->text()));
-    org.setValue(QStringLiteral("POST_ADR"), whole(Edit4->text()));
-    org.setValue(QStringLiteral("EMAIL"), whole(Edit3->text()));
+    org.setValue(QStringLiteral("POST_INDX"), whole(postalCodeEdit->text()));
+    org.setValue(QStringLiteral("POST_ADR"), whole(streetAddressEdit->text()));
+    org.setValue(QStringLiteral("EMAIL"), whole(emailEdit->text()));
     org.setValue(QStringLiteral("ORG_OKPO"), whole(edOKPO->text()));
     org.setValue(QStringLiteral("ORG_UNP"), whole(edUNP->text()));
-    org.setValue(QStringLiteral("L1_ID"), idAt(m.idsL1, cbL1->currentIndex()));
-    org.setValue(QStringLiteral("L1_TXT"), whole(cbL1->currentText()));
-    org.setValue(QStringLiteral("L2_ID"), idAt(m.idsL2, cbL2->currentIndex()));
-    org.setValue(QStringLiteral("L2_TXT"), whole(cbL2->currentText()));
+    org.setValue(QStringLiteral("L1_ID"), idAt(m.regionIds, regionCombo->currentIndex()));
+    org.setValue(QStringLiteral("L1_TXT"), whole(regionCombo->currentText()));
+    org.setValue(QStringLiteral("L2_ID"), idAt(m.districtIds, districtCombo->currentIndex()));
+    org.setValue(QStringLiteral("L2_TXT"), whole(districtCombo->currentText()));
     // Without a chosen settlement a new row leaves it empty and a saved row
     // keeps its own.
-    if (cbL3->currentIndex() >= 0) {
-        org.setValue(QStringLiteral("L3_ID"), idAt(m.idsL3, cbL3->currentIndex()));
-        org.setValue(QStringLiteral("L3_TXT"), whole(cbL3->currentText()));
+    if (settlementCombo->currentIndex() >= 0) {
+        org.setValue(QStringLiteral("L3_ID"), idAt(m.settlementIds, settlementCombo->currentIndex()));
+        org.setValue(QStringLiteral("L3_TXT"), whole(settlementCombo->currentText()));
     }
     // A territory not chosen is stored as 0 and an empty text.
-    const bool haveL1T = cbL1T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L1T_ID"), haveL1T ? idAt(m.idsL1T, cbL1T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? cbL1T->currentText() : QString()));
-    const bool haveL2T = cbL2T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L2T_ID"), haveL2T ? idAt(m.idsL2T, cbL2T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L2T_TXT"), whole(haveL2T ? cbL2T->currentText() : QString()));
+    const bool haveL1T = territoryRegionCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L1T_ID"), haveL1T ? idAt(m.territoryRegionIds, territoryRegionCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? territoryRegionCombo->currentText() : QString()));
+    const bool haveL2T = territoryDistrictCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L2T_ID"), haveL2T ? idAt(m.territoryDistrictIds, territoryDistrictCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L2T_TXT"), whole(haveL2T ? territoryDistrictCombo->currentText() : QString()));
     org.setValue(QStringLiteral("CURR_YEAR"), m.context.year.toInt());
     org.setValue(QStringLiteral("ORG_IDENTIF"), ident);
     org.post();

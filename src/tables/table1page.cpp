@@ -11,7 +11,7 @@
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
@@ -105,14 +105,14 @@ Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     // refused edit the header and the row's colour show what is stored.
     Tbl1Grid->setEditHandler([this](int col, int row) { Tbl1GridEditCellDone(col, row); });
     connectGuarded(&Tbl1Grid->gridModel(), &DatasetModel::editRefused, this, [this] {
-        TabSheet1Show();
-        SetHeaderRes();
-        dm().CheckSumm();
+        showStoredTotals();
+        markGraph6Total();
+        dm().markTable1RowBalance();
     });
     connectGuarded(btClearTbl1, &QPushButton::clicked, this, [this] { btClearTbl1Click(); });
 }
 
-void Table1Page::TabSheet1Show() {
+void Table1Page::showStoredTotals() {
     const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
     for (int n = 1; n <= 9; ++n) {
@@ -132,10 +132,10 @@ void Table1Page::Tbl1GridEditCellDone(int col, int row) {
     if (dm().Table1.recNo() != row - 1) {
         throw AppError(QStringLiteral("Строка таблицы недоступна."));
     }
-    CalcTbl1Col(col - 1);
+    recalcTable1Totals(col - 1);
 }
 
-void Table1Page::CalcTbl1Row() {
+void Table1Page::recalcTable1Row() {
     Dataset& t = dm().Table1;
     if (!t.active() || t.recNo() < 0) {
         return;
@@ -151,15 +151,15 @@ void Table1Page::CalcTbl1Row() {
         t.cancel();
         throw;
     }
-    dm().CheckSumm();
+    dm().markTable1RowBalance();
 }
 
-void Table1Page::CalcTbl1Col(int col) {
+void Table1Page::recalcTable1Totals(int col) {
     const QString column = ReportRows::graphColumn(col);
     // Graph 6 of the row and both totals are written together or not at all.
     Transaction tx(dm().ADOConnection);
     try {
-        CalcTbl1Row();
+        recalcTable1Row();
         const ReportRows rows(dm().ADOQuery, session().context, kTable);
         const Fixed4 total = rows.sumExcept(column, kTotalCode);
         rows.setValue(kTotalCode, column, total.toDouble());
@@ -174,10 +174,10 @@ void Table1Page::CalcTbl1Col(int col) {
         dm().Table1.refresh();
         throw;
     }
-    SetHeaderRes();
+    markGraph6Total();
 }
 
-bool Table1Page::SetHeaderRes() {
+bool Table1Page::markGraph6Total() {
     const ReportRows rows(dm().ADOQuery, session().context, kTable);
     // The difference is computed by the database, then both are read to
     // four decimals; without a total row both count as 0.

@@ -7,7 +7,7 @@
 #include "report/reportsession.h"
 #include "store/connection.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
@@ -60,10 +60,10 @@ Table2Page::Table2Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
 }
 
 void Table2Page::Tbl2GridEditCellDone(int, int) {
-    CalcTbl2Col();
+    recalcTable2Total();
 }
 
-void Table2Page::CalcTbl2Col() {
+void Table2Page::recalcTable2Total() {
     Transaction tx(dm().ADOConnection);
     const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = rows.sumExcept(QStringLiteral("COL1"), kOutsideTotal);

@@ -3,7 +3,7 @@
 
 #include "report/reportsession.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
@@ -29,7 +29,7 @@ void Table3Page::linkPages(Table6Page& table6, Table7Page& table7) {
     m_table7 = &table7;
 }
 
-void Table3Page::Button4Click(const TagButton& sender) {
+void Table3Page::onDeleteRowClicked(const TagButton& sender) {
     const int table = variableTable(sender);
     Dataset& view = dm().reportView(table);
     if (view.isEmpty()) {
@@ -67,7 +67,7 @@ void Table3Page::Button4Click(const TagButton& sender) {
 void Table3Page::followCurrentRow() {
     Tbl3ScrollUpdate();
     if (dm().Table3.isEmpty()) {
-        DBEdit1->setDataField(QString());
+        substanceCodeEdit->setDataField(QString());
     }
 }
 
@@ -87,7 +87,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
             t3.close();
             t3.open();
             Tbl3ScrollUpdate();
-            DBEdit1->setDataField(QString());
+            substanceCodeEdit->setDataField(QString());
             break;
         }
         case 6:
@@ -96,7 +96,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
         case 7:
             table7().reopenView();
             table7().Tbl7ScrollUpdate();
-            table7().DBEdit2->setDataField(QString());
+            table7().measureGroupCodeEdit->setDataField(QString());
             break;
     }
 }

@@ -7,7 +7,7 @@
 #include "report/reportsession.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
@@ -62,7 +62,7 @@ Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     connectGuarded(btClearTbl4, &QPushButton::clicked, this, [this] { btClearTbl4Click(); });
 }
 
-bool Table4Page::CheckIntTbl4() {
+bool Table4Page::table4IsWhole() {
     // Each term is the value minus the largest whole number not above it,
     // so it lies in [0, 1) and fractions cannot cancel out.
     const ReportRows rows(dm().ADOQuery, session().context, kTable);

@@ -6,7 +6,7 @@
 #include "report/reportrows.h"
 #include "report/reportsession.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
@@ -66,20 +66,20 @@ Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     // The total is written in the edit's own transaction; after a refused
     // edit the header shows the stored total.
     Tbl5Grid->setEditHandler([this](int col, int row) { Tbl5GridEditCellDone(col, row); });
-    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { TabSheet5Show(); });
+    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { showStoredTotals(); });
     connectGuarded(btClearTbl5, &QPushButton::clicked, this, [this] { btClearTbl5Click(); });
 }
 
-void Table5Page::TabSheet5Show() {
+void Table5Page::showStoredTotals() {
     const ReportRows rows(dm().ADOQuery, session().context, kTable);
     m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
 }
 
 void Table5Page::Tbl5GridEditCellDone(int, int) {
-    CalcTbl5Col();
+    recalcTable5Total();
 }
 
-void Table5Page::CalcTbl5Col() {
+void Table5Page::recalcTable5Total() {
     const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = rows.sumExcept(QStringLiteral("COL2"), kTotalCode);
     m_frame->setHeaderTotal(kTotalColumn, total);

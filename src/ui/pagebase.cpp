@@ -7,6 +7,6 @@
 PageBase::PageBase(ReportSession& session, QWidget& sheet)
     : QObject(&sheet), m_session(session), m_sheet(sheet) {}
 
-TDM& PageBase::dm() const {
+WorkDatabase& PageBase::dm() const {
     return m_session.dm();
 }

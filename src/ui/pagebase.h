@@ -6,7 +6,7 @@
 #include <QObject>
 
 class ReportSession;
-class TDM;
+class WorkDatabase;
 class QWidget;
 
 class PageBase : public QObject {
@@ -15,7 +15,7 @@ public:
     PageBase(ReportSession& session, QWidget& sheet);
 
     ReportSession& session() const { return m_session; }
-    TDM& dm() const;
+    WorkDatabase& dm() const;
     QWidget& sheet() const { return m_sheet; }
 
 private:

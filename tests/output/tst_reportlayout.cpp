@@ -14,7 +14,7 @@
 #include "pdftext.h"
 #include "report/reportlayout.h"
 #include "reportfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ui/reportengine.h"
 
 using namespace reportfixture;
