@@ -14,10 +14,10 @@
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "store/workdatabase.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "app/cliprint.h"
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "app/tfmain.h"
 #include "output/exporter.h"
-#include "output/exportname.h"
 #include "output/printpage.h"
+#include "report/exportname.h"
 #include "store/workdatabase.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace clibatch {
 

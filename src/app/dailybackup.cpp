@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QThread>
 
-#include "app/messages.h"
 #include "report/backup.h"
 #include "store/apperror.h"
+#include "ui/messages.h"
 
 DailyBackup::DailyBackup(QObject* parent) : QObject(parent) {}
 

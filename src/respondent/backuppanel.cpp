@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
-#include "app/tfmain.h"
 #include "report/backup.h"
+#include "report/reportsession.h"
 #include "store/workdatabase.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ QString native(const QString& path) {
 
 }  // namespace
 
-BackupPanel::BackupPanel(TfMain& main, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Данные программы "), parent), m_main(main) {
+BackupPanel::BackupPanel(ReportSession& session, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Данные программы "), parent), m_session(session) {
     setObjectName(QStringLiteral("gbBackup"));
     btBackup = new QPushButton(QStringLiteral("Резервная копия…"), this);
     btBackup->setObjectName(QStringLiteral("btBackup"));
@@ -54,11 +54,11 @@ void BackupPanel::setFileChooser(FileChooser c) {
 }
 
 QString BackupPanel::workingFile() const {
-    return QFileInfo(m_main.DM.ADOConnection.fileName()).absoluteFilePath();
+    return QFileInfo(m_session.dm().ADOConnection.fileName()).absoluteFilePath();
 }
 
 void BackupPanel::btBackupClick() {
-    if (!m_main.finishEdits()) {
+    if (!m_session.window().finishEdits()) {
         return;
     }
     const QString suggested = QDir::home().filePath(
@@ -68,20 +68,20 @@ void BackupPanel::btBackupClick() {
     if (file.isEmpty()) {
         return;
     }
-    backup::writeCopy(m_main.DM.ADOConnection.handle(), file);
+    backup::writeCopy(m_session.dm().ADOConnection.handle(), file);
     Messages::info(QStringLiteral("Операция завершена"),
                    QStringLiteral("Резервная копия сохранена в файл \"%1\".").arg(native(file)));
 }
 
 void BackupPanel::btRestoreClick() {
-    if (!m_main.finishEdits()) {
+    if (!m_session.window().finishEdits()) {
         return;
     }
     const QString file = chooser()(window(), false, QDir::homePath());
     if (file.isEmpty()) {
         return;
     }
-    WorkDatabase& dm = m_main.DM;
+    WorkDatabase& dm = m_session.dm();
     if (!dm.lockWorkingFile()) {
         ShowErrorBox(
             QStringLiteral("Файл tavrel.accdb открыт другой копией программы. Закройте ее и повторите "
@@ -103,15 +103,15 @@ void BackupPanel::btRestoreClick() {
     QDir().mkpath(backup::dailyFolder(working));
     const QString kept = backup::beforeRestorePath(working, QDateTime::currentDateTime());
     backup::writeCopy(dm.ADOConnection.handle(), kept);
-    m_main.closeReportViews();
+    m_session.closeViews();
     try {
         restore.apply(dm.ADOConnection);
     } catch (...) {
         // The working database is as it was: the window goes on with it.
-        m_main.reloadDatabase();
+        m_session.window().databaseReplaced();
         throw;
     }
-    m_main.reloadDatabase();
+    m_session.window().databaseReplaced();
     Messages::info(
         QStringLiteral("Операция завершена"),
         QStringLiteral("Данные восстановлены из копии \"%1\".\r\nПрежние данные сохранены в файл \"%2\".")

@@ -8,13 +8,13 @@
 #include <QGroupBox>
 #include <functional>
 
-class TfMain;
+class ReportSession;
 class QPushButton;
 
 class BackupPanel : public QGroupBox {
     Q_OBJECT
 public:
-    BackupPanel(TfMain& main, QWidget* parent);
+    BackupPanel(ReportSession& session, QWidget* parent);
 
     // Asks for a file: to write (save) or to read, starting at `suggested`.
     // Empty when the user cancelled. Tests put their own in place.
@@ -30,5 +30,5 @@ public:
 private:
     QString workingFile() const;
 
-    TfMain& m_main;
+    ReportSession& m_session;
 };

@@ -6,17 +6,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "report/tablesums.h"
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ QStringList graphColumns() {
 
 }  // namespace
 
-Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame = new FixedTableFrame(sheet, dm().DataSource1,
                                   {kTable, QStringLiteral("Tbl1Grid"), QStringLiteral("ScrollBox1"), false});
     Tbl1Grid = m_frame->grid();
@@ -114,7 +114,7 @@ Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 void Table1Page::showStoredTotals() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->setHeaderStored(n + 1, totals.at(n - 1));
@@ -160,7 +160,7 @@ void Table1Page::recalcTable1Totals(int col) {
     Transaction tx(dm().ADOConnection);
     try {
         recalcTable1Row();
-        const ReportRows rows(dm().ADOQuery, main().context, kTable);
+        const ReportRows rows(dm().ADOQuery, session().context, kTable);
         const Fixed4 total = totalExcept(rows.codedValues(column), kTotalCode);
         rows.setValue(kTotalCode, column, total.toDouble());
         const Fixed4 total6 = totalExcept(rows.codedValues(QStringLiteral("COL6")), kTotalCode);
@@ -178,7 +178,7 @@ void Table1Page::recalcTable1Totals(int col) {
 }
 
 bool Table1Page::markGraph6Total() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     // The difference is computed by the database, then both are read to
     // four decimals; without a total row both count as 0.
     const QVector<QVariant> r = rows.firstRow(
@@ -192,14 +192,17 @@ bool Table1Page::markGraph6Total() {
 }
 
 void Table1Page::setRowConsistent(int gridRow, bool consistent) {
-    main().setTbl1RowConsistent(gridRow, consistent);
+    DatasetModel& m = Tbl1Grid->gridModel();
+    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
+        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
+    }
 }
 
 void Table1Page::btClearTbl1Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear(graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->resetHeader(n + 1);

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kTable = 4;
 
 }  // namespace
 
-Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource4, {kTable, QStringLiteral("Tbl4Grid"), QString(), true});
     Tbl4Grid = m_frame->grid();
@@ -65,7 +65,7 @@ Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 bool Table4Page::table4IsWhole() {
     // Each term is the value minus the largest whole number not above it,
     // so it lies in [0, 1) and fractions cannot cancel out.
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const QVariant fractions = rows.scalar(
         QStringLiteral("SELECT total(ifnull(COL1-floor(COL1),0)) + total(ifnull(COL2-floor(COL2),0)) + "
                        "total(ifnull(COL3-floor(COL3),0)) FROM mainTable WHERE {scope}"));
@@ -76,7 +76,7 @@ void Table4Page::btClearTbl4Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2"), QStringLiteral("COL3")});
     dm().Table4.refresh();
 }
