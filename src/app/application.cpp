@@ -1,14 +1,18 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
+#include "app/clibatch.h"
 #include "app/cliprint.h"
 #include "app/cliverify.h"
+#include "app/dailybackup.h"
 #include "app/datafolder.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
@@ -67,7 +71,8 @@ int runTavrelClient(int argc, char** argv) {
     if (cliverify::requested(argc, argv)) {
         return cliverify::run(argc, argv);
     }
-    const bool commandLine = cliprint::requested(argc, argv);
+    const bool batch = clibatch::requested(argc, argv);
+    const bool commandLine = batch || cliprint::requested(argc, argv);
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);
     }
@@ -77,7 +82,8 @@ int runTavrelClient(int argc, char** argv) {
     loadQtTranslations();
     applyFont();
     if (commandLine) {
-        return cliprint::run(QCoreApplication::arguments());
+        return batch ? clibatch::run(QCoreApplication::arguments())
+                     : cliprint::run(QCoreApplication::arguments());
     }
     if (!enterWorkingFolder()) {
         return 1;
@@ -99,5 +105,7 @@ int runTavrelClient(int argc, char** argv) {
         window.installEventFilter(&quit);
     }
     window.show();
+    DailyBackup daily;
+    daily.start(QFileInfo(dm.ADOConnection.fileName()).absoluteFilePath(), QDate::currentDate());
     return app.exec();
 }

@@ -55,29 +55,41 @@ struct Options {
     QString year;
 };
 
-// Fixes the context to the respondent and year, as a chosen respondent with
-// its saved report, and enters the print page. False (message shown) when
-// the respondent or the report does not exist.
-bool loadReport(TfMain& window, const Options& o) {
+int printToPdf(const Options& o) {
+    WorkDatabase dm;
+    TfMain window(dm);
+    if (!window.FormCreate()) {
+        return StartupFailed;
+    }
+    if (!loadReport(window, o.ident, o.year)) {
+        return NotFound;
+    }
+    return printLoaded(window, o.pdf);
+}
+
+}  // namespace
+
+// As a chosen respondent with its saved report.
+bool loadReport(TfMain& window, const QString& ident, const QString& year) {
     WorkDatabase& dm = window.DM;
-    dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, o.ident}});
+    dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
     if (!dm.orgTable.active()) {
         dm.orgTable.open();
     }
     dm.orgTable.first();
     if (dm.orgTable.isEmpty()) {
-        ShowErrorBox(QStringLiteral("Респондент с идентификатором %1 не найден.").arg(o.ident));
+        ShowErrorBox(QStringLiteral("Респондент с идентификатором %1 не найден.").arg(ident));
         return false;
     }
-    window.context.ident = o.ident;
-    window.context.year = o.year;
+    window.context.ident = ident;
+    window.context.year = year;
     const int rows = dm.ADOQuery
                          .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=:y AND "
                                                 "ORG_IDENTIF=:id AND TBL=1"),
                                  {{":y", window.context.yearValue()}, {":id", window.context.identValue()}})
                          .toInt();
     if (rows == 0) {
-        ShowErrorBox(QStringLiteral("Отчет респондента %1 за %2 год не найден.").arg(o.ident, o.year));
+        ShowErrorBox(QStringLiteral("Отчет респондента %1 за %2 год не найден.").arg(ident, year));
         return false;
     }
     window.respondent().loadPrintFields();
@@ -92,28 +104,18 @@ bool loadReport(TfMain& window, const Options& o) {
     return true;
 }
 
-int printToPdf(const Options& o) {
-    WorkDatabase dm;
-    TfMain window(dm);
-    if (!window.FormCreate()) {
-        return StartupFailed;
-    }
-    if (!loadReport(window, o)) {
-        return NotFound;
-    }
+int printLoaded(TfMain& window, const QString& pdf) {
     PrintPage& page = window.print();
     if (!page.checkBeforeOutput()) {
         return Refused;
     }
-    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, dm.orgTable));
-    if (!rpt::writePdf(rpt::layoutReport(page.printedReport), o.pdf)) {
-        ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(o.pdf));
+    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, window.DM.orgTable));
+    if (!rpt::writePdf(rpt::layoutReport(page.printedReport), pdf)) {
+        ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(pdf));
         return WriteFailed;
     }
     return Success;
 }
-
-}  // namespace
 
 bool requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+class TfMain;
+
 namespace cliprint {
 
 enum ExitCode {
@@ -34,5 +36,14 @@ void preparePlatform(int argc, char** argv);
 // Runs the mode on the application's arguments (needs the application
 // object); returns the exit code.
 int run(const QStringList& arguments);
+
+// The steps of this mode on a started window, for the batch modes too.
+// Fixes the context to the saved respondent and year and enters the print
+// page; false (message shown) when the respondent or its report for that
+// year does not exist. Can be called again for another respondent.
+bool loadReport(TfMain& window, const QString& ident, const QString& year);
+// The checks before printing, the run-time texts and the PDF file of the
+// loaded report; returns the exit code (messages shown).
+int printLoaded(TfMain& window, const QString& pdf);
 
 }  // namespace cliprint

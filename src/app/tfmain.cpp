@@ -211,6 +211,22 @@ void TfMain::prepareWindow() {
     r.OrgCombo->setCurrentIndex(0);
 }
 
+void TfMain::databaseReplaced() {
+    closeReportViews();
+    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+        d->close();
+    }
+    DM.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, QVariant()}});
+    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+        d->open();
+    }
+    setPageLock(0);
+    context.year.clear();
+    respondent().cbYear->setCurrentIndex(-1);
+    setWindowTitle(productTitle());
+    prepareWindow();
+}
+
 int TfMain::pageLock() const {
     return m_session.pageLock();
 }

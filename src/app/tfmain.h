@@ -115,6 +115,7 @@ public:
     bool table7Whole() override;
     void showPrintFields() override;
     void reportReplaced(const QString& ident, bool addedToRegister) override;
+    void databaseReplaced() override;
 
     // ReportHooks.
     void recalcTable1Row() override;

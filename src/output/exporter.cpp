@@ -78,6 +78,10 @@ QString Exporter::programDir() const {
 }
 
 QString Exporter::outputDir() const {
+    if (!m_outputDir.isEmpty()) {
+        QString dir = QDir(m_outputDir).absolutePath();
+        return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    }
     const QString program = programDir();
     QTemporaryFile probe(program + QStringLiteral("write-probe.XXXXXX"));
     if (probe.open()) {
@@ -103,6 +107,7 @@ QString Exporter::currentBaseName() const {
 }
 
 bool Exporter::exportReport() {
+    m_lastPackage.clear();
     const QString base = currentBaseName();
     const QString source = programDir() + templateName();
     if (!QFileInfo(source).isFile()) {
@@ -119,6 +124,7 @@ bool Exporter::exportReport() {
     if (!ZipFile(base, file)) {
         return false;
     }
+    m_lastPackage = dir + base + QStringLiteral(".zip");
     Messages::info(QStringLiteral("Операция завершена"), QStringLiteral("Файл \"") + native(dir) + base +
                                                              QStringLiteral(".zip \" успешно сохранен."));
     return true;

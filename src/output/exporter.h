@@ -40,6 +40,10 @@ public:
     // folder when a file can be created there (tried, not judged by the
     // permission bits), else the folder of the working database.
     QString outputDir() const;
+    // A folder of the caller's choice for the package (empty: as above).
+    void setOutputDir(const QString& dir) { m_outputDir = dir; }
+    // The full path of the package the last successful export wrote.
+    const QString& lastPackage() const { return m_lastPackage; }
 
     // The day the base name carries; the local date unless one was set.
     QDate today() const;
@@ -75,6 +79,8 @@ private:
     WorkDatabase& m_dm;
     const ReportContext& m_context;
     QString m_programDir;
+    QString m_outputDir;
+    QString m_lastPackage;
     QDate m_today;
     std::function<void(const QString&)> m_beforeArchive;
 };

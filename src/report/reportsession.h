@@ -52,6 +52,10 @@ public:
     // respondent the window has open is read again and shown on the
     // title-block page, so that nothing on screen holds the old report.
     virtual void reportReplaced(const QString& ident, bool addedToRegister) = 0;
+    // The working database was replaced as a whole (restored from a copy):
+    // every view is read anew and the window is as after start-up, with no
+    // respondent chosen.
+    virtual void databaseReplaced() = 0;
 };
 
 class ReportSession {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "report/reportsession.h"
+#include "respondent/backuppanel.h"
 #include "respondent/labelcolor.h"
 #include "ui/closeupcombobox.h"
 #include "ui/digitsonly.h"
@@ -287,6 +288,7 @@ void RespondentPage::buildControls() {
     status->addWidget(lbOKPOsub);
     status->addWidget(lbOKPOreg);
     status->addStretch(1);
+    status->addWidget(new BackupPanel(session(), p));
 
     outer->addLayout(form, 3);
     outer->addWidget(divider);

@@ -155,7 +155,11 @@ const QStringList& WorkDatabase::requiredTables() {
 }
 
 void WorkDatabase::checkWorkingDatabase() {
-    Connection& c = ADOConnection;
+    checkDatabaseContents(ADOConnection);
+    ADOConnection.checkWritable();
+}
+
+void WorkDatabase::checkDatabaseContents(const Connection& c) {
     c.checkIntegrity();
     for (const TableColumns& tc : requiredSchema()) {
         if (!c.hasTable(tc.table)) {
@@ -169,7 +173,6 @@ void WorkDatabase::checkWorkingDatabase() {
             }
         }
     }
-    c.checkWritable();
 }
 
 bool WorkDatabase::lockWorkingFile() {

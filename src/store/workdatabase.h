@@ -43,6 +43,9 @@ public:
     // columns, and that the file and its folder take a write. Throws
     // AppError with the cause.
     void checkWorkingDatabase();
+    // The same checks of the contents (every page, the required tables and
+    // columns) on any opened database, without the write test.
+    static void checkDatabaseContents(const Connection& c);
 
     // Takes the lock file beside the working database; false when another
     // running copy of the program holds it (the lock of a copy that was
