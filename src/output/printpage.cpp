@@ -18,6 +18,7 @@
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/exporter.h"
+#include "report/outputrules.h"
 #include "store/apperror.h"
 #include "store/tdm.h"
 
@@ -189,22 +190,21 @@ void PrintPage::Button8Click() {
 
 bool PrintPage::ReportAttrCkeck() {
     if (!main().SetHeaderRes()) {
-        ShowErrorBox(QStringLiteral("Данные в Таблице 1 не сходятся, либо не заполнены!"));
+        ShowErrorBox(outputrules::table1Refusal());
         return false;
     }
     if (!main().CheckIntTbl4()) {
-        ShowErrorBox(QStringLiteral("Таблица 4 должна содержать только целые числа!"));
+        ShowErrorBox(outputrules::table4Refusal());
         return false;
     }
     if (!main().CheckIntTbl7()) {
-        ShowErrorBox(QStringLiteral("Графа 1 Таблицы 7 должна содержать только целые числа!"));
+        ShowErrorBox(outputrules::table7Refusal());
         return false;
     }
     // An empty box, one that holds no valid date, and the zero date itself
     // (30.12.1899, which the database keeps for "no date").
-    const QDate date = deReportDate->date();
-    if (deReportDate->isEmptyMask() || !date.isValid() || date == DateEdit::zeroDate()) {
-        ShowErrorBox(QStringLiteral("Не указана дата составления отчета!"));
+    if (deReportDate->isEmptyMask() || outputrules::dateMissing(deReportDate->date())) {
+        ShowErrorBox(outputrules::dateRefusal());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/outputrules.h"
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
@@ -178,17 +179,10 @@ void Table1Page::CalcTbl1Col(int col) {
 }
 
 bool Table1Page::SetHeaderRes() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
-    // The difference is computed by the database, then both are read to
-    // four decimals; without a total row both count as 0.
-    const QVector<QVariant> r = rows.firstRow(
-        QStringLiteral("SELECT ifnull(COL6,0)-ifnull(COL7,0)-ifnull(COL8,0)-ifnull(COL9,0), COL6 "
-                       "FROM mainTable WHERE {scope} AND STR=:code"),
-        2, kTotalCode);
-    const Fixed4 difference = Fixed4::fromVariant(r.at(0));
-    const Fixed4 graph6 = Fixed4::fromVariant(r.at(1));
-    Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, difference.isZero() ? kGreen : kRed);
-    return !graph6.isZero();
+    const outputrules::Table1Total total =
+        outputrules::table1Total(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
+    Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, total.consistent() ? kGreen : kRed);
+    return total.filled();
 }
 
 void Table1Page::setRowConsistent(int gridRow, bool consistent) {

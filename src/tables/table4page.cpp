@@ -5,6 +5,7 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/outputrules.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
@@ -63,13 +64,7 @@ Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 bool Table4Page::CheckIntTbl4() {
-    // Each term is the value minus the largest whole number not above it,
-    // so it lies in [0, 1) and fractions cannot cancel out.
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
-    const QVariant fractions = rows.scalar(
-        QStringLiteral("SELECT total(ifnull(COL1-floor(COL1),0)) + total(ifnull(COL2-floor(COL2),0)) + "
-                       "total(ifnull(COL3-floor(COL3),0)) FROM mainTable WHERE {scope}"));
-    return Fixed4::fromVariant(fractions).isZero();
+    return outputrules::table4Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
 }
 
 void Table4Page::btClearTbl4Click() {

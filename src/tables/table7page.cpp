@@ -10,6 +10,7 @@
 #include "app/digitsonly.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/outputrules.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/tdm.h"
@@ -313,11 +314,5 @@ void Table7Page::AddSaveTbl7LineClick() {
 }
 
 bool Table7Page::CheckIntTbl7() {
-    const ReportContext& ctx = main().context;
-    Query& q = dm().ADOQuery;
-    q.close();
-    q.open(QStringLiteral("SELECT SUM(COALESCE(COL1, 0) - floor(COALESCE(COL1, 0))) AS SUMM FROM mainTable "
-                          "WHERE CURR_YEAR = :y AND TBL = 7 AND ORG_IDENTIF = :id"),
-           {{":y", ctx.yearValue()}, {":id", ctx.identValue()}});
-    return Fixed4::fromVariant(q.value(QStringLiteral("SUMM"))).isZero();
+    return outputrules::table7Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
 }
