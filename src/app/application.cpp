@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "app/clicheck.h"
 #include "app/cliprint.h"
 #include "app/datafolder.h"
 #include "app/errorhandler.h"
@@ -63,7 +64,8 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
-    const bool commandLine = cliprint::requested(argc, argv);
+    const bool check = clicheck::requested(argc, argv);
+    const bool commandLine = check || cliprint::requested(argc, argv);
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);
     }
@@ -73,7 +75,8 @@ int runTavrelClient(int argc, char** argv) {
     loadQtTranslations();
     applyFont();
     if (commandLine) {
-        return cliprint::run(QCoreApplication::arguments());
+        return check ? clicheck::run(QCoreApplication::arguments())
+                     : cliprint::run(QCoreApplication::arguments());
     }
     if (!enterWorkingFolder()) {
         return 1;

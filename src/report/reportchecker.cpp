@@ -44,8 +44,8 @@ public:
         table5();
         table6();
         table7();
-        signatory();
         lastYear();
+        signatory();
         QList<CheckEntry> all = m_errors;
         all += m_warnings;
         return all;
