@@ -13,6 +13,7 @@
 #include "app/errorhandler.h"
 #include "app/messages.h"
 #include "app/pagecontrol.h"
+#include "app/reportcheckcontrol.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
@@ -112,6 +113,7 @@ void TfMain::buildPages() {
     m_table6 = new Table6Page(*this, *TabSheet6);
     m_table7 = new Table7Page(*this, *TabSheet7);
     m_print = new PrintPage(*this, *TabSheetPrint);
+    m_reportCheck = new ReportCheckControl(*this);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
     PageControl->setChangeHandler([this] { PageControlChange(); });

@@ -107,7 +107,10 @@ void PrintPage::buildLayout() {
     btPrintReport->setIcon(themed("document-print", QStyle::SP_FileDialogContentsView, p));
     btExportForm = named(new QPushButton(QStringLiteral("Выгрузить отчет"), p), "btExportForm");
     btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
-    for (QPushButton* b : {Button8, btPrintReport, btExportForm}) {
+    btCheckReport = named(new QPushButton(QStringLiteral("Проверить отчет"), p), "btCheckReport");
+    btCheckReport->setToolTip(QStringLiteral("Все ошибки и предупреждения отчета одним списком (F9)"));
+    btCheckReport->setIcon(themed("dialog-information", QStyle::SP_MessageBoxInformation, p));
+    for (QPushButton* b : {Button8, btPrintReport, btExportForm, btCheckReport}) {
         b->setAutoDefault(false);
     }
     for (QWidget* w : {static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Edit11),
@@ -151,6 +154,7 @@ void PrintPage::buildLayout() {
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
     grid->addWidget(btExportForm, 9, 2, Qt::AlignRight);
+    grid->addWidget(btCheckReport, 9, 1, Qt::AlignCenter);
     grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 10, 1);
     grid->setRowStretch(10, 1);
     grid->setColumnStretch(4, 1);
@@ -162,6 +166,7 @@ void PrintPage::buildLayout() {
     QWidget::setTabOrder(Edit11, Edit14);
     QWidget::setTabOrder(Edit14, Edit15);
     QWidget::setTabOrder(Edit15, Button8);
+    QWidget::setTabOrder(Button8, btCheckReport);
 }
 
 void PrintPage::Button8Click() {

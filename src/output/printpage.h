@@ -28,6 +28,7 @@ public:
     QPushButton* Button8;
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
+    QPushButton* btCheckReport;
 
     // Stores the report date and the signatory fields, as typed, in the
     // respondent's row of orgTable (an empty date as the zero date). A box
