@@ -20,7 +20,7 @@ ReportCheckPanel::ReportCheckPanel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReportCheckPanel"));
     setWindowTitle(QStringLiteral("Проверка отчета"));
     setModal(false);
-    resize(760, 360);
+    resize(900, 360);
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lbCheckSummary"));
@@ -100,6 +100,7 @@ void ReportCheckPanel::setEntries(const QList<CheckEntry>& entries) {
                 continue;
             }
             auto* item = new QTreeWidgetItem(m_list, {entries.at(i).text});
+            item->setToolTip(0, entries.at(i).text);
             item->setData(0, kEntryRole, i);
             item->setIcon(0, style->standardIcon(icon));
             if (!first) {
