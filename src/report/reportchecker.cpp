@@ -202,7 +202,8 @@ private:
             const Fixed4 derived = r.graph(1) + r.graph(3) - r.graph(4);
             if (r.graph(6) != derived) {
                 cell(E, 1, code, 6, r.key,
-                     QStringLiteral("значение (%1) не равно графе 1 + графа 3 − графа 4 (%2). Измените любое "
+                     QStringLiteral("значение (%1) не совпадает с расчетом «графа 1 + графа 3 − графа 4» "
+                                    "(%2). Измените любое "
                                     "значение строки, чтобы графа 6 была пересчитана.")
                          .arg(number(r.graph(6)), number(derived)));
             }
