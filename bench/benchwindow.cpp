@@ -10,7 +10,7 @@
 
 #include "app/tfmain.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace benchwindow {
 
@@ -56,7 +56,7 @@ Window::Window(const QString& folder) {
     messages();
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
-    m_dm = std::make_unique<TDM>();
+    m_dm = std::make_unique<WorkDatabase>();
     m_main = std::make_unique<TfMain>(*m_dm);
     const bool started = m_main->FormCreate();
     QDir::setCurrent(previous);

@@ -8,7 +8,7 @@
 
 class QWidget;
 class ScriptedMessages;
-class TDM;
+class WorkDatabase;
 class TfMain;
 
 namespace benchwindow {
@@ -25,7 +25,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    TDM& dm() { return *m_dm; }
+    WorkDatabase& dm() { return *m_dm; }
     TfMain& main() { return *m_main; }
 
     // Shows the window on the screen and waits until it is painted.
@@ -37,7 +37,7 @@ public:
     void openReport(const QString& ident, const QString& year);
 
 private:
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<WorkDatabase> m_dm;
     std::unique_ptr<TfMain> m_main;
 };
 

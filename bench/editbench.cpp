@@ -23,7 +23,7 @@
 #include "benchdb.h"
 #include "benchwindow.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
 

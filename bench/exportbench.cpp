@@ -26,7 +26,7 @@
 #include "output/printpage.h"
 #include "output/ziparchiver.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace benchcases {
 
@@ -58,7 +58,7 @@ public:
         addRows();
         // Entering the print page re-reads the views, as before an export.
         TfMain& w = m_window->main();
-        w.PageControl->setActivePage(w.TabSheetPrint);
+        w.PageControl->setActivePage(w.printSheet);
         w.PageControlChange();
         exporter().setProgramDir(m_dir.path());
         exporter().setToday(QDate(2026, 3, 31));

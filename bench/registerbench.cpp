@@ -25,7 +25,7 @@
 #include "benchwindow.h"
 #include "respondent/respondentpage.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
 
@@ -98,8 +98,8 @@ public:
     // before pressing "Сохранить и продолжить".
     void fillNew() {
         RespondentPage& r = page();
-        if (m_window->main().PageControl->activePage() != m_window->main().TabSheetMain) {
-            m_window->main().PageControl->setActivePage(m_window->main().TabSheetMain);
+        if (m_window->main().PageControl->activePage() != m_window->main().respondentSheet) {
+            m_window->main().PageControl->setActivePage(m_window->main().respondentSheet);
         }
         r.OrgCombo->setCurrentIndex(0);
         Q_EMIT r.OrgCombo->closeUp();
@@ -107,12 +107,12 @@ public:
         r.edORG_NAME->setText(QStringLiteral("ОАО \"Новый респондент\""));
         r.edUNP->setText(QStringLiteral("190000001"));
         r.edOKPO->setText(kNewOkpo);
-        r.cbL1->setCurrentIndex(0);
-        r.cbL1Change();
-        r.cbL2->setCurrentIndex(0);
-        r.cbL2Change();
-        if (r.cbL3->isEnabled()) {
-            r.cbL3->setCurrentIndex(0);
+        r.regionCombo->setCurrentIndex(0);
+        r.onRegionChosen();
+        r.districtCombo->setCurrentIndex(0);
+        r.onDistrictChosen();
+        if (r.settlementCombo->isEnabled()) {
+            r.settlementCombo->setCurrentIndex(0);
         }
         r.cbYear->setCurrentIndex(r.cbYear->findText(QStringLiteral("2025")));
         settle();
@@ -124,15 +124,15 @@ public:
         const int shown = benchwindow::messages().count();
         TfMain& w = m_window->main();
         benchwindow::PaintWatch painted(w.table1().Tbl1Grid->viewport());
-        page().Button1->click();
+        page().saveAndContinueButton->click();
         return painted.wait() && benchwindow::messages().count() == shown &&
-               w.PageControl->activePage() == w.TabSheet1 && w.context.ident.startsWith(kNewOkpo);
+               w.PageControl->activePage() == w.table1Sheet && w.context.ident.startsWith(kNewOkpo);
     }
 
     // Takes the new respondent out of the register and lists the register
     // again, as a fresh start would.
     void removeNewRespondent() {
-        TDM& dm = m_window->dm();
+        WorkDatabase& dm = m_window->dm();
         const QVariant like = kNewOkpo + QStringLiteral("%");
         const int found =
             dm.ADOQuery
@@ -146,7 +146,7 @@ public:
         w.closeReportViews();
         dm.ADOQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE ORG_IDENTIF LIKE :id"), {{":id", like}});
         dm.ADOQuery.exec(QStringLiteral("DELETE FROM orgTable WHERE ORG_IDENTIF LIKE :id"), {{":id", like}});
-        w.PageControl->setActivePage(w.TabSheetMain);
+        w.PageControl->setActivePage(w.respondentSheet);
         w.setPageLock(0);
         dm.orgTable.setFilter({});
         page().FillOrgCombo();

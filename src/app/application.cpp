@@ -9,11 +9,12 @@
 
 #include "app/clicheck.h"
 #include "app/cliprint.h"
+#include "app/cliverify.h"
 #include "app/datafolder.h"
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    if (cliverify::requested(argc, argv)) {
+        return cliverify::run(argc, argv);
+    }
     const bool check = clicheck::requested(argc, argv);
     const bool commandLine = check || cliprint::requested(argc, argv);
     if (commandLine) {
@@ -82,7 +86,7 @@ int runTavrelClient(int argc, char** argv) {
         return 1;
     }
 
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return 1;

@@ -8,7 +8,7 @@
 #include "report/reportchecker.h"
 #include "store/apperror.h"
 #include "store/connection.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace clicheck {
 
@@ -30,10 +30,10 @@ int checkReport(const QString& ident, int year) {
     }
     Connection c;
     try {
-        c.setConnectionString(TDM::workingConnectionString());
+        c.setConnectionString(WorkDatabase::workingConnectionString());
         c.open();
         c.checkIntegrity();
-        for (const QString& table : TDM::requiredTables()) {
+        for (const QString& table : WorkDatabase::requiredTables()) {
             if (!c.hasTable(table)) {
                 throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(table));
             }

@@ -14,7 +14,7 @@
 #include "output/reportengine.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace cliprint {
 
@@ -59,7 +59,7 @@ struct Options {
 // its saved report, and enters the print page. False (message shown) when
 // the respondent or the report does not exist.
 bool loadReport(TfMain& window, const Options& o) {
-    TDM& dm = window.DM;
+    WorkDatabase& dm = window.DM;
     dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, o.ident}});
     if (!dm.orgTable.active()) {
         dm.orgTable.open();
@@ -87,13 +87,13 @@ bool loadReport(TfMain& window, const Options& o) {
     window.print().deReportDate->setStoredValue(dm.orgTable.value(QStringLiteral("REPORT_DATE")));
     window.filterReportViews();
     window.setPageLock(1);
-    window.PageControl->setActivePage(window.TabSheetPrint);
+    window.PageControl->setActivePage(window.printSheet);
     window.PageControlChange();
     return true;
 }
 
 int printToPdf(const Options& o) {
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     if (!window.FormCreate()) {
         return StartupFailed;
@@ -102,11 +102,11 @@ int printToPdf(const Options& o) {
         return NotFound;
     }
     PrintPage& page = window.print();
-    if (!page.ReportAttrCkeck()) {
+    if (!page.checkBeforeOutput()) {
         return Refused;
     }
-    setRunTimeTexts(page.ppReport1, runTimeTexts(window.context.year, dm.orgTable));
-    if (!rpt::writePdf(rpt::layoutReport(page.ppReport1), o.pdf)) {
+    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, dm.orgTable));
+    if (!rpt::writePdf(rpt::layoutReport(page.printedReport), o.pdf)) {
         ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(o.pdf));
         return WriteFailed;
     }

@@ -2,7 +2,7 @@
 // Edit boxes that take only some characters: a validator that refuses any
 // typed, pasted, dropped or composed text holding a character outside its
 // set (the box keeps its previous text), and the digits-only boxes built on
-// it (edOKPO, edUNP, Edit5, Edit7, Edit2, Edit8).
+// it (edOKPO, edUNP, postalCodeEdit, wasteCodeEdit, facilityNumberEdit, moneyEdit).
 //
 // Text the program puts into a box with setText() is not checked. Deleting
 // characters is always possible. While such a program-set text holds a

@@ -27,7 +27,8 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
             box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(r.defaultAnswer == MsgResult::No ? QMessageBox::No : QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
             // Qt's Russian catalogue leaves "OK" in Latin letters.

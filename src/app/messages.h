@@ -14,6 +14,8 @@ struct MessageRequest {
     QString text;
     MsgIcon icon = MsgIcon::Information;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button Enter presses in a Yes/No box.
+    MsgResult defaultAnswer = MsgResult::Yes;
 };
 
 class MessageSink {

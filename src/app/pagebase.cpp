@@ -4,6 +4,6 @@
 
 PageBase::PageBase(TfMain& main, QWidget& sheet) : QObject(&sheet), m_main(main), m_sheet(sheet) {}
 
-TDM& PageBase::dm() const {
+WorkDatabase& PageBase::dm() const {
     return m_main.DM;
 }

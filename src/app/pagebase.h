@@ -5,7 +5,7 @@
 #include <QObject>
 
 class TfMain;
-class TDM;
+class WorkDatabase;
 class QWidget;
 
 class PageBase : public QObject {
@@ -14,7 +14,7 @@ public:
     PageBase(TfMain& main, QWidget& sheet);
 
     TfMain& main() const { return m_main; }
-    TDM& dm() const;
+    WorkDatabase& dm() const;
     QWidget& sheet() const { return m_sheet; }
 
 private:

@@ -12,7 +12,7 @@
 #include "output/checkpanel.h"
 #include "output/printpage.h"
 #include "report/reportchecker.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 
 ReportCheckControl::ReportCheckControl(TfMain& main)
@@ -30,7 +30,7 @@ ReportCheckControl::ReportCheckControl(TfMain& main)
 }
 
 void ReportCheckControl::watchViews() {
-    TDM& dm = m_main.DM;
+    WorkDatabase& dm = m_main.DM;
     QList<Dataset*> views{&dm.orgTable};
     for (int t = 1; t <= 7; ++t) {
         views << &dm.reportView(t);

@@ -18,7 +18,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
@@ -57,7 +57,7 @@ QString productTitle() {
     return QStringLiteral("Форма 1-воздух (Минприроды) - версия ") + QStringLiteral(TAVREL_VERSION);
 }
 
-TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
+TfMain::TfMain(WorkDatabase& dm, QWidget* parent) : QWidget(parent), DM(dm) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(productTitle());
     resize(904, 540);
@@ -86,16 +86,16 @@ void TfMain::buildPages() {
         QColor colour;
     };
     const Sheet sheets[] = {
-        {&TabSheetMain, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
+        {&respondentSheet, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
          QColor(40, 90, 160)},
-        {&TabSheet1, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
-        {&TabSheet2, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
-        {&TabSheet3, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
-        {&TabSheet4, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
-        {&TabSheet5, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
-        {&TabSheet6, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
-        {&TabSheet7, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
-        {&TabSheetPrint, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
+        {&table1Sheet, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
+        {&table2Sheet, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
+        {&table3Sheet, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
+        {&table4Sheet, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
+        {&table5Sheet, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
+        {&table6Sheet, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
+        {&table7Sheet, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
+        {&printSheet, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
          QColor(150, 80, 30)},
     };
     for (const Sheet& s : sheets) {
@@ -104,25 +104,25 @@ void TfMain::buildPages() {
         (*s.widget)->setAccessibleName(s.caption);
         PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
     }
-    m_respondent = new RespondentPage(*this, *TabSheetMain);
-    m_table1 = new Table1Page(*this, *TabSheet1);
-    m_table2 = new Table2Page(*this, *TabSheet2);
-    m_table3 = new Table3Page(*this, *TabSheet3);
-    m_table4 = new Table4Page(*this, *TabSheet4);
-    m_table5 = new Table5Page(*this, *TabSheet5);
-    m_table6 = new Table6Page(*this, *TabSheet6);
-    m_table7 = new Table7Page(*this, *TabSheet7);
-    m_print = new PrintPage(*this, *TabSheetPrint);
+    m_respondent = new RespondentPage(*this, *respondentSheet);
+    m_table1 = new Table1Page(*this, *table1Sheet);
+    m_table2 = new Table2Page(*this, *table2Sheet);
+    m_table3 = new Table3Page(*this, *table3Sheet);
+    m_table4 = new Table4Page(*this, *table4Sheet);
+    m_table5 = new Table5Page(*this, *table5Sheet);
+    m_table6 = new Table6Page(*this, *table6Sheet);
+    m_table7 = new Table7Page(*this, *table7Sheet);
+    m_print = new PrintPage(*this, *printSheet);
     m_reportCheck = new ReportCheckControl(*this);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
     PageControl->setChangeHandler([this] { PageControlChange(); });
     connectGuarded(PageControl, &PageControlWidget::pageShown, this, [this](int index) {
         QWidget* page = PageControl->page(index);
-        if (page == TabSheet1) {
-            table1().TabSheet1Show();
-        } else if (page == TabSheet5) {
-            table5().TabSheet5Show();
+        if (page == table1Sheet) {
+            table1().showStoredTotals();
+        } else if (page == table5Sheet) {
+            table5().showStoredTotals();
         }
     });
     connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this,
@@ -142,7 +142,7 @@ bool TfMain::FormCreate() {
     // program with the cause after the message: never a window that cannot
     // work.
     try {
-        DM.ADOConnection.setConnectionString(TDM::workingConnectionString());
+        DM.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         DM.ADOConnection.open();
         DM.checkWorkingDatabase();
         DM.orgTable.open();
@@ -175,29 +175,30 @@ bool TfMain::FormCreate() {
 
 void TfMain::prepareWindow() {
     // 4.-8.
-    PageControl->setActivePage(TabSheetMain);
+    PageControl->setActivePage(respondentSheet);
     setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
     print().deReportDate->setDate(QDate::currentDate());
-    print().Edit11->clear();
-    print().Edit14->clear();
-    print().Edit15->clear();
-    print().ComboBox2->setEditText(QString());
-    respondent().Label49->clear();
+    print().signatoryNameEdit->clear();
+    print().contactPersonEdit->clear();
+    print().contactDetailsEdit->clear();
+    print().signatoryPositionCombo->setEditText(QString());
+    respondent().savedYearsLabel->clear();
     baseCaption = windowTitle();
     // 9. First classifier level.
     RespondentPage& r = respondent();
-    r.SetCombo(1, r.cbL1);
-    r.SetCombo(1, r.cbL1T);
+    r.fillClassifierList(1, r.regionCombo);
+    r.fillClassifierList(1, r.territoryRegionCombo);
     // 10. No respondent yet.
     context.ident.clear();
     // 11. Empty title block; the counters show "0".
-    for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO}) {
+    for (QLineEdit* e :
+         {r.edORG_NAME, r.edSUB_ORG_NAME, r.emailEdit, r.streetAddressEdit, r.postalCodeEdit, r.edOKPO}) {
         e->clear();
     }
-    r.edOKPOExit();
+    r.onOkpoEdited();
     r.lbOKPOlength->hide();
     r.edUNP->clear();
-    r.edUNPChange();
+    r.onUnpEdited();
     // 12. The selector on its first item; no close-up runs.
     r.FillOrgCombo();
     r.OrgCombo->setCurrentIndex(0);
@@ -227,31 +228,31 @@ bool TfMain::PageControlChanging() {
 
 void TfMain::PageControlChange() {
     QWidget* page = PageControl->activePage();
-    if (page == TabSheet1) {
+    if (page == table1Sheet) {
         Dataset& t1 = DM.Table1;
         t1.setFilter(context.filter(1, 101));
         table1().scrollHome();
         t1.first();
         while (!t1.eof()) {
-            DM.CheckSumm();
+            DM.markTable1RowBalance();
             t1.next();
         }
         t1.setTag(1);
         t1.first();
-        SetHeaderRes();
-    } else if (page == TabSheet3) {
+        markGraph6Total();
+    } else if (page == table3Sheet) {
         if (DM.Table3.recordCount() > 0) {
             table3().Tbl3ScrollUpdate();
         }
         table3().Tbl3Grid->selectRow1(1);
-    } else if (page == TabSheet5) {
+    } else if (page == table5Sheet) {
         DM.Table5.setFilter(context.filter(5, 501));
-    } else if (page == TabSheet7) {
+    } else if (page == table7Sheet) {
         if (DM.Table7.recordCount() > 0) {
             table7().Tbl7ScrollUpdate();
         }
         table7().Tbl7Grid->selectRow1(1);
-    } else if (page == TabSheetPrint) {
+    } else if (page == printSheet) {
         DM.Table1.setTag(0);
         DM.Table1.setFilter(context.filter(1));
         DM.Table5.setFilter(context.filter(5));
@@ -263,7 +264,7 @@ void TfMain::PageControlChange() {
 }
 
 void TfMain::cbYearChange() {
-    respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0);
+    respondent().clearYearButton->setEnabled(respondent().cbYear->currentIndex() >= 0);
 }
 
 bool TfMain::finishEdits() {
@@ -305,7 +306,7 @@ void TfMain::closeReportViews() {
     }
 }
 
-void TfMain::openReportContext() {
+void TfMain::openReportContext(CarryoverMode carry) {
     // Seeding test: does the context have its Table 1 rows?
     Dataset& t1 = DM.Table1;
     t1.close();
@@ -319,6 +320,7 @@ void TfMain::openReportContext() {
             QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
                            "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
             {{":y", context.yearValue()}, {":id", context.identValue()}});
+        carryover::copyFromPreviousYear(DM.ADOConnection, context.year.toInt(), context.ident, carry);
     }
     t1.setTag(1);
     t1.open();
@@ -340,25 +342,25 @@ void TfMain::openReportContext() {
     table7().Tbl7Grid->keepRowsFitted(false);
 
     setPageLock(1);
-    PageControl->setActivePage(TabSheet1);
+    PageControl->setActivePage(table1Sheet);
     PageControlChange();
     table1().scrollHome();
 }
 
-bool TfMain::SetHeaderRes() {
-    return table1().SetHeaderRes();
+bool TfMain::markGraph6Total() {
+    return table1().markGraph6Total();
 }
 
-bool TfMain::CheckIntTbl4() {
-    return table4().CheckIntTbl4();
+bool TfMain::table4IsWhole() {
+    return table4().table4IsWhole();
 }
 
-bool TfMain::CheckIntTbl7() {
-    return table7().CheckIntTbl7();
+bool TfMain::table7MoneyIsWhole() {
+    return table7().table7MoneyIsWhole();
 }
 
-void TfMain::CalcTbl1Row() {
-    table1().CalcTbl1Row();
+void TfMain::recalcTable1Row() {
+    table1().recalcTable1Row();
 }
 
 void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {

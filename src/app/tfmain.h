@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "app/reportcontext.h"
+#include "report/carryover.h"
 #include "store/reporthooks.h"
 
-class TDM;
+class WorkDatabase;
 class PageControlWidget;
 class RespondentPage;
 class Table1Page;
@@ -27,14 +28,14 @@ class ReportCheckControl;
 class TfMain : public QWidget, public ReportHooks {
     Q_OBJECT
 public:
-    explicit TfMain(TDM& dm, QWidget* parent = nullptr);
+    explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // Start-up sequence; false when the program cannot go on (the message
     // has been shown).
     bool FormCreate();
 
-    TDM& DM;
+    WorkDatabase& DM;
 
     // Unit-level state.
     ReportContext context;
@@ -42,18 +43,18 @@ public:
     // Slot i holds the identifier of the respondent of selector item i
     // (slot 0, the new-respondent item, stays empty). Grows with the register.
     QStringList identSlots;
-    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+    QVector<std::int32_t> regionIds, territoryRegionIds, districtIds, territoryDistrictIds, settlementIds;
 
     PageControlWidget* PageControl;
-    QWidget* TabSheetMain;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QWidget* TabSheet3;
-    QWidget* TabSheet4;
-    QWidget* TabSheet5;
-    QWidget* TabSheet6;
-    QWidget* TabSheet7;
-    QWidget* TabSheetPrint;
+    QWidget* respondentSheet;
+    QWidget* table1Sheet;
+    QWidget* table2Sheet;
+    QWidget* table3Sheet;
+    QWidget* table4Sheet;
+    QWidget* table5Sheet;
+    QWidget* table6Sheet;
+    QWidget* table7Sheet;
+    QWidget* printSheet;
 
     RespondentPage& respondent() const { return *m_respondent; }
     Table1Page& table1() const { return *m_table1; }
@@ -82,10 +83,11 @@ public:
     // False when it was refused; the error has been shown then.
     bool finishEdits();
 
-    // After the context is fixed by a save: the seeding test and seeding,
+    // After the context is fixed by a save: the seeding test and seeding
+    // (with last year's Tables 3, 6 and 7 as `carry` says),
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext();
+    void openReportContext(CarryoverMode carry = CarryoverMode::None);
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();
@@ -93,12 +95,12 @@ public:
     void closeReportViews();
 
     // Checks used before printing and export.
-    bool SetHeaderRes();
-    bool CheckIntTbl4();
-    bool CheckIntTbl7();
+    bool markGraph6Total();
+    bool table4IsWhole();
+    bool table7MoneyIsWhole();
 
     // ReportHooks.
-    void CalcTbl1Row() override;
+    void recalcTable1Row() override;
     void setTbl1RowConsistent(int gridRow, bool consistent) override;
 
 protected:

@@ -14,7 +14,7 @@
 #include "output/ziparchiver.h"
 #include "store/apperror.h"
 #include "store/sqlite.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void requireSameColumns(const Dataset& exported, const Dataset& working) {
 // and the next export can set its own connection string.
 class ExportSession {
 public:
-    explicit ExportSession(TDM& dm) : m_dm(dm) {}
+    explicit ExportSession(WorkDatabase& dm) : m_dm(dm) {}
     ~ExportSession() { close(); }
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    TDM& m_dm;
+    WorkDatabase& m_dm;
 };
 
 QString native(const QString& path) {
@@ -66,7 +66,7 @@ QString native(const QString& path) {
 
 }  // namespace
 
-Exporter::Exporter(TDM& dm, const ReportContext& context) : m_dm(dm), m_context(context) {}
+Exporter::Exporter(WorkDatabase& dm, const ReportContext& context) : m_dm(dm), m_context(context) {}
 
 QString Exporter::programDir() const {
     QString dir =
@@ -183,7 +183,7 @@ void Exporter::fillExportDatabase(const QString& file) {
     Dataset& mainExp = m_dm.mainTableExp;
 
     ExportSession session(m_dm);
-    exp.setConnectionString(TDM::exportConnectionString(native(file)));
+    exp.setConnectionString(WorkDatabase::exportConnectionString(native(file)));
     exp.open();
     // The intermediate database lives only until it is packed: its writes
     // need not wait for the disk, and its rollback journal stays in memory

@@ -21,12 +21,12 @@
 #include <QString>
 #include <functional>
 
-class TDM;
+class WorkDatabase;
 struct ReportContext;
 
 class Exporter {
 public:
-    Exporter(TDM& dm, const ReportContext& context);
+    Exporter(WorkDatabase& dm, const ReportContext& context);
 
     static QString templateName() { return QStringLiteral("emptyForm.accdb"); }
 
@@ -72,7 +72,7 @@ private:
     QString copyTemplate(const QString& source, const QString& dir, const QString& base) const;
     void fillExportDatabase(const QString& file);
 
-    TDM& m_dm;
+    WorkDatabase& m_dm;
     const ReportContext& m_context;
     QString m_programDir;
     QDate m_today;

@@ -11,7 +11,7 @@
 #include "output/reportengine.h"
 #include "output/reportlayout.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -91,21 +91,21 @@ void PrintPage::btPrintReportClick() {
     }
     // 1. The details of the page are stored even when the checks below fail.
     //    The handler is called directly, so that a failed store stops printing.
-    Button8Click();
+    onSaveSignatoryClicked();
     // 2. The checks show their own message.
-    if (!ReportAttrCkeck()) {
+    if (!checkBeforeOutput()) {
         return;
     }
     // 3.-7. The run-time texts, from the row as just stored.
-    setRunTimeTexts(ppReport1, runTimeTexts(main().context.year, dm().orgTable));
+    setRunTimeTexts(printedReport, runTimeTexts(main().context.year, dm().orgTable));
     // 8. The preview, modal; printing and saving a PDF are offered there.
-    rpt::ReportPreview preview(rpt::layoutReport(ppReport1));
+    rpt::ReportPreview preview(rpt::layoutReport(printedReport));
     configureReportPreview(preview);
-    preview.setOnCreated([this](QPrintPreviewDialog& dialog) { ppReport2PreviewFormCreate(dialog); });
+    preview.setOnCreated([this](QPrintPreviewDialog& dialog) { preparePreview(dialog); });
     preview.exec(&main());
 }
 
-void PrintPage::ppReport2PreviewFormCreate(QPrintPreviewDialog& preview) {
+void PrintPage::preparePreview(QPrintPreviewDialog& preview) {
     rpt::ReportPreview::maximize(preview);
     rpt::ReportPreview::fitToWidth(preview);
 }

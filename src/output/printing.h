@@ -1,5 +1,5 @@
 #pragma once
-// Printing the report (ppReport1): the five run-time texts composed from
+// Printing the report (printedReport): the five run-time texts composed from
 // the respondent's row and the report year, and the output settings of the
 // print preview. PrintPage::btPrintReportClick (printing.cpp) runs them.
 

@@ -18,9 +18,10 @@
 #include "app/tfmain.h"
 #include "output/dateedit.h"
 #include "output/exporter.h"
+#include "output/packagewindow.h"
 #include "report/outputrules.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -78,9 +79,11 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w
 PrintPage::PrintPage(TfMain& main, QWidget& sheet)
     : PageBase(main, sheet), m_exporter(std::make_unique<Exporter>(main.DM, main.context)) {
     buildLayout();
-    connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connectGuarded(saveSignatoryButton, &QPushButton::clicked, this, [this] { onSaveSignatoryClicked(); });
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
     connectGuarded(btExportForm, &QPushButton::clicked, this, [this] { btExportFormClick(); });
+    connectGuarded(btOpenPackage, &QPushButton::clicked, this,
+                   [this] { openPackageCommand(this->main(), &this->sheet()); });
 }
 
 PrintPage::~PrintPage() = default;
@@ -90,31 +93,34 @@ void PrintPage::buildLayout() {
     deReportDate = named(new DateEdit(p), "deReportDate");
     deReportDate->setFixedWidth(deReportDate->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
                                 36);
-    ComboBox2 = named(new QComboBox(p), "ComboBox2");
-    ComboBox2->setEditable(true);
-    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox2->addItem(QStringLiteral("Директор"));
-    Edit11 = named(new QLineEdit(p), "Edit11");
-    Edit14 = named(new QLineEdit(p), "Edit14");
-    Edit15 = named(new QLineEdit(p), "Edit15");
-    textlimits::limitBox(ComboBox2->lineEdit(), QStringLiteral("MAJOR"));
-    textlimits::limitBox(Edit11, QStringLiteral("MAJOR_FIO"));
-    textlimits::limitBox(Edit14, QStringLiteral("FIO"));
-    textlimits::limitBox(Edit15, QStringLiteral("EMAIL_PHONE"));
-    Button8 = named(new QPushButton(QStringLiteral("Сохранить"), p), "Button8");
-    Button8->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, p));
+    signatoryPositionCombo = named(new QComboBox(p), "ComboBox2");
+    signatoryPositionCombo->setEditable(true);
+    signatoryPositionCombo->setInsertPolicy(QComboBox::NoInsert);
+    signatoryPositionCombo->addItem(QStringLiteral("Директор"));
+    signatoryNameEdit = named(new QLineEdit(p), "Edit11");
+    contactPersonEdit = named(new QLineEdit(p), "Edit14");
+    contactDetailsEdit = named(new QLineEdit(p), "Edit15");
+    textlimits::limitBox(signatoryPositionCombo->lineEdit(), QStringLiteral("MAJOR"));
+    textlimits::limitBox(signatoryNameEdit, QStringLiteral("MAJOR_FIO"));
+    textlimits::limitBox(contactPersonEdit, QStringLiteral("FIO"));
+    textlimits::limitBox(contactDetailsEdit, QStringLiteral("EMAIL_PHONE"));
+    saveSignatoryButton = named(new QPushButton(QStringLiteral("Сохранить"), p), "Button8");
+    saveSignatoryButton->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, p));
     btPrintReport = named(new QPushButton(QStringLiteral("Печать отчета"), p), "btPrintReport");
     btPrintReport->setIcon(themed("document-print", QStyle::SP_FileDialogContentsView, p));
     btExportForm = named(new QPushButton(QStringLiteral("Выгрузить отчет"), p), "btExportForm");
     btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
+    btOpenPackage = named(new QPushButton(QStringLiteral("Открыть пакет…"), p), "btOpenPackage");
+    btOpenPackage->setIcon(themed("document-open", QStyle::SP_DialogOpenButton, p));
     btCheckReport = named(new QPushButton(QStringLiteral("Проверить отчет"), p), "btCheckReport");
     btCheckReport->setToolTip(QStringLiteral("Все ошибки и предупреждения отчета одним списком (F9)"));
     btCheckReport->setIcon(themed("dialog-information", QStyle::SP_MessageBoxInformation, p));
-    for (QPushButton* b : {Button8, btPrintReport, btExportForm, btCheckReport}) {
+    for (QPushButton* b : {saveSignatoryButton, btPrintReport, btExportForm, btOpenPackage, btCheckReport}) {
         b->setAutoDefault(false);
     }
-    for (QWidget* w : {static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Edit11),
-                       static_cast<QWidget*>(Edit14), static_cast<QWidget*>(Edit15)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(signatoryPositionCombo), static_cast<QWidget*>(signatoryNameEdit),
+          static_cast<QWidget*>(contactPersonEdit), static_cast<QWidget*>(contactDetailsEdit)}) {
         w->setMinimumWidth(220);
     }
 
@@ -132,44 +138,48 @@ void PrintPage::buildLayout() {
     grid->addWidget(deReportDate, 0, 2, Qt::AlignLeft);
     grid->setRowMinimumHeight(1, 12);
 
-    grid->addWidget(caption(QStringLiteral("Руководитель респондента:"), ComboBox2, p), 2, 0,
+    grid->addWidget(caption(QStringLiteral("Руководитель респондента:"), signatoryPositionCombo, p), 2, 0,
                     Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(ComboBox2, 2, 1);
-    grid->addWidget(Edit11, 2, 2);
-    grid->addWidget(hint(QStringLiteral("(должность)"), ComboBox2, p), 3, 1);
-    grid->addWidget(hint(QStringLiteral("(инициалы, фамилия)"), Edit11, p), 3, 2);
+    grid->addWidget(signatoryPositionCombo, 2, 1);
+    grid->addWidget(signatoryNameEdit, 2, 2);
+    grid->addWidget(hint(QStringLiteral("(должность)"), signatoryPositionCombo, p), 3, 1);
+    grid->addWidget(hint(QStringLiteral("(инициалы, фамилия)"), signatoryNameEdit, p), 3, 2);
     grid->setRowMinimumHeight(4, 12);
 
     grid->addWidget(caption(QStringLiteral("или уполномоченный на составление и представление\n"
                                            "первичных статистических данных работник респондента:"),
-                            Edit14, p),
+                            contactPersonEdit, p),
                     5, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(Edit14, 6, 0);
-    grid->addWidget(Edit15, 6, 1);
-    grid->addWidget(Button8, 6, 2, Qt::AlignLeft);
-    grid->addWidget(hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), Edit14, p),
-                    7, 0);
-    grid->addWidget(hint(QStringLiteral("(номер телефона, адрес электронной почты)"), Edit15, p), 7, 1);
+    grid->addWidget(contactPersonEdit, 6, 0);
+    grid->addWidget(contactDetailsEdit, 6, 1);
+    grid->addWidget(saveSignatoryButton, 6, 2, Qt::AlignLeft);
+    grid->addWidget(
+        hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), contactPersonEdit, p),
+        7, 0);
+    grid->addWidget(hint(QStringLiteral("(номер телефона, адрес электронной почты)"), contactDetailsEdit, p),
+                    7, 1);
 
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
     grid->addWidget(btExportForm, 9, 2, Qt::AlignRight);
     grid->addWidget(btCheckReport, 9, 1, Qt::AlignCenter);
-    grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 10, 1);
-    grid->setRowStretch(10, 1);
+    grid->addWidget(btOpenPackage, 10, 2, Qt::AlignRight);
+    grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 11, 1);
+    grid->setRowStretch(11, 1);
     grid->setColumnStretch(4, 1);
 
     QWidget::setTabOrder(btPrintReport, deReportDate);
     QWidget::setTabOrder(deReportDate, btExportForm);
-    QWidget::setTabOrder(btExportForm, ComboBox2);
-    QWidget::setTabOrder(ComboBox2, Edit11);
-    QWidget::setTabOrder(Edit11, Edit14);
-    QWidget::setTabOrder(Edit14, Edit15);
-    QWidget::setTabOrder(Edit15, Button8);
-    QWidget::setTabOrder(Button8, btCheckReport);
+    QWidget::setTabOrder(btExportForm, signatoryPositionCombo);
+    QWidget::setTabOrder(signatoryPositionCombo, signatoryNameEdit);
+    QWidget::setTabOrder(signatoryNameEdit, contactPersonEdit);
+    QWidget::setTabOrder(contactPersonEdit, contactDetailsEdit);
+    QWidget::setTabOrder(contactDetailsEdit, saveSignatoryButton);
+    QWidget::setTabOrder(saveSignatoryButton, btOpenPackage);
+    QWidget::setTabOrder(btOpenPackage, btCheckReport);
 }
 
-void PrintPage::Button8Click() {
+void PrintPage::onSaveSignatoryClicked() {
     // Text that is no date is refused rather than stored as "no date"; the
     // row keeps what it holds.
     if (!deReportDate->isEmptyMask() && !deReportDate->date().isValid()) {
@@ -181,10 +191,10 @@ void PrintPage::Button8Click() {
     try {
         org.setValue(QStringLiteral("REPORT_DATE"), deReportDate->storedValue());
         // As typed, untrimmed, but without control characters.
-        org.setValue(QStringLiteral("MAJOR"), textlimits::clean(ComboBox2->currentText()));
-        org.setValue(QStringLiteral("MAJOR_FIO"), textlimits::clean(Edit11->text()));
-        org.setValue(QStringLiteral("FIO"), textlimits::clean(Edit14->text()));
-        org.setValue(QStringLiteral("EMAIL_PHONE"), textlimits::clean(Edit15->text()));
+        org.setValue(QStringLiteral("MAJOR"), textlimits::clean(signatoryPositionCombo->currentText()));
+        org.setValue(QStringLiteral("MAJOR_FIO"), textlimits::clean(signatoryNameEdit->text()));
+        org.setValue(QStringLiteral("FIO"), textlimits::clean(contactPersonEdit->text()));
+        org.setValue(QStringLiteral("EMAIL_PHONE"), textlimits::clean(contactDetailsEdit->text()));
         org.post();
     } catch (...) {
         // The row must not stay in edit mode with half of the new values.
@@ -193,16 +203,16 @@ void PrintPage::Button8Click() {
     }
 }
 
-bool PrintPage::ReportAttrCkeck() {
-    if (!main().SetHeaderRes()) {
+bool PrintPage::checkBeforeOutput() {
+    if (!main().markGraph6Total()) {
         ShowErrorBox(outputrules::table1Refusal());
         return false;
     }
-    if (!main().CheckIntTbl4()) {
+    if (!main().table4IsWhole()) {
         ShowErrorBox(outputrules::table4Refusal());
         return false;
     }
-    if (!main().CheckIntTbl7()) {
+    if (!main().table7MoneyIsWhole()) {
         ShowErrorBox(outputrules::table7Refusal());
         return false;
     }
@@ -216,7 +226,7 @@ bool PrintPage::ReportAttrCkeck() {
 }
 
 void PrintPage::btExportFormClick() {
-    if (!main().finishEdits() || !ReportAttrCkeck()) {
+    if (!main().finishEdits() || !checkBeforeOutput()) {
         return;
     }
     m_exporter->exportReport();

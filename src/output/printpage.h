@@ -21,23 +21,24 @@ public:
     ~PrintPage() override;
 
     DateEdit* deReportDate;
-    QComboBox* ComboBox2;
-    QLineEdit* Edit11;
-    QLineEdit* Edit14;
-    QLineEdit* Edit15;
-    QPushButton* Button8;
+    QComboBox* signatoryPositionCombo;
+    QLineEdit* signatoryNameEdit;
+    QLineEdit* contactPersonEdit;
+    QLineEdit* contactDetailsEdit;
+    QPushButton* saveSignatoryButton;
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
     QPushButton* btCheckReport;
+    QPushButton* btOpenPackage;  // "Открыть пакет…" (packagewindow.h)
 
     // Stores the report date and the signatory fields, as typed, in the
     // respondent's row of orgTable (an empty date as the zero date). A box
     // holding text that is no date is refused (AppError) and nothing is
     // stored. No message otherwise.
-    void Button8Click();
+    void onSaveSignatoryClicked();
     // The gate of printing and export: true when the report may go out;
     // false after one error box naming the first failed check.
-    bool ReportAttrCkeck();
+    bool checkBeforeOutput();
     void btPrintReportClick();
     // The gate, then the export package.
     void btExportFormClick();
@@ -46,9 +47,9 @@ public:
     Exporter& exporter() const { return *m_exporter; }
 
     // The printed report (reportlayout.h); printing sets its run-time labels.
-    rpt::Report ppReport1 = makeReport1(dm());
+    rpt::Report printedReport = makeReport1(dm());
     // The preview window is built and not yet shown: maximised, zoomed to the page width.
-    void ppReport2PreviewFormCreate(QPrintPreviewDialog& preview);
+    void preparePreview(QPrintPreviewDialog& preview);
 
 private:
     void buildLayout();

@@ -3,11 +3,11 @@
 #include "output/printformat.h"
 #include "output/reportlayoutparts.h"
 #include "output/reportpipeline.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace report1 {
 
-Report1Sources sourcesOf(TDM& dm) {
+Report1Sources sourcesOf(WorkDatabase& dm) {
     Report1Sources s;
     s.respondent = DatasetPipeline::of(dm.dsOrgTable, DatasetPipeline::Rows::CurrentRow);
     const DataSource* tables[] = {&dm.DataSource1, &dm.DataSource2, &dm.DataSource3, &dm.DataSource4,
@@ -155,6 +155,6 @@ rpt::Report makeReport1(const Report1Sources& sources) {
     return report;
 }
 
-rpt::Report makeReport1(TDM& dm) {
+rpt::Report makeReport1(WorkDatabase& dm) {
     return makeReport1(report1::sourcesOf(dm));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The printed report "Форма 1-воздух (Минприроды)" (ppReport1): the title
+// The printed report "Форма 1-воздух (Минприроды)" (printedReport): the title
 // page and the seven tables of the official form on A4 landscape, with the
 // note and the signatory block after Table 7.
 //
@@ -14,7 +14,7 @@
 
 #include "output/reportenginemodel.h"
 
-class TDM;
+class WorkDatabase;
 
 // The pipelines the report reads.
 struct Report1Sources {
@@ -36,7 +36,7 @@ enum SectionIndex { TitlePage, Table1, Table2, Table3, Tables4And5, Table6, Tabl
 
 // The pipelines over the data module's data sources: dsOrgTable (its
 // current row) and DataSource1 to DataSource7.
-Report1Sources sourcesOf(TDM& dm);
+Report1Sources sourcesOf(WorkDatabase& dm);
 
 }  // namespace report1
 
@@ -44,4 +44,4 @@ Report1Sources sourcesOf(TDM& dm);
 // "Report".
 rpt::Report makeReport1(const Report1Sources& sources);
 // The same over the data module's views.
-rpt::Report makeReport1(TDM& dm);
+rpt::Report makeReport1(WorkDatabase& dm);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "report/blanks.h"
+
 // Caption of a classifier row: prefix, one space, name, one space, suffix,
 // with leading and trailing blanks and control characters removed; inner
 // spaces stay as they are. A NULL prefix or suffix (a null QString, or
@@ -19,7 +21,3 @@ QString classifierCaption(const QString& prefix, const QString& name, const QStr
 // ", " and B's caption.
 QString settlementCaption(const QString& ownCaption, const QVariant& parentLevel,
                           const QString& parentCaption);
-
-// Removes blanks and control characters (codes up to U+0020, U+007F and
-// U+0080-U+009F) from both ends of text.
-QString trimBlanks(const QString& text);

@@ -9,7 +9,7 @@
 #include "respondent/classifiercaption.h"
 #include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ struct Entry {
 }  // namespace
 
 int RespondentPage::regionDigit() const {
-    return cbL1->property("tag").toInt();
+    return regionCombo->property("tag").toInt();
 }
 
 void RespondentPage::setRegionDigit(int digit) {
-    cbL1->setProperty("tag", digit);
+    regionCombo->setProperty("tag", digit);
 }
 
-void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
+void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
     TfMain& m = main();
     Query& q = dm().ADOQuery;
     q.clearSql();
@@ -42,13 +42,14 @@ void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
     bool haveParent = false;
     std::int32_t parent = 0;
     if (lvl == 2) {
-        QComboBox* parentList = ComboBox == cbL2 ? cbL1 : cbL1T;
-        const QVector<std::int32_t>& ids = ComboBox == cbL2 ? m.idsL1 : m.idsL1T;
+        QComboBox* parentList = list == districtCombo ? regionCombo : territoryRegionCombo;
+        const QVector<std::int32_t>& ids = list == districtCombo ? m.regionIds : m.territoryRegionIds;
         haveParent = parentList->currentIndex() >= 0 && parentList->currentIndex() < ids.size();
         parent = idAt(ids, parentList->currentIndex());
     } else if (lvl == 3) {
-        haveParent = cbL2->currentIndex() >= 0 && cbL2->currentIndex() < m.idsL2.size();
-        parent = idAt(m.idsL2, cbL2->currentIndex());
+        haveParent =
+            districtCombo->currentIndex() >= 0 && districtCombo->currentIndex() < m.districtIds.size();
+        parent = idAt(m.districtIds, districtCombo->currentIndex());
     }
 
     QVector<Entry> entries;
@@ -90,54 +91,54 @@ void RespondentPage::SetCombo(int lvl, QComboBox* ComboBox) {
     // The list and its ids change only now that the rows are read.
     QVector<std::int32_t>* ids = nullptr;
     if (lvl == 1) {
-        ids = ComboBox == cbL1 ? &m.idsL1 : &m.idsL1T;
+        ids = list == regionCombo ? &m.regionIds : &m.territoryRegionIds;
     } else if (lvl == 2) {
-        ids = ComboBox == cbL2 ? &m.idsL2 : &m.idsL2T;
+        ids = list == districtCombo ? &m.districtIds : &m.territoryDistrictIds;
     } else if (lvl == 3) {
-        ids = &m.idsL3;
+        ids = &m.settlementIds;
     }
     if (ids) {
         ids->resize(entries.size());
     }
-    ComboBox->clear();
-    ComboBox->setEnabled(false);
+    list->clear();
+    list->setEnabled(false);
     if (!entries.isEmpty()) {
-        ComboBox->setEnabled(true);
+        list->setEnabled(true);
         for (int i = 0; i < entries.size(); ++i) {
             if (ids) {
                 (*ids)[i] = entries.at(i).id;
             }
-            ComboBox->addItem(entries.at(i).caption);
+            list->addItem(entries.at(i).caption);
             // The list is narrower than its longest captions.
-            ComboBox->setItemData(i, entries.at(i).caption, Qt::ToolTipRole);
+            list->setItemData(i, entries.at(i).caption, Qt::ToolTipRole);
         }
     }
-    ComboBox->setCurrentIndex(-1);
+    list->setCurrentIndex(-1);
 }
 
-void RespondentPage::cbL1Change() {
-    setRegionDigit(regionDigitForPosition(cbL1->currentIndex(), regionDigit()));
-    SetCombo(2, cbL2);
-    cbL3->setEnabled(false);
-    cbL1T->setCurrentIndex(cbL1->currentIndex());
-    cbL1TChange();
-    edOKPOExit();
+void RespondentPage::onRegionChosen() {
+    setRegionDigit(regionDigitForPosition(regionCombo->currentIndex(), regionDigit()));
+    fillClassifierList(2, districtCombo);
+    settlementCombo->setEnabled(false);
+    territoryRegionCombo->setCurrentIndex(regionCombo->currentIndex());
+    onTerritoryRegionChosen();
+    onOkpoEdited();
 }
 
-void RespondentPage::cbL1TChange() {
-    SetCombo(2, cbL2T);
-    if (cbL1T->currentIndex() == cbL1->currentIndex()) {
-        cbL2T->setCurrentIndex(cbL2->currentIndex());
+void RespondentPage::onTerritoryRegionChosen() {
+    fillClassifierList(2, territoryDistrictCombo);
+    if (territoryRegionCombo->currentIndex() == regionCombo->currentIndex()) {
+        territoryDistrictCombo->setCurrentIndex(districtCombo->currentIndex());
     }
 }
 
-void RespondentPage::cbL2Change() {
-    SetCombo(3, cbL3);
-    if (cbL1T->currentIndex() == cbL1->currentIndex()) {
-        cbL2T->setCurrentIndex(cbL2->currentIndex());
+void RespondentPage::onDistrictChosen() {
+    fillClassifierList(3, settlementCombo);
+    if (territoryRegionCombo->currentIndex() == regionCombo->currentIndex()) {
+        territoryDistrictCombo->setCurrentIndex(districtCombo->currentIndex());
     }
 }
 
-void RespondentPage::cbL3KeyPress(QChar& key) {
-    cbL3->setCurrentText(QString(key));
+void RespondentPage::settlementKeyPress(QChar& key) {
+    settlementCombo->setCurrentText(QString(key));
 }

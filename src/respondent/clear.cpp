@@ -7,9 +7,9 @@
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
-void RespondentPage::btLoadClick() {
+void RespondentPage::onClearYearClicked() {
     TfMain& m = main();
     // Only the report the title block stands for may be cleared: the saved
     // context of the respondent the selector shows, for the year shown.

@@ -53,11 +53,11 @@ struct OkpoCheck {
     std::optional<QString> addText;
 };
 
-// The live OKPO check (edOKPOExit).
+// The live OKPO check (onOkpoEdited).
 //   text           - the text of edOKPO, as it stands (not trimmed)
 //   subdivision    - the subdivision flag (see isSubdivision)
-//   regionSelected - whether cbL1 has a selected entry
-//   regionDigit    - the region digit kept with cbL1 (0 before any choice)
+//   regionSelected - whether regionCombo has a selected entry
+//   regionDigit    - the region digit kept with regionCombo (0 before any choice)
 //   shown          - the warnings' current visibility; an empty text keeps
 //                    all four, and lbOKPOsub/lbOKPOreg keep theirs unless
 //                    the text has 12 characters (lbOKPOreg also without a
@@ -65,7 +65,7 @@ struct OkpoCheck {
 OkpoCheck checkOkpo(const QString& text, bool subdivision, bool regionSelected, int regionDigit,
                     const OkpoWarnings& shown);
 
-// The live UNP counter (edUNPChange): length of the text, green at 9.
+// The live UNP counter (onUnpEdited): length of the text, green at 9.
 LengthCounter unpCounter(const QString& unp);
 
 // The UNP length rule of the save: true when the save may go on (the UNP has
@@ -84,7 +84,7 @@ QString regionCode(int regionDigit);
 // Text of lbOKPOadd: "Будет дополнен кодом \"" + digit + "000\".".
 QString okpoAddText(int regionDigit);
 
-// Region digit after choosing entry `position` (from 0) of cbL1: positions
+// Region digit after choosing entry `position` (from 0) of regionCombo: positions
 // 0..6 give 1, 2, 3, 4, 6, 7, 5; any other position (or -1, no selection)
 // keeps currentDigit.
 int regionDigitForPosition(int position, int currentDigit);

@@ -21,11 +21,11 @@ void showCounter(QLabel* counter, const LengthCounter& value) {
 
 }  // namespace
 
-void RespondentPage::edOKPOExit() {
+void RespondentPage::onOkpoEdited() {
     const OkpoWarnings shown{!lbOKPOlength->isHidden(), !lbOKPOadd->isHidden(), !lbOKPOsub->isHidden(),
                              !lbOKPOreg->isHidden()};
     const OkpoCheck check = checkOkpo(edOKPO->text(), isSubdivision(edSUB_ORG_NAME->text()),
-                                      cbL1->currentIndex() >= 0, regionDigit(), shown);
+                                      regionCombo->currentIndex() >= 0, regionDigit(), shown);
     showCounter(lbOKPOlen, check.counter);
     if (check.addText) {
         lbOKPOadd->setText(*check.addText);
@@ -36,7 +36,7 @@ void RespondentPage::edOKPOExit() {
     lbOKPOreg->setVisible(check.warnings.region);
 }
 
-void RespondentPage::edUNPChange() {
+void RespondentPage::onUnpEdited() {
     showCounter(lbUNPlen, unpCounter(edUNP->text()));
 }
 

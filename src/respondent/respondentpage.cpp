@@ -89,8 +89,22 @@ RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sh
     buildControls();
     // Tab goes down the form as it reads, through the address group in its
     // place (its boxes were moved into the group after they were made).
-    const QList<QWidget*> road{OrgCombo, cbYear, btLoad, edORG_NAME, edSUB_ORG_NAME, cbL1,   cbL2,  cbL3,
-                               Edit5,    Edit4,  Edit3,  cbL1T,      cbL2T,          edOKPO, edUNP, Button1};
+    const QList<QWidget*> road{OrgCombo,
+                               cbYear,
+                               clearYearButton,
+                               edORG_NAME,
+                               edSUB_ORG_NAME,
+                               regionCombo,
+                               districtCombo,
+                               settlementCombo,
+                               postalCodeEdit,
+                               streetAddressEdit,
+                               emailEdit,
+                               territoryRegionCombo,
+                               territoryDistrictCombo,
+                               edOKPO,
+                               edUNP,
+                               saveAndContinueButton};
     for (int i = 1; i < road.size(); ++i) {
         QWidget::setTabOrder(road.at(i - 1), road.at(i));
     }
@@ -116,35 +130,35 @@ void RespondentPage::buildControls() {
         cbYear->addItem(QString::number(y));
     }
     cbYear->setCurrentIndex(-1);
-    btLoad = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
-    btLoad->setToolTip(
+    clearYearButton = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
+    clearYearButton->setToolTip(
         QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
     edORG_NAME = named(new QLineEdit(p), "edORG_NAME");
     edSUB_ORG_NAME = named(new QLineEdit(p), "edSUB_ORG_NAME");
-    cbL1 = named(new QComboBox(p), "cbL1");
-    cbL2 = named(new QComboBox(p), "cbL2");
-    cbL2->setMaxVisibleItems(15);
-    cbL2->setEnabled(false);
-    cbL3 = named(new QComboBox(p), "cbL3");
-    cbL3->setMaxVisibleItems(15);
-    cbL3->setEnabled(false);
-    for (QComboBox* list : {cbL1, cbL2, cbL3}) {
+    regionCombo = named(new QComboBox(p), "cbL1");
+    districtCombo = named(new QComboBox(p), "cbL2");
+    districtCombo->setMaxVisibleItems(15);
+    districtCombo->setEnabled(false);
+    settlementCombo = named(new QComboBox(p), "cbL3");
+    settlementCombo->setMaxVisibleItems(15);
+    settlementCombo->setEnabled(false);
+    for (QComboBox* list : {regionCombo, districtCombo, settlementCombo}) {
         keepWidthWithAnyItems(list);
     }
-    Edit5 = named(new QLineEdit(p), "Edit5");
-    Edit5->setMaxLength(6);
-    makeDigitsOnly(Edit5);
-    Edit4 = named(new QLineEdit(p), "Edit4");
-    Edit3 = named(new QLineEdit(p), "Edit3");
+    postalCodeEdit = named(new QLineEdit(p), "Edit5");
+    postalCodeEdit->setMaxLength(6);
+    makeDigitsOnly(postalCodeEdit);
+    streetAddressEdit = named(new QLineEdit(p), "Edit4");
+    emailEdit = named(new QLineEdit(p), "Edit3");
     textlimits::limitBox(edORG_NAME, QStringLiteral("ORG_NAME"));
     textlimits::limitBox(edSUB_ORG_NAME, QStringLiteral("SUB_ORG_NAME"));
-    textlimits::limitBox(Edit4, QStringLiteral("POST_ADR"));
-    textlimits::limitBox(Edit3, QStringLiteral("EMAIL"));
-    cbL1T = named(new QComboBox(p), "cbL1T");
-    cbL2T = named(new QComboBox(p), "cbL2T");
-    cbL2T->setEnabled(false);
-    keepWidthWithAnyItems(cbL1T);
-    keepWidthWithAnyItems(cbL2T);
+    textlimits::limitBox(streetAddressEdit, QStringLiteral("POST_ADR"));
+    textlimits::limitBox(emailEdit, QStringLiteral("EMAIL"));
+    territoryRegionCombo = named(new QComboBox(p), "cbL1T");
+    territoryDistrictCombo = named(new QComboBox(p), "cbL2T");
+    territoryDistrictCombo->setEnabled(false);
+    keepWidthWithAnyItems(territoryRegionCombo);
+    keepWidthWithAnyItems(territoryDistrictCombo);
     edOKPO = named(new QLineEdit(p), "edOKPO");
     edOKPO->setMaxLength(12);
     makeDigitsOnly(edOKPO);
@@ -157,11 +171,12 @@ void RespondentPage::buildControls() {
         setLabelColor(counter, feedbackWarningColor());
         counter->setMinimumWidth(24);
     }
-    Button1 = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
-    Button1->setToolTip(QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
-    Button1->setEnabled(false);
-    Label49 = named(new QLabel(p), "Label49");
-    Label49->setWordWrap(true);
+    saveAndContinueButton = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
+    saveAndContinueButton->setToolTip(
+        QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
+    saveAndContinueButton->setEnabled(false);
+    savedYearsLabel = named(new QLabel(p), "Label49");
+    savedYearsLabel->setWordWrap(true);
     lbOKPOreg = warning(QStringLiteral("Код ОКПО не соответствует региону."), "lbOKPOreg", p);
     lbOKPOsub = warning(QStringLiteral("Код ОКПО подразделения возможно неверный."), "lbOKPOsub", p);
     lbOKPOlength = warning(QStringLiteral("Длина кода ОКПО должна быть 12 символов."), "lbOKPOlength", p);
@@ -180,7 +195,7 @@ void RespondentPage::buildControls() {
     yearRow->addWidget(yearLabel, 1);
     yearRow->addWidget(cbYear);
     yearRow->addWidget(new QLabel(QStringLiteral("год."), p));
-    yearRow->addWidget(btLoad);
+    yearRow->addWidget(clearYearButton);
     form->addLayout(yearRow, row++, 0, 1, 4);
     form->addWidget(buddyLabel(QStringLiteral("Полное наименование юридического лица:"), edORG_NAME, p), row,
                     0);
@@ -194,37 +209,40 @@ void RespondentPage::buildControls() {
     auto* address = named(new QGroupBox(QStringLiteral(" Почтовый адрес (фактический): "), p), "gbAddress");
     auto* ag = new QGridLayout(address);
     ag->setVerticalSpacing(2);
-    ag->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1, address), 0, 0);
-    ag->addWidget(cbL1, 0, 1);
-    ag->addWidget(buddyLabel(QStringLiteral("Район, город(район г.Минска):"), cbL2, address), 1, 0);
-    ag->addWidget(cbL2, 1, 1);
-    ag->addWidget(buddyLabel(QStringLiteral("Населенный пункт(район города):"), cbL3, address), 2, 0);
-    ag->addWidget(cbL3, 2, 1);
-    ag->addWidget(buddyLabel(QStringLiteral("Индекс:"), Edit5, address), 3, 0);
-    ag->addWidget(Edit5, 3, 1, Qt::AlignLeft);
-    ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), Edit4, address), 4, 0);
-    ag->addWidget(Edit4, 4, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), regionCombo, address), 0, 0);
+    ag->addWidget(regionCombo, 0, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Район, город(район г.Минска):"), districtCombo, address), 1, 0);
+    ag->addWidget(districtCombo, 1, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Населенный пункт(район города):"), settlementCombo, address), 2,
+                  0);
+    ag->addWidget(settlementCombo, 2, 1);
+    ag->addWidget(buddyLabel(QStringLiteral("Индекс:"), postalCodeEdit, address), 3, 0);
+    ag->addWidget(postalCodeEdit, 3, 1, Qt::AlignLeft);
+    ag->addWidget(buddyLabel(QStringLiteral("Улица(дом, корпус):"), streetAddressEdit, address), 4, 0);
+    ag->addWidget(streetAddressEdit, 4, 1);
     ag->setColumnStretch(1, 1);
     // The address captions stay on one line each.
     for (QLabel* l : address->findChildren<QLabel*>()) {
         l->setWordWrap(false);
     }
-    for (QWidget* w : {static_cast<QWidget*>(cbL1), static_cast<QWidget*>(cbL2), static_cast<QWidget*>(cbL3),
-                       static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit4)}) {
+    for (QWidget* w : {static_cast<QWidget*>(regionCombo), static_cast<QWidget*>(districtCombo),
+                       static_cast<QWidget*>(settlementCombo), static_cast<QWidget*>(postalCodeEdit),
+                       static_cast<QWidget*>(streetAddressEdit)}) {
         w->setParent(address);
         // The group keeps its boxes readable however little room is left.
         w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
     form->addWidget(address, row++, 0, 1, 4);
-    form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), Edit3, p), row, 0);
-    form->addWidget(Edit3, row++, 1, 1, 3);
+    form->addWidget(buddyLabel(QStringLiteral("Электронный адрес(www, e-mail):"), emailEdit, p), row, 0);
+    form->addWidget(emailEdit, row++, 1, 1, 3);
     form->addWidget(new QLabel(QStringLiteral("Территория нахождения структурного подразделения:"), p), row++,
                     0, 1, 4);
-    form->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), cbL1T, p), row, 0);
-    form->addWidget(cbL1T, row++, 1, 1, 3);
-    form->addWidget(cbL2T, row++, 1, 1, 3);
-    auto* l2tNote = buddyLabel(
-        QStringLiteral("(наименование района, города областного подчинения, района г. Минска)"), cbL2T, p);
+    form->addWidget(buddyLabel(QStringLiteral("Область(г.Минск):"), territoryRegionCombo, p), row, 0);
+    form->addWidget(territoryRegionCombo, row++, 1, 1, 3);
+    form->addWidget(territoryDistrictCombo, row++, 1, 1, 3);
+    auto* l2tNote =
+        buddyLabel(QStringLiteral("(наименование района, города областного подчинения, района г. Минска)"),
+                   territoryDistrictCombo, p);
     form->addWidget(l2tNote, row++, 1, 1, 3);
     form->addWidget(
         buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
@@ -235,7 +253,7 @@ void RespondentPage::buildControls() {
     form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
     form->addWidget(edUNP, row, 1);
     form->addWidget(lbUNPlen, row++, 2);
-    form->addWidget(Button1, row++, 0, 1, 4, Qt::AlignLeft);
+    form->addWidget(saveAndContinueButton, row++, 0, 1, 4, Qt::AlignLeft);
     form->setRowStretch(row, 1);
     // The captions keep one width at any window size and with any text in
     // the boxes: as wide as the name caption on one line, longer captions
@@ -263,7 +281,7 @@ void RespondentPage::buildControls() {
     divider->setFrameShadow(QFrame::Sunken);
 
     auto* status = new QVBoxLayout;
-    status->addWidget(Label49);
+    status->addWidget(savedYearsLabel);
     status->addWidget(lbOKPOlength);
     status->addWidget(lbOKPOadd);
     status->addWidget(lbOKPOsub);
@@ -279,24 +297,27 @@ void RespondentPage::wireEvents() {
     connectGuarded(OrgCombo, &CloseUpComboBox::closeUp, this, [this] { OrgComboCloseUp(); });
     // A change of a list is the user's choice in it; selecting from code
     // runs nothing.
-    connectGuarded(cbL1, qOverload<int>(&QComboBox::activated), this, [this] { cbL1Change(); });
-    connectGuarded(cbL1T, qOverload<int>(&QComboBox::activated), this, [this] { cbL1TChange(); });
-    connectGuarded(cbL2, qOverload<int>(&QComboBox::activated), this, [this] { cbL2Change(); });
-    cbL3->installEventFilter(this);
-    connectGuarded(edOKPO, &QLineEdit::textChanged, this, [this] { edOKPOExit(); });
-    connectGuarded(edOKPO, &QLineEdit::editingFinished, this, [this] { edOKPOExit(); });
-    connectGuarded(edSUB_ORG_NAME, &QLineEdit::textChanged, this, [this] { edOKPOExit(); });
-    connectGuarded(edUNP, &QLineEdit::textChanged, this, [this] { edUNPChange(); });
-    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connectGuarded(btLoad, &QPushButton::clicked, this, [this] { btLoadClick(); });
+    connectGuarded(regionCombo, qOverload<int>(&QComboBox::activated), this, [this] { onRegionChosen(); });
+    connectGuarded(territoryRegionCombo, qOverload<int>(&QComboBox::activated), this,
+                   [this] { onTerritoryRegionChosen(); });
+    connectGuarded(districtCombo, qOverload<int>(&QComboBox::activated), this,
+                   [this] { onDistrictChosen(); });
+    settlementCombo->installEventFilter(this);
+    connectGuarded(edOKPO, &QLineEdit::textChanged, this, [this] { onOkpoEdited(); });
+    connectGuarded(edOKPO, &QLineEdit::editingFinished, this, [this] { onOkpoEdited(); });
+    connectGuarded(edSUB_ORG_NAME, &QLineEdit::textChanged, this, [this] { onOkpoEdited(); });
+    connectGuarded(edUNP, &QLineEdit::textChanged, this, [this] { onUnpEdited(); });
+    connectGuarded(saveAndContinueButton, &QPushButton::clicked, this,
+                   [this] { onSaveAndContinueClicked(); });
+    connectGuarded(clearYearButton, &QPushButton::clicked, this, [this] { onClearYearClicked(); });
 }
 
 bool RespondentPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbL3 && event->type() == QEvent::KeyPress) {
+    if (watched == settlementCombo && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (typed.size() == 1 && typed.at(0).isPrint()) {
             QChar key = typed.at(0);
-            guarded([&] { cbL3KeyPress(key); });
+            guarded([&] { settlementKeyPress(key); });
         }
         // Not consumed: the list's own keyboard search gets the key too.
     }

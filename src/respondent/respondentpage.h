@@ -12,6 +12,7 @@
 
 #include "app/closeupcombobox.h"
 #include "app/pagebase.h"
+#include "report/titlechecks.h"
 
 class QComboBox;
 class QLabel;
@@ -25,36 +26,36 @@ public:
 
     CloseUpComboBox* OrgCombo;
     QComboBox* cbYear;
-    QPushButton* btLoad;
+    QPushButton* clearYearButton;
     QLineEdit* edORG_NAME;
     QLineEdit* edSUB_ORG_NAME;
-    QComboBox* cbL1;
-    QComboBox* cbL2;
-    QComboBox* cbL3;
-    QLineEdit* Edit5;
-    QLineEdit* Edit4;
-    QLineEdit* Edit3;
-    QComboBox* cbL1T;
-    QComboBox* cbL2T;
+    QComboBox* regionCombo;
+    QComboBox* districtCombo;
+    QComboBox* settlementCombo;
+    QLineEdit* postalCodeEdit;
+    QLineEdit* streetAddressEdit;
+    QLineEdit* emailEdit;
+    QComboBox* territoryRegionCombo;
+    QComboBox* territoryDistrictCombo;
     QLineEdit* edOKPO;
     QLabel* lbOKPOlen;
     QLineEdit* edUNP;
     QLabel* lbUNPlen;
-    QPushButton* Button1;
-    QLabel* Label49;
+    QPushButton* saveAndContinueButton;
+    QLabel* savedYearsLabel;
     QLabel* lbOKPOreg;
     QLabel* lbOKPOsub;
     QLabel* lbOKPOlength;
     QLabel* lbOKPOadd;
 
-    // Classifier cascade. SetCombo fills a list with the entries of level
+    // Classifier cascade. fillClassifierList fills a list with the entries of level
     // lvl (1, 2 or 3) under the parent its target implies, and its id array.
-    void SetCombo(int lvl, QComboBox* ComboBox);
-    void cbL1Change();
-    void cbL1TChange();
-    void cbL2Change();
-    void cbL3KeyPress(QChar& key);
-    // The region digit kept with cbL1 (0 until an address region is chosen).
+    void fillClassifierList(int lvl, QComboBox* list);
+    void onRegionChosen();
+    void onTerritoryRegionChosen();
+    void onDistrictChosen();
+    void settlementKeyPress(QChar& key);
+    // The region digit kept with regionCombo (0 until an address region is chosen).
     int regionDigit() const;
 
     // Register and selection.
@@ -62,12 +63,14 @@ public:
     void OrgComboCloseUp();
 
     // Registration number checks.
-    void edOKPOExit();
-    void edUNPChange();
+    void onOkpoEdited();
+    void onUnpEdited();
 
     // Save and clear.
-    void Button1Click();
-    void btLoadClick();
+    // The title block as the save's checks read it.
+    TitleBlock titleBlock() const;
+    void onSaveAndContinueClicked();
+    void onClearYearClicked();
     // Fills the print page's report date and signatory fields from the
     // register row the register view stands on (a stored zero date shows as
     // an empty box, no stored date as today).

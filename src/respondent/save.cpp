@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <optional>
 
 #include "app/closeupcombobox.h"
 #include "app/messages.h"
@@ -11,10 +12,10 @@
 #include "app/reportcontext.h"
 #include "app/textlimits.h"
 #include "app/tfmain.h"
-#include "respondent/classifiercaption.h"
-#include "respondent/okpo.h"
+#include "report/titlechecks.h"
+#include "respondent/carryoverquestion.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct SaveSnapshot {
 // Puts the report views back as they were before the failed save, with the
 // context, so that the pages go on showing (and writing) the report they
 // showed before: never the new year's context over the old year's views.
-void restoreReport(TDM& dm, const SaveSnapshot& before) {
+void restoreReport(WorkDatabase& dm, const SaveSnapshot& before) {
     // Re-opening Table1 must not recalculate rows on the way.
     dm.Table1.setTag(0);
     for (int t = 1; t <= 7; ++t) {
@@ -67,38 +68,33 @@ void restoreReport(TDM& dm, const SaveSnapshot& before) {
 
 }  // namespace
 
-void RespondentPage::Button1Click() {
-    // A selector item changed with the keyboard on the closed list loads
-    // nothing: saving then would write the title block shown into another
-    // respondent's row, or as a new one.
-    if (OrgCombo->currentIndex() != m_loadedItem) {
-        ShowErrorBox(
-            QStringLiteral("Выбранный в списке \"Респондент:\" пункт не загружен.\r\n"
-                           "Откройте список, выберите респондента и повторите сохранение."));
-        return;
-    }
-    if (trimBlanks(edORG_NAME->text()).isEmpty()) {
-        ShowErrorBox(QStringLiteral("Наименование юридического лица не может быть пустым!"));
-        return;
-    }
-    if (edUNP->text().size() < 9) {
-        ShowErrorBox(QStringLiteral("УНП должен состоять из 9 цифр!"));
-        return;
-    }
-    if (isSubdivision(edSUB_ORG_NAME->text()) && cbL2T->currentIndex() < 0) {
-        ShowErrorBox(QStringLiteral("Не указана территория нахождения структурного подразделения!"));
-        return;
-    }
-    if (cbL1->currentIndex() < 0 || cbL2->currentIndex() < 0 ||
-        (cbL3->isEnabled() && cbL3->currentIndex() < 0)) {
-        ShowErrorBox(QStringLiteral("Почтовый адрес не полный!"));
+TitleBlock RespondentPage::titleBlock() const {
+    TitleBlock block;
+    block.selectedItem = OrgCombo->currentIndex();
+    block.loadedItem = m_loadedItem;
+    block.orgName = edORG_NAME->text();
+    block.subOrgName = edSUB_ORG_NAME->text();
+    block.unp = edUNP->text();
+    block.region = regionCombo->currentIndex();
+    block.district = districtCombo->currentIndex();
+    block.settlement = settlementCombo->currentIndex();
+    block.settlementRequired = settlementCombo->isEnabled();
+    block.territoryDistrict = territoryDistrictCombo->currentIndex();
+    block.year = cbYear->currentIndex();
+    return block;
+}
+
+void RespondentPage::onSaveAndContinueClicked() {
+    const TitleBlock block = titleBlock();
+    if (const std::optional<QString> refusal = firstTitleRefusal(block)) {
+        ShowErrorBox(*refusal);
         return;
     }
     if (!completeOkpoBeforeSave()) {
         return;
     }
-    if (cbYear->currentIndex() < 0) {
-        ShowErrorBox(QStringLiteral("Укажите отчетный год!"));
+    if (const std::optional<QString> refusal = yearRefusal(block)) {
+        ShowErrorBox(*refusal);
         return;
     }
 
@@ -127,10 +123,15 @@ void RespondentPage::Button1Click() {
     m.context.year = cbYear->currentText();
 
     try {
+        // Asked before anything is written, so that no transaction waits on it.
+        const CarryoverMode carry =
+            isNew ? CarryoverMode::None
+                  : askCarryover(cbYear->currentText().toInt(),
+                                 carryover::offer(dm().ADOConnection, cbYear->currentText().toInt(), ident));
         Transaction tx(dm().ADOConnection);
         writeRegisterRow(isNew, ident);
         m.setWindowTitle(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
-        m.openReportContext();
+        m.openReportContext(carry);
         tx.commit();
     } catch (...) {
         // The rows are rolled back; the views must not keep what they read
@@ -158,7 +159,7 @@ void RespondentPage::Button1Click() {
             m.setPageLock(0);
             dm().Table1.setTag(0);
             m.closeReportViews();
-            m.PageControl->setActivePage(m.TabSheetMain);
+            m.PageControl->setActivePage(m.respondentSheet);
         }
         throw;
     }
@@ -178,28 +179,31 @@ void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
     }
     org.setValue(QStringLiteral("ORG_NAME"), whole(edORG_NAME->text()));
     org.setValue(QStringLiteral("SUB_ORG_NAME"), whole(edSUB_ORG_NAME->text()));
-    org.setValue(QStringLiteral("POST_INDX"), whole(Edit5->text()));
-    org.setValue(QStringLiteral("POST_ADR"), whole(Edit4->text()));
-    org.setValue(QStringLiteral("EMAIL"), whole(Edit3->text()));
+    org.setValue(QStringLiteral("POST_INDX"), whole(postalCodeEdit->text()));
+    org.setValue(QStringLiteral("POST_ADR"), whole(streetAddressEdit->text()));
+    org.setValue(QStringLiteral("EMAIL"), whole(emailEdit->text()));
     org.setValue(QStringLiteral("ORG_OKPO"), whole(edOKPO->text()));
     org.setValue(QStringLiteral("ORG_UNP"), whole(edUNP->text()));
-    org.setValue(QStringLiteral("L1_ID"), idAt(m.idsL1, cbL1->currentIndex()));
-    org.setValue(QStringLiteral("L1_TXT"), whole(cbL1->currentText()));
-    org.setValue(QStringLiteral("L2_ID"), idAt(m.idsL2, cbL2->currentIndex()));
-    org.setValue(QStringLiteral("L2_TXT"), whole(cbL2->currentText()));
+    org.setValue(QStringLiteral("L1_ID"), idAt(m.regionIds, regionCombo->currentIndex()));
+    org.setValue(QStringLiteral("L1_TXT"), whole(regionCombo->currentText()));
+    org.setValue(QStringLiteral("L2_ID"), idAt(m.districtIds, districtCombo->currentIndex()));
+    org.setValue(QStringLiteral("L2_TXT"), whole(districtCombo->currentText()));
     // Without a chosen settlement a new row leaves it empty and a saved row
     // keeps its own.
-    if (cbL3->currentIndex() >= 0) {
-        org.setValue(QStringLiteral("L3_ID"), idAt(m.idsL3, cbL3->currentIndex()));
-        org.setValue(QStringLiteral("L3_TXT"), whole(cbL3->currentText()));
+    if (settlementCombo->currentIndex() >= 0) {
+        org.setValue(QStringLiteral("L3_ID"), idAt(m.settlementIds, settlementCombo->currentIndex()));
+        org.setValue(QStringLiteral("L3_TXT"), whole(settlementCombo->currentText()));
     }
     // A territory not chosen is stored as 0 and an empty text.
-    const bool haveL1T = cbL1T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L1T_ID"), haveL1T ? idAt(m.idsL1T, cbL1T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? cbL1T->currentText() : QString()));
-    const bool haveL2T = cbL2T->currentIndex() >= 0;
-    org.setValue(QStringLiteral("L2T_ID"), haveL2T ? idAt(m.idsL2T, cbL2T->currentIndex()) : 0);
-    org.setValue(QStringLiteral("L2T_TXT"), whole(haveL2T ? cbL2T->currentText() : QString()));
+    const bool haveL1T = territoryRegionCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L1T_ID"),
+                 haveL1T ? idAt(m.territoryRegionIds, territoryRegionCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L1T_TXT"), whole(haveL1T ? territoryRegionCombo->currentText() : QString()));
+    const bool haveL2T = territoryDistrictCombo->currentIndex() >= 0;
+    org.setValue(QStringLiteral("L2T_ID"),
+                 haveL2T ? idAt(m.territoryDistrictIds, territoryDistrictCombo->currentIndex()) : 0);
+    org.setValue(QStringLiteral("L2T_TXT"),
+                 whole(haveL2T ? territoryDistrictCombo->currentText() : QString()));
     org.setValue(QStringLiteral("CURR_YEAR"), m.context.year.toInt());
     org.setValue(QStringLiteral("ORG_IDENTIF"), ident);
     org.post();

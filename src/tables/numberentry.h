@@ -1,7 +1,7 @@
 #pragma once
-// Number entry rules of the decimal boxes of the row editors (Edit1 of
-// Table 3, Edit12 and Edit13 of Table 6, the reduction boxes Edit9 and
-// Edit10 of Table 7). The widget side is Table3Page::filterKeys (the key
+// Number entry rules of the decimal boxes of the row editors (amountEdit of
+// Table 3, wasteBurntEdit and co2EmittedEdit of Table 6, the reduction boxes plannedReductionEdit and
+// actualReductionEdit of Table 7). The widget side is Table3Page::filterKeys (the key
 // filter) and showDecimalMarksAsLocale in numberentryfilter.h.
 //
 // "The user's locale" is QLocale(), the application's default locale. A

@@ -54,12 +54,26 @@ void ReportRows::prepare(const QString& text) const {
     m_query.bind(QStringLiteral(":t"), m_table);
 }
 
-Fixed4 ReportRows::sumExcept(const QString& column, int excludedCode) const {
-    const QVariant s =
-        scalar(QStringLiteral("SELECT sum(%1) AS S FROM mainTable WHERE {scope} AND STR<>:code")
-                   .arg(checkedColumn(column)),
-               excludedCode);
-    return Fixed4::fromVariant(s);
+QVector<CodedValue> ReportRows::codedValues(const QString& column) const {
+    prepare(QStringLiteral("SELECT STR, %1 FROM mainTable WHERE {scope} ORDER BY STR, rowid")
+                .arg(checkedColumn(column)));
+    m_query.open();
+    QVector<CodedValue> rows;
+    rows.reserve(m_query.recordCount());
+    for (m_query.first(); !m_query.eof(); m_query.next()) {
+        const QVariant code = m_query.value(0);
+        const QVariant value = m_query.value(1);
+        CodedValue row;
+        if (!code.isNull()) {
+            row.code = code.toInt();
+        }
+        if (!value.isNull()) {
+            row.value = value.toDouble();
+        }
+        rows << row;
+    }
+    m_query.close();
+    return rows;
 }
 
 QVector<QVariant> ReportRows::values(int code, const QStringList& columns) const {

@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "store/fixed4.h"
+#include "report/tablesums.h"
 
 class Query;
 struct ReportContext;
@@ -21,9 +21,9 @@ public:
     // "COL1" to "COL9"; throws AppError for any other graph number.
     static QString graphColumn(int graph);
 
-    // Sum of a value column over the rows whose code is present and is not
-    // excludedCode, rounded to four decimals; 0 when there is nothing to sum.
-    Fixed4 sumExcept(const QString& column, int excludedCode) const;
+    // The code and one value column of every row, in the order of the
+    // table's index (by code, rows without a code first, then as entered).
+    QVector<CodedValue> codedValues(const QString& column) const;
 
     // Values of the first row carrying the code; nulls when there is none.
     QVector<QVariant> values(int code, const QStringList& columns) const;

@@ -9,10 +9,11 @@
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "report/outputrules.h"
+#include "report/tablesums.h"
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
@@ -106,14 +107,14 @@ Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     // refused edit the header and the row's colour show what is stored.
     Tbl1Grid->setEditHandler([this](int col, int row) { Tbl1GridEditCellDone(col, row); });
     connectGuarded(&Tbl1Grid->gridModel(), &DatasetModel::editRefused, this, [this] {
-        TabSheet1Show();
-        SetHeaderRes();
-        dm().CheckSumm();
+        showStoredTotals();
+        markGraph6Total();
+        dm().markTable1RowBalance();
     });
     connectGuarded(btClearTbl1, &QPushButton::clicked, this, [this] { btClearTbl1Click(); });
 }
 
-void Table1Page::TabSheet1Show() {
+void Table1Page::showStoredTotals() {
     const ReportRows rows(dm().ADOQuery, main().context, kTable);
     const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
     for (int n = 1; n <= 9; ++n) {
@@ -133,18 +134,17 @@ void Table1Page::Tbl1GridEditCellDone(int col, int row) {
     if (dm().Table1.recNo() != row - 1) {
         throw AppError(QStringLiteral("Строка таблицы недоступна."));
     }
-    CalcTbl1Col(col - 1);
+    recalcTable1Totals(col - 1);
 }
 
-void Table1Page::CalcTbl1Row() {
+void Table1Page::recalcTable1Row() {
     Dataset& t = dm().Table1;
     if (!t.active() || t.recNo() < 0) {
         return;
     }
     t.edit();
-    const Fixed4 g6 = Fixed4::fromVariant(t.value(QStringLiteral("COL1"))) +
-                      Fixed4::fromVariant(t.value(QStringLiteral("COL3"))) -
-                      Fixed4::fromVariant(t.value(QStringLiteral("COL4")));
+    const Fixed4 g6 = table1Graph6(t.value(QStringLiteral("COL1")), t.value(QStringLiteral("COL3")),
+                                   t.value(QStringLiteral("COL4")));
     try {
         t.setValue(QStringLiteral("COL6"), g6.toDouble());
         t.post();
@@ -152,19 +152,19 @@ void Table1Page::CalcTbl1Row() {
         t.cancel();
         throw;
     }
-    dm().CheckSumm();
+    dm().markTable1RowBalance();
 }
 
-void Table1Page::CalcTbl1Col(int col) {
+void Table1Page::recalcTable1Totals(int col) {
     const QString column = ReportRows::graphColumn(col);
     // Graph 6 of the row and both totals are written together or not at all.
     Transaction tx(dm().ADOConnection);
     try {
-        CalcTbl1Row();
+        recalcTable1Row();
         const ReportRows rows(dm().ADOQuery, main().context, kTable);
-        const Fixed4 total = rows.sumExcept(column, kTotalCode);
+        const Fixed4 total = totalExcept(rows.codedValues(column), kTotalCode);
         rows.setValue(kTotalCode, column, total.toDouble());
-        const Fixed4 total6 = rows.sumExcept(QStringLiteral("COL6"), kTotalCode);
+        const Fixed4 total6 = totalExcept(rows.codedValues(QStringLiteral("COL6")), kTotalCode);
         rows.setValue(kTotalCode, QStringLiteral("COL6"), total6.toDouble());
         tx.commit();
         m_frame->setHeaderTotal(col + 1, total);
@@ -175,10 +175,10 @@ void Table1Page::CalcTbl1Col(int col) {
         dm().Table1.refresh();
         throw;
     }
-    SetHeaderRes();
+    markGraph6Total();
 }
 
-bool Table1Page::SetHeaderRes() {
+bool Table1Page::markGraph6Total() {
     const outputrules::Table1Total total =
         outputrules::table1Total(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
     Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, total.consistent() ? kGreen : kRed);

@@ -22,17 +22,17 @@ public:
     FixedTableFrame& frame() const { return *m_frame; }
 
     // Show handler: the header totals from the stored total row.
-    void TabSheet1Show();
+    void showStoredTotals();
     // Scrolls the scroll box holding the grid to its left and top edges.
     void scrollHome();
     // Edit-done handler of the grid (grid column, grid row).
     void Tbl1GridEditCellDone(int col, int row);
     // Graph 6 of the view's current row, saved, and its colour.
-    void CalcTbl1Row();
+    void recalcTable1Row();
     // The current row, then the totals of graph col and of graph 6.
-    void CalcTbl1Col(int col);
+    void recalcTable1Totals(int col);
     // Colours the graph-6 header; true when the total graph 6 is not 0.
-    bool SetHeaderRes();
+    bool markGraph6Total();
     void setRowConsistent(int gridRow, bool consistent);
     void btClearTbl1Click();
 

@@ -5,9 +5,10 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/tablesums.h"
 #include "store/connection.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
@@ -60,14 +61,14 @@ Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 void Table2Page::Tbl2GridEditCellDone(int, int) {
-    CalcTbl2Col();
+    recalcTable2Total();
 }
 
-void Table2Page::CalcTbl2Col() {
+void Table2Page::recalcTable2Total() {
     Transaction tx(dm().ADOConnection);
     const ReportRows rows(dm().ADOQuery, main().context, kTable);
-    const Fixed4 total = rows.sumExcept(QStringLiteral("COL1"), kOutsideTotal);
-    rows.setCodelessValue(QStringLiteral("COL1"), total.isZero() ? QVariant() : QVariant(total.toDouble()));
+    const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL1")), kOutsideTotal);
+    rows.setCodelessValue(QStringLiteral("COL1"), table2StoredTotal(total));
     tx.commit();
     dm().Table2.refresh();
 }

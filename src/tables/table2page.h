@@ -21,7 +21,7 @@ public:
     // Edit-done handler of the grid (grid column, grid row).
     void Tbl2GridEditCellDone(int col, int row);
     // Recalculates the total rows.
-    void CalcTbl2Col();
+    void recalcTable2Total();
     void btClearTbl2Click();
 
 private:

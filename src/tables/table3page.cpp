@@ -14,7 +14,7 @@
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
@@ -97,7 +97,7 @@ Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 
 void Table3Page::buildControls() {
     QWidget* p = &sheet();
-    TDM& d = dm();
+    WorkDatabase& d = dm();
 
     btClearTbl3 = varpage::clearButton(3, "btClearTbl3", p);
     auto* title = varpage::titleLabel(
@@ -129,92 +129,93 @@ void Table3Page::buildControls() {
     Tbl3Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")});
 
     // Row editor, lined up under the grid's columns.
-    Panel7 = new QWidget(p);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    RxDBLookupCombo1 =
-        new DBLookupCombo(d.dsAdd1Table, QStringLiteral("NAME_S"), QStringLiteral("CODE"), Panel7);
-    RxDBLookupCombo1->setObjectName(QStringLiteral("RxDBLookupCombo1"));
-    RxDBLookupCombo1->setMaxVisibleItems(20);
-    DBEdit1 = new DBEdit(d.dsAdd1Table, Panel7);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setAlignment(Qt::AlignCenter);
-    Edit1 = new QLineEdit(Panel7);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAlignment(Qt::AlignRight);
-    AddSaveTbl3Line = varpage::addSaveButton("AddSaveTbl3Line", Panel7);
-    Button4 = varpage::deleteButton(3, "Button4", Panel7);
-    Label25 = varpage::label(kListed, "Label25", Panel7);
-    Label25->hide();
+    table3Editor = new QWidget(p);
+    table3Editor->setObjectName(QStringLiteral("Panel7"));
+    substanceCombo =
+        new DBLookupCombo(d.dsAdd1Table, QStringLiteral("NAME_S"), QStringLiteral("CODE"), table3Editor);
+    substanceCombo->setObjectName(QStringLiteral("RxDBLookupCombo1"));
+    substanceCombo->setMaxVisibleItems(20);
+    substanceCodeEdit = new DBEdit(d.dsAdd1Table, table3Editor);
+    substanceCodeEdit->setObjectName(QStringLiteral("DBEdit1"));
+    substanceCodeEdit->setAlignment(Qt::AlignCenter);
+    amountEdit = new QLineEdit(table3Editor);
+    amountEdit->setObjectName(QStringLiteral("Edit1"));
+    amountEdit->setAlignment(Qt::AlignRight);
+    AddSaveTbl3Line = varpage::addSaveButton("AddSaveTbl3Line", table3Editor);
+    deleteRowButton = varpage::deleteButton(3, "Button4", table3Editor);
+    listedLabel = varpage::label(kListed, "Label25", table3Editor);
+    listedLabel->hide();
 
     // The boxes are named in the words of the columns they fill, for
     // screen readers and as tooltips.
     for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {RxDBLookupCombo1, "Наименование загрязняющего вещества"},
-             {DBEdit1, "Код загрязняющего вещества"},
-             {Edit1, "Всего выброшено загрязняющих веществ, тонн"},
+             {substanceCombo, "Наименование загрязняющего вещества"},
+             {substanceCodeEdit, "Код загрязняющего вещества"},
+             {amountEdit, "Всего выброшено загрязняющих веществ, тонн"},
          }) {
         box->setAccessibleName(QString::fromUtf8(words));
         box->setToolTip(QString::fromUtf8(words));
     }
     const varpage::Columns cols(*Tbl3Grid, kWidths);
-    RxDBLookupCombo1->setGeometry(cols.x(0), 4, cols.width(0), 24);
-    DBEdit1->setGeometry(cols.x(1), 4, cols.width(1), 24);
-    Edit1->setGeometry(cols.x(2), 4, cols.width(2), 24);
-    Label25->setGeometry(cols.x(0), 34, cols.width(0), 24);
+    substanceCombo->setGeometry(cols.x(0), 4, cols.width(0), 24);
+    substanceCodeEdit->setGeometry(cols.x(1), 4, cols.width(1), 24);
+    amountEdit->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    listedLabel->setGeometry(cols.x(0), 34, cols.width(0), 24);
     AddSaveTbl3Line->setGeometry(cols.x(1), 32, cols.width(1), 26);
-    Button4->setGeometry(cols.x(2), 32, cols.width(2), 26);
-    Panel7->setFixedSize(cols.x(3) + 20, 62);
+    deleteRowButton->setGeometry(cols.x(2), 32, cols.width(2), 26);
+    table3Editor->setFixedSize(cols.x(3) + 20, 62);
 
-    varpage::layOut(*p, {title, unit, btClearTbl3, note, Tbl3Heading, Tbl3Grid, Panel7});
+    varpage::layOut(*p, {title, unit, btClearTbl3, note, Tbl3Heading, Tbl3Grid, table3Editor});
 
-    connectGuarded(RxDBLookupCombo1, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo1CloseUp(); });
+    connectGuarded(substanceCombo, &DBLookupCombo::closeUp, this, [this] { onSubstanceChosen(); });
     varpage::onRowPicked(*Tbl3Grid, this, [this] { Tbl3ScrollUpdate(); });
-    connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    connectGuarded(amountEdit, &QLineEdit::textChanged, this, [this] { onAmountEdited(); });
     filterKeys(
-        *Edit1, [this](QChar& c) { Edit1KeyPress(c); }, refusedKeyHint(kValueColumn));
-    showDecimalMarksAsLocale(Edit1);
+        *amountEdit, [this](QChar& c) { numberKeyPress(c); }, refusedKeyHint(kValueColumn));
+    showDecimalMarksAsLocale(amountEdit);
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
-    connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(*Button4); });
+    connectGuarded(deleteRowButton, &QPushButton::clicked, this,
+                   [this] { onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });
 }
 
-void Table3Page::Edit1Change() {
+void Table3Page::onAmountEdited() {
     // Without a chosen substance there is nothing to add or save.
-    AddSaveTbl3Line->setEnabled(!Edit1->text().isEmpty() && RxDBLookupCombo1->hasChoice());
+    AddSaveTbl3Line->setEnabled(!amountEdit->text().isEmpty() && substanceCombo->hasChoice());
 }
 
-void Table3Page::Edit1KeyPress(QChar& key) const {
+void Table3Page::numberKeyPress(QChar& key) const {
     key = numberKey(key);
 }
 
-void Table3Page::RxDBLookupCombo1CloseUp() {
-    if (!RxDBLookupCombo1->hasChoice()) {
-        Edit1Change();
+void Table3Page::onSubstanceChosen() {
+    if (!substanceCombo->hasChoice()) {
+        onAmountEdited();
         return;
     }
-    DBEdit1->setDataField(QStringLiteral("CODE"));
+    substanceCodeEdit->setDataField(QStringLiteral("CODE"));
     Dataset& t3 = dm().Table3;
     if (!t3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")))) {
         varpage::setMode(*AddSaveTbl3Line, 0);
-        Edit1->clear();
-        Label25->hide();
-        Edit1Change();
+        amountEdit->clear();
+        listedLabel->hide();
+        onAmountEdited();
         return;
     }
     varpage::setMode(*AddSaveTbl3Line, 1);
-    Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
-    Label25->setVisible(!Edit1->text().isEmpty());
-    Edit1Change();
+    amountEdit->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    listedLabel->setVisible(!amountEdit->text().isEmpty());
+    onAmountEdited();
 }
 
 void Table3Page::Tbl3ScrollUpdate() {
     Dataset& t3 = dm().Table3;
-    RxDBLookupCombo1->setKeyValue(t3.value(QStringLiteral("STR")).toInt());
-    Edit1->setText(showNumber(t3.value(QStringLiteral("COL1"))));
-    DBEdit1->setDataField(QStringLiteral("CODE"));
+    substanceCombo->setKeyValue(t3.value(QStringLiteral("STR")).toInt());
+    amountEdit->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    substanceCodeEdit->setDataField(QStringLiteral("CODE"));
     varpage::setMode(*AddSaveTbl3Line, 1);
-    Label25->setVisible(!Edit1->text().isEmpty());
-    Edit1Change();
+    listedLabel->setVisible(!amountEdit->text().isEmpty());
+    onAmountEdited();
 }
 
 void Table3Page::followChosenRow() {
@@ -223,15 +224,15 @@ void Table3Page::followChosenRow() {
     const bool listed =
         dm().Table3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")));
     varpage::setMode(*AddSaveTbl3Line, listed ? 1 : 0);
-    Label25->setVisible(listed);
-    Edit1Change();
+    listedLabel->setVisible(listed);
+    onAmountEdited();
 }
 
 void Table3Page::AddSaveTbl3LineClick() {
-    if (!RxDBLookupCombo1->hasChoice()) {
+    if (!substanceCombo->hasChoice()) {
         return;
     }
-    const double value = readNumber(Edit1->text(), kValueColumn);
+    const double value = readNumber(amountEdit->text(), kValueColumn);
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
     const ReportContext& ctx = main().context;
@@ -281,5 +282,5 @@ void Table3Page::AddSaveTbl3LineClick() {
     t3.open();
     t3.locate(QStringLiteral("STR"), code);
     varpage::setMode(*AddSaveTbl3Line, 1);
-    Label25->show();
+    listedLabel->show();
 }

@@ -27,26 +27,26 @@ public:
     ColumnHeading* Tbl3Heading;
     TagButton* btClearTbl3;
     DBGrid* Tbl3Grid;
-    QWidget* Panel7;
-    DBLookupCombo* RxDBLookupCombo1;
-    DBEdit* DBEdit1;
-    QLineEdit* Edit1;
+    QWidget* table3Editor;
+    DBLookupCombo* substanceCombo;
+    DBEdit* substanceCodeEdit;
+    QLineEdit* amountEdit;
     // Tag: 0 add mode ("Добавить"), 1 save mode ("Сохранить").
     TagButton* AddSaveTbl3Line;
-    TagButton* Button4;
-    QLabel* Label25;
+    TagButton* deleteRowButton;
+    QLabel* listedLabel;
 
-    void RxDBLookupCombo1CloseUp();
+    void onSubstanceChosen();
     // Loads the current row of Table3 into the row editor.
     void Tbl3ScrollUpdate();
-    void Edit1Change();
-    // Key filter of the number boxes (Edit1 here, Edit12 and Edit13 of
-    // Table 6, Edit9 and Edit10 of Table 7): a character that may not be
+    void onAmountEdited();
+    // Key filter of the number boxes (amountEdit here, wasteBurntEdit and co2EmittedEdit of
+    // Table 6, plannedReductionEdit and actualReductionEdit of Table 7): a character that may not be
     // typed is set to null, a decimal mark to the locale's (numberKey()).
-    void Edit1KeyPress(QChar& key) const;
+    void numberKeyPress(QChar& key) const;
     void AddSaveTbl3LineClick();
     // Shared by Tables 3, 6 and 7: the table is the tag of the pressed button.
-    void Button4Click(const TagButton& sender);
+    void onDeleteRowClicked(const TagButton& sender);
     void btClearTbl3Click(const TagButton& sender);
 
     // Runs keyPress on each typed character before it reaches the box: a

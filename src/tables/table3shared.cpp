@@ -4,7 +4,7 @@
 #include "app/messages.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbedit.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table3page.h"
@@ -24,7 +24,7 @@ int variableTable(const TagButton& sender) {
 
 }  // namespace
 
-void Table3Page::Button4Click(const TagButton& sender) {
+void Table3Page::onDeleteRowClicked(const TagButton& sender) {
     const int table = variableTable(sender);
     Dataset& view = dm().reportView(table);
     if (view.isEmpty()) {
@@ -62,7 +62,7 @@ void Table3Page::Button4Click(const TagButton& sender) {
 void Table3Page::followCurrentRow() {
     Tbl3ScrollUpdate();
     if (dm().Table3.isEmpty()) {
-        DBEdit1->setDataField(QString());
+        substanceCodeEdit->setDataField(QString());
     }
 }
 
@@ -82,7 +82,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
             t3.close();
             t3.open();
             Tbl3ScrollUpdate();
-            DBEdit1->setDataField(QString());
+            substanceCodeEdit->setDataField(QString());
             break;
         }
         case 6:
@@ -91,7 +91,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
         case 7:
             main().table7().reopenView();
             main().table7().Tbl7ScrollUpdate();
-            main().table7().DBEdit2->setDataField(QString());
+            main().table7().measureGroupCodeEdit->setDataField(QString());
             break;
     }
 }

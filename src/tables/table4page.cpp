@@ -8,7 +8,7 @@
 #include "report/outputrules.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
@@ -63,7 +63,7 @@ Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     connectGuarded(btClearTbl4, &QPushButton::clicked, this, [this] { btClearTbl4Click(); });
 }
 
-bool Table4Page::CheckIntTbl4() {
+bool Table4Page::table4IsWhole() {
     return outputrules::table4Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
 }
 

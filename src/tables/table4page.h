@@ -19,7 +19,7 @@ public:
     FixedTableFrame& frame() const { return *m_frame; }
 
     // True when every value of the table is whole (empty counts as whole).
-    bool CheckIntTbl4();
+    bool table4IsWhole();
     void btClearTbl4Click();
 
 private:

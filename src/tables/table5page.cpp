@@ -5,8 +5,9 @@
 
 #include "app/errorhandler.h"
 #include "app/tfmain.h"
+#include "report/tablesums.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
@@ -66,22 +67,22 @@ Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
     // The total is written in the edit's own transaction; after a refused
     // edit the header shows the stored total.
     Tbl5Grid->setEditHandler([this](int col, int row) { Tbl5GridEditCellDone(col, row); });
-    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { TabSheet5Show(); });
+    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { showStoredTotals(); });
     connectGuarded(btClearTbl5, &QPushButton::clicked, this, [this] { btClearTbl5Click(); });
 }
 
-void Table5Page::TabSheet5Show() {
+void Table5Page::showStoredTotals() {
     const ReportRows rows(dm().ADOQuery, main().context, kTable);
     m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
 }
 
 void Table5Page::Tbl5GridEditCellDone(int, int) {
-    CalcTbl5Col();
+    recalcTable5Total();
 }
 
-void Table5Page::CalcTbl5Col() {
+void Table5Page::recalcTable5Total() {
     const ReportRows rows(dm().ADOQuery, main().context, kTable);
-    const Fixed4 total = rows.sumExcept(QStringLiteral("COL2"), kTotalCode);
+    const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL2")), kTotalCode);
     m_frame->setHeaderTotal(kTotalColumn, total);
     rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
 }

@@ -20,11 +20,11 @@ public:
     FixedTableFrame& frame() const { return *m_frame; }
 
     // Show handler: the header total from the stored total row.
-    void TabSheet5Show();
+    void showStoredTotals();
     // Edit-done handler of the grid (grid column, grid row).
     void Tbl5GridEditCellDone(int col, int row);
     // Recalculates the total of graph 2.
-    void CalcTbl5Col();
+    void recalcTable5Total();
     void btClearTbl5Click();
 
 private:

@@ -13,7 +13,7 @@
 #include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
 #include "tables/editorrows.h"
@@ -48,7 +48,7 @@ Table6Page::Table6Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 
 void Table6Page::buildControls() {
     QWidget* p = &sheet();
-    TDM& d = dm();
+    WorkDatabase& d = dm();
 
     btClearTbl6 = varpage::clearButton(6, "btClearTbl6", p);
     auto* title = varpage::titleLabel(
@@ -84,75 +84,76 @@ void Table6Page::buildControls() {
     Tbl6Heading->addLabelRow(1, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
                                  QStringLiteral("1"), QStringLiteral("2")});
 
-    Panel15 = new QWidget(p);
-    Panel15->setObjectName(QStringLiteral("Panel15"));
-    Edit6 = new QPlainTextEdit(Panel15);
-    Edit6->setObjectName(QStringLiteral("Edit6"));
-    Edit6->setTabChangesFocus(true);
-    textlimits::limitBox(Edit6, QStringLiteral("STR_TXT"));
-    Edit7 = new QLineEdit(Panel15);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
-    Edit7->setAlignment(Qt::AlignCenter);
-    Edit7->setMaxLength(7);
-    Edit2 = new QLineEdit(Panel15);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setAlignment(Qt::AlignCenter);
-    Edit12 = new QLineEdit(Panel15);
-    Edit12->setObjectName(QStringLiteral("Edit12"));
-    Edit12->setAlignment(Qt::AlignRight);
-    Edit13 = new QLineEdit(Panel15);
-    Edit13->setObjectName(QStringLiteral("Edit13"));
-    Edit13->setAlignment(Qt::AlignRight);
-    AddSaveTbl6Line = varpage::addSaveButton("AddSaveTbl6Line", Panel15);
-    Button3 = varpage::deleteButton(6, "Button3", Panel15);
+    table6Editor = new QWidget(p);
+    table6Editor->setObjectName(QStringLiteral("Panel15"));
+    wasteNameEdit = new QPlainTextEdit(table6Editor);
+    wasteNameEdit->setObjectName(QStringLiteral("Edit6"));
+    wasteNameEdit->setTabChangesFocus(true);
+    textlimits::limitBox(wasteNameEdit, QStringLiteral("STR_TXT"));
+    wasteCodeEdit = new QLineEdit(table6Editor);
+    wasteCodeEdit->setObjectName(QStringLiteral("Edit7"));
+    wasteCodeEdit->setAlignment(Qt::AlignCenter);
+    wasteCodeEdit->setMaxLength(7);
+    facilityNumberEdit = new QLineEdit(table6Editor);
+    facilityNumberEdit->setObjectName(QStringLiteral("Edit2"));
+    facilityNumberEdit->setAlignment(Qt::AlignCenter);
+    wasteBurntEdit = new QLineEdit(table6Editor);
+    wasteBurntEdit->setObjectName(QStringLiteral("Edit12"));
+    wasteBurntEdit->setAlignment(Qt::AlignRight);
+    co2EmittedEdit = new QLineEdit(table6Editor);
+    co2EmittedEdit->setObjectName(QStringLiteral("Edit13"));
+    co2EmittedEdit->setAlignment(Qt::AlignRight);
+    AddSaveTbl6Line = varpage::addSaveButton("AddSaveTbl6Line", table6Editor);
+    deleteRowButton = varpage::deleteButton(6, "Button3", table6Editor);
 
     // The boxes are named in the words of the columns they fill, for
     // screen readers and as tooltips.
     for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {Edit6, "Наименование отхода"},
-             {Edit7, "Код отхода по ОКРБ 021-2019"},
-             {Edit2,
+             {wasteNameEdit, "Наименование отхода"},
+             {wasteCodeEdit, "Код отхода по ОКРБ 021-2019"},
+             {facilityNumberEdit,
               "Реестровый номер объекта по использованию отходов или учетный номер объекта по обезвреживанию "
               "отходов"},
-             {Edit12, "Сожжено отходов, тонн"},
-             {Edit13, "Выброшено диоксида углерода (СО2) от сжигания отходов, тысяч тонн"},
+             {wasteBurntEdit, "Сожжено отходов, тонн"},
+             {co2EmittedEdit, "Выброшено диоксида углерода (СО2) от сжигания отходов, тысяч тонн"},
          }) {
         box->setAccessibleName(QString::fromUtf8(words));
         box->setToolTip(QString::fromUtf8(words));
     }
     const varpage::Columns cols(*Tbl6Grid, kWidths);
-    Edit6->setGeometry(cols.x(0), 4, 372, 60);
-    Edit7->setGeometry(cols.x(1) + 2, 4, cols.width(1) - 2, 24);
-    Edit2->setGeometry(cols.x(2), 4, cols.width(2), 24);
-    Edit12->setGeometry(cols.x(3), 4, cols.width(3), 24);
-    Edit13->setGeometry(cols.x(4), 4, cols.width(4), 24);
+    wasteNameEdit->setGeometry(cols.x(0), 4, 372, 60);
+    wasteCodeEdit->setGeometry(cols.x(1) + 2, 4, cols.width(1) - 2, 24);
+    facilityNumberEdit->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    wasteBurntEdit->setGeometry(cols.x(3), 4, cols.width(3), 24);
+    co2EmittedEdit->setGeometry(cols.x(4), 4, cols.width(4), 24);
     AddSaveTbl6Line->setGeometry(cols.x(3), 36, cols.width(3) + 40, 26);
-    Button3->setGeometry(cols.x(4) + 40, 36, cols.width(4) - 40, 26);
-    Panel15->setFixedSize(cols.x(5) + 20, 68);
+    deleteRowButton->setGeometry(cols.x(4) + 40, 36, cols.width(4) - 40, 26);
+    table6Editor->setFixedSize(cols.x(5) + 20, 68);
 
-    varpage::layOut(*p, {title, unit, btClearTbl6, nullptr, Tbl6Heading, Tbl6Grid, Panel15});
+    varpage::layOut(*p, {title, unit, btClearTbl6, nullptr, Tbl6Heading, Tbl6Grid, table6Editor});
 
-    makeDigitsOnly(Edit7);
-    makeDigitsOnly(Edit2);
-    for (auto [e, column] : {std::pair{Edit12, kTonnesColumn}, std::pair{Edit13, kCo2Column}}) {
+    makeDigitsOnly(wasteCodeEdit);
+    makeDigitsOnly(facilityNumberEdit);
+    for (auto [e, column] :
+         {std::pair{wasteBurntEdit, kTonnesColumn}, std::pair{co2EmittedEdit, kCo2Column}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->main().table3().numberKeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
-    connectGuarded(Edit6, &QPlainTextEdit::textChanged, this, [this] { Edit6Change(); });
-    for (QLineEdit* e : {Edit7, Edit2, Edit12}) {
-        connectGuarded(e, &QLineEdit::textChanged, this, [this] { Edit6Change(); });
+    connectGuarded(wasteNameEdit, &QPlainTextEdit::textChanged, this, [this] { onWasteNameEdited(); });
+    for (QLineEdit* e : {wasteCodeEdit, facilityNumberEdit, wasteBurntEdit}) {
+        connectGuarded(e, &QLineEdit::textChanged, this, [this] { onWasteNameEdited(); });
     }
     connectGuarded(AddSaveTbl6Line, &QPushButton::clicked, this, [this] { AddSaveTbl6LineClick(); });
-    connectGuarded(Button3, &QPushButton::clicked, this,
-                   [this] { this->main().table3().Button4Click(*Button3); });
+    connectGuarded(deleteRowButton, &QPushButton::clicked, this,
+                   [this] { this->main().table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl6, &QPushButton::clicked, this,
                    [this] { this->main().table3().btClearTbl3Click(*btClearTbl6); });
 }
 
-void Table6Page::Edit6Change() {
-    AddSaveTbl6Line->setEnabled(!Edit6->toPlainText().isEmpty() && !Edit7->text().isEmpty() &&
-                                !Edit2->text().isEmpty() && !Edit12->text().isEmpty());
+void Table6Page::onWasteNameEdited() {
+    AddSaveTbl6Line->setEnabled(!wasteNameEdit->toPlainText().isEmpty() && !wasteCodeEdit->text().isEmpty() &&
+                                !facilityNumberEdit->text().isEmpty() && !wasteBurntEdit->text().isEmpty());
 }
 
 void Table6Page::reopenView() {
@@ -161,12 +162,13 @@ void Table6Page::reopenView() {
 
 void Table6Page::AddSaveTbl6LineClick() {
     // Everything is read before anything is written.
-    const QString name = textlimits::clean(Edit6->toPlainText(), true);
-    const QVariant co2 =
-        Edit13->text().isEmpty() ? QVariant() : QVariant(readNumber(Edit13->text(), kCo2Column));
-    const double tonnes = readNumber(Edit12->text(), kTonnesColumn);
-    const int code = readCode(Edit7->text());
-    const QString facility = Edit2->text();
+    const QString name = textlimits::clean(wasteNameEdit->toPlainText(), true);
+    const QVariant co2 = co2EmittedEdit->text().isEmpty()
+                             ? QVariant()
+                             : QVariant(readNumber(co2EmittedEdit->text(), kCo2Column));
+    const double tonnes = readNumber(wasteBurntEdit->text(), kTonnesColumn);
+    const int code = readCode(wasteCodeEdit->text());
+    const QString facility = facilityNumberEdit->text();
 
     Dataset& t6 = dm().Table6;
     const int strField = t6.fieldIndex(QStringLiteral("STR"));
@@ -242,9 +244,9 @@ void Table6Page::AddSaveTbl6LineClick() {
         [&] { reopenView(); });
     reopenView();
     t6.locate(QStringLiteral("STR"), code);
-    Edit6->clear();
-    Edit7->clear();
-    Edit2->clear();
-    Edit12->clear();
-    Edit13->clear();
+    wasteNameEdit->clear();
+    wasteCodeEdit->clear();
+    facilityNumberEdit->clear();
+    wasteBurntEdit->clear();
+    co2EmittedEdit->clear();
 }

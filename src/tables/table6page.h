@@ -20,16 +20,16 @@ public:
     ColumnHeading* Tbl6Heading;
     TagButton* btClearTbl6;
     DBGrid* Tbl6Grid;
-    QWidget* Panel15;
-    QPlainTextEdit* Edit6;
-    QLineEdit* Edit7;
-    QLineEdit* Edit2;
-    QLineEdit* Edit12;
-    QLineEdit* Edit13;
+    QWidget* table6Editor;
+    QPlainTextEdit* wasteNameEdit;
+    QLineEdit* wasteCodeEdit;
+    QLineEdit* facilityNumberEdit;
+    QLineEdit* wasteBurntEdit;
+    QLineEdit* co2EmittedEdit;
     TagButton* AddSaveTbl6Line;
-    TagButton* Button3;
+    TagButton* deleteRowButton;
 
-    void Edit6Change();
+    void onWasteNameEdited();
     void AddSaveTbl6LineClick();
 
     // Closes and reopens Table6 and fits the rows.

@@ -13,7 +13,7 @@
 #include "report/outputrules.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/dbgrid.h"
@@ -57,7 +57,7 @@ Table7Page::Table7Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 
 void Table7Page::buildControls() {
     QWidget* p = &sheet();
-    TDM& d = dm();
+    WorkDatabase& d = dm();
 
     btClearTbl7 = varpage::clearButton(7, "btClearTbl7", p);
     auto* title =
@@ -100,135 +100,136 @@ void Table7Page::buildControls() {
     Tbl7Heading->addLabelRow(2, {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"),
                                  QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
 
-    Panel18 = new QWidget(p);
-    Panel18->setObjectName(QStringLiteral("Panel18"));
-    RxDBLookupCombo2 =
-        new DBLookupCombo(d.dsAdd2Table, QStringLiteral("NAME_S"), QStringLiteral("CODE_S"), Panel18);
-    RxDBLookupCombo2->setObjectName(QStringLiteral("RxDBLookupCombo2"));
-    DBEdit2 = new DBEdit(d.dsAdd2Table, Panel18);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setAlignment(Qt::AlignCenter);
-    Edit8 = new QLineEdit(Panel18);
-    Edit8->setObjectName(QStringLiteral("Edit8"));
-    Edit8->setAlignment(Qt::AlignRight);
-    ComboBox1 = new QComboBox(Panel18);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    ComboBox1->setCurrentIndex(-1);
-    Edit9 = new QLineEdit(Panel18);
-    Edit9->setObjectName(QStringLiteral("Edit9"));
-    Edit9->setAlignment(Qt::AlignRight);
-    Edit10 = new QLineEdit(Panel18);
-    Edit10->setObjectName(QStringLiteral("Edit10"));
-    Edit10->setAlignment(Qt::AlignRight);
-    AddSaveTbl7Line = varpage::addSaveButton("AddSaveTbl7Line", Panel18);
-    Button7 = varpage::deleteButton(7, "Button7", Panel18);
-    Label61 = varpage::label(kListed, "Label61", Panel18);
-    Label61->hide();
-    Label75 =
+    table7Editor = new QWidget(p);
+    table7Editor->setObjectName(QStringLiteral("Panel18"));
+    measureGroupCombo =
+        new DBLookupCombo(d.dsAdd2Table, QStringLiteral("NAME_S"), QStringLiteral("CODE_S"), table7Editor);
+    measureGroupCombo->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    measureGroupCodeEdit = new DBEdit(d.dsAdd2Table, table7Editor);
+    measureGroupCodeEdit->setObjectName(QStringLiteral("DBEdit2"));
+    measureGroupCodeEdit->setAlignment(Qt::AlignCenter);
+    moneyEdit = new QLineEdit(table7Editor);
+    moneyEdit->setObjectName(QStringLiteral("Edit8"));
+    moneyEdit->setAlignment(Qt::AlignRight);
+    assessmentCombo = new QComboBox(table7Editor);
+    assessmentCombo->setObjectName(QStringLiteral("ComboBox1"));
+    assessmentCombo->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    assessmentCombo->setCurrentIndex(-1);
+    plannedReductionEdit = new QLineEdit(table7Editor);
+    plannedReductionEdit->setObjectName(QStringLiteral("Edit9"));
+    plannedReductionEdit->setAlignment(Qt::AlignRight);
+    actualReductionEdit = new QLineEdit(table7Editor);
+    actualReductionEdit->setObjectName(QStringLiteral("Edit10"));
+    actualReductionEdit->setAlignment(Qt::AlignRight);
+    AddSaveTbl7Line = varpage::addSaveButton("AddSaveTbl7Line", table7Editor);
+    deleteRowButton = varpage::deleteButton(7, "Button7", table7Editor);
+    listedLabel = varpage::label(kListed, "Label61", table7Editor);
+    listedLabel->hide();
+    footnoteLabel =
         varpage::label(QStringLiteral("* Данные заполняются в целых числах.\r\n** Данные заполняются с тремя "
                                       "знаками после запятой."),
-                       "Label75", Panel18);
+                       "Label75", table7Editor);
 
     // The boxes are named in the words of the columns they fill, for
     // screen readers and as tooltips.
     for (const auto& [box, words] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {RxDBLookupCombo2, "Наименование группы мероприятий"},
-             {DBEdit2, "Код группы мероприятий"},
-             {Edit8, "Израсходовано средств на выполнение мероприятий, рублей"},
-             {ComboBox1, "Оценка выполнения мероприятий"},
-             {Edit9, "Сокращение выбросов после проведения мероприятий, планируемое, тонн"},
-             {Edit10, "Сокращение выбросов после проведения мероприятий, фактически, тонн"},
+             {measureGroupCombo, "Наименование группы мероприятий"},
+             {measureGroupCodeEdit, "Код группы мероприятий"},
+             {moneyEdit, "Израсходовано средств на выполнение мероприятий, рублей"},
+             {assessmentCombo, "Оценка выполнения мероприятий"},
+             {plannedReductionEdit, "Сокращение выбросов после проведения мероприятий, планируемое, тонн"},
+             {actualReductionEdit, "Сокращение выбросов после проведения мероприятий, фактически, тонн"},
          }) {
         box->setAccessibleName(QString::fromUtf8(words));
         box->setToolTip(QString::fromUtf8(words));
     }
     const varpage::Columns cols(*Tbl7Grid, kWidths);
-    RxDBLookupCombo2->setGeometry(cols.x(0), 4, cols.width(0), 24);
-    DBEdit2->setGeometry(cols.x(1), 4, cols.width(1), 24);
-    Edit8->setGeometry(cols.x(2), 4, cols.width(2), 24);
-    ComboBox1->setGeometry(cols.x(3), 4, cols.width(3), 24);
-    Edit9->setGeometry(cols.x(4), 4, cols.width(4), 24);
-    Edit10->setGeometry(cols.x(5), 4, cols.width(5), 24);
-    Label61->setGeometry(cols.x(0), 34, cols.width(0), 24);
+    measureGroupCombo->setGeometry(cols.x(0), 4, cols.width(0), 24);
+    measureGroupCodeEdit->setGeometry(cols.x(1), 4, cols.width(1), 24);
+    moneyEdit->setGeometry(cols.x(2), 4, cols.width(2), 24);
+    assessmentCombo->setGeometry(cols.x(3), 4, cols.width(3), 24);
+    plannedReductionEdit->setGeometry(cols.x(4), 4, cols.width(4), 24);
+    actualReductionEdit->setGeometry(cols.x(5), 4, cols.width(5), 24);
+    listedLabel->setGeometry(cols.x(0), 34, cols.width(0), 24);
     AddSaveTbl7Line->setGeometry(cols.x(3), 32, cols.width(3), 26);
-    Button7->setGeometry(cols.x(4), 32, cols.width(4) + cols.width(5), 26);
-    Label75->setGeometry(cols.x(0), 60, cols.x(6) - cols.x(0), 34);
-    Panel18->setFixedSize(cols.x(6) + 20, 96);
+    deleteRowButton->setGeometry(cols.x(4), 32, cols.width(4) + cols.width(5), 26);
+    footnoteLabel->setGeometry(cols.x(0), 60, cols.x(6) - cols.x(0), 34);
+    table7Editor->setFixedSize(cols.x(6) + 20, 96);
 
-    varpage::layOut(*p, {title, unit, btClearTbl7, nullptr, Tbl7Heading, Tbl7Grid, Panel18});
+    varpage::layOut(*p, {title, unit, btClearTbl7, nullptr, Tbl7Heading, Tbl7Grid, table7Editor});
 
-    makeDigitsOnly(Edit8);
-    for (auto [e, column] : {std::pair{Edit9, kPlannedColumn}, std::pair{Edit10, kActualColumn}}) {
+    makeDigitsOnly(moneyEdit);
+    for (auto [e, column] :
+         {std::pair{plannedReductionEdit, kPlannedColumn}, std::pair{actualReductionEdit, kActualColumn}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().Edit1KeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->main().table3().numberKeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
-    connectGuarded(RxDBLookupCombo2, &DBLookupCombo::closeUp, this, [this] { RxDBLookupCombo2CloseUp(); });
+    connectGuarded(measureGroupCombo, &DBLookupCombo::closeUp, this, [this] { onMeasureGroupChosen(); });
     varpage::onRowPicked(*Tbl7Grid, this, [this] { Tbl7ScrollUpdate(); });
-    connectGuarded(Edit8, &QLineEdit::textChanged, this, [this] { Edit8Change(); });
-    connectGuarded(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                   [this] { Edit8Change(); });
+    connectGuarded(moneyEdit, &QLineEdit::textChanged, this, [this] { onMoneyEdited(); });
+    connectGuarded(assessmentCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                   [this] { onMoneyEdited(); });
     connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
-    connectGuarded(Button7, &QPushButton::clicked, this,
-                   [this] { this->main().table3().Button4Click(*Button7); });
+    connectGuarded(deleteRowButton, &QPushButton::clicked, this,
+                   [this] { this->main().table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,
                    [this] { this->main().table3().btClearTbl3Click(*btClearTbl7); });
 }
 
-void Table7Page::Edit8Change() {
+void Table7Page::onMoneyEdited() {
     // Without a chosen group there is nothing to add or save.
-    AddSaveTbl7Line->setEnabled(!Edit8->text().isEmpty() && ComboBox1->currentIndex() >= 0 &&
-                                RxDBLookupCombo2->hasChoice());
+    AddSaveTbl7Line->setEnabled(!moneyEdit->text().isEmpty() && assessmentCombo->currentIndex() >= 0 &&
+                                measureGroupCombo->hasChoice());
 }
 
 void Table7Page::showRowValues() {
     Dataset& t7 = dm().Table7;
-    Edit8->setText(showNumber(t7.value(QStringLiteral("COL1"))));
-    Edit9->setText(showNumber(t7.value(QStringLiteral("COL3"))));
-    Edit10->setText(showNumber(t7.value(QStringLiteral("COL4"))));
+    moneyEdit->setText(showNumber(t7.value(QStringLiteral("COL1"))));
+    plannedReductionEdit->setText(showNumber(t7.value(QStringLiteral("COL3"))));
+    actualReductionEdit->setText(showNumber(t7.value(QStringLiteral("COL4"))));
     const QVariant mark = t7.value(QStringLiteral("COL2"));
     const long long n = mark.isNull() ? 0 : std::llround(mark.toDouble());
-    ComboBox1->setCurrentIndex(n >= 1 && n <= 3 ? int(n) - 1 : -1);
+    assessmentCombo->setCurrentIndex(n >= 1 && n <= 3 ? int(n) - 1 : -1);
 }
 
-void Table7Page::RxDBLookupCombo2CloseUp() {
-    if (!RxDBLookupCombo2->hasChoice()) {
-        Edit8Change();
+void Table7Page::onMeasureGroupChosen() {
+    if (!measureGroupCombo->hasChoice()) {
+        onMoneyEdited();
         return;
     }
-    DBEdit2->setDataField(QStringLiteral("CODE_S"));
+    measureGroupCodeEdit->setDataField(QStringLiteral("CODE_S"));
     Dataset& t7 = dm().Table7;
     if (!t7.locate(QStringLiteral("STR_B"), dm().add2Table.value(QStringLiteral("CODE_S")).toString())) {
         varpage::setMode(*AddSaveTbl7Line, 0);
-        Edit8->clear();
-        Edit9->clear();
-        Edit10->clear();
-        ComboBox1->setCurrentIndex(-1);
-        Label61->hide();
-        Edit8Change();
+        moneyEdit->clear();
+        plannedReductionEdit->clear();
+        actualReductionEdit->clear();
+        assessmentCombo->setCurrentIndex(-1);
+        listedLabel->hide();
+        onMoneyEdited();
         return;
     }
     varpage::setMode(*AddSaveTbl7Line, 1);
     showRowValues();
-    Label61->setVisible(!Edit8->text().isEmpty());
-    Edit8Change();
+    listedLabel->setVisible(!moneyEdit->text().isEmpty());
+    onMoneyEdited();
 }
 
 void Table7Page::Tbl7ScrollUpdate() {
     Dataset& t7 = dm().Table7;
-    RxDBLookupCombo2->setKeyValue(t7.text(QStringLiteral("STR_B")));
+    measureGroupCombo->setKeyValue(t7.text(QStringLiteral("STR_B")));
     showRowValues();
-    DBEdit2->setDataField(QStringLiteral("CODE_S"));
+    measureGroupCodeEdit->setDataField(QStringLiteral("CODE_S"));
     varpage::setMode(*AddSaveTbl7Line, 1);
-    Label61->setVisible(!Edit8->text().isEmpty());
-    Edit8Change();
+    listedLabel->setVisible(!moneyEdit->text().isEmpty());
+    onMoneyEdited();
 }
 
 void Table7Page::followCurrentRow() {
     Tbl7ScrollUpdate();
     if (dm().Table7.isEmpty()) {
-        DBEdit2->setDataField(QString());
+        measureGroupCodeEdit->setDataField(QString());
     }
 }
 
@@ -242,18 +243,18 @@ void Table7Page::followChosenRow() {
     const bool listed = dm().Table7.locate(QStringLiteral("STR_B"),
                                            dm().add2Table.value(QStringLiteral("CODE_S")).toString());
     varpage::setMode(*AddSaveTbl7Line, listed ? 1 : 0);
-    Label61->setVisible(listed);
-    Edit8Change();
+    listedLabel->setVisible(listed);
+    onMoneyEdited();
 }
 
 void Table7Page::AddSaveTbl7LineClick() {
-    if (!RxDBLookupCombo2->hasChoice() || ComboBox1->currentIndex() < 0) {
+    if (!measureGroupCombo->hasChoice() || assessmentCombo->currentIndex() < 0) {
         return;
     }
-    const QVariant planned = optionalNumber(*Edit9, kPlannedColumn);
-    const QVariant actual = optionalNumber(*Edit10, kActualColumn);
-    const double money = readMoney(Edit8->text());
-    const int assessment = ComboBox1->currentText().toInt();
+    const QVariant planned = optionalNumber(*plannedReductionEdit, kPlannedColumn);
+    const QVariant actual = optionalNumber(*actualReductionEdit, kActualColumn);
+    const double money = readMoney(moneyEdit->text());
+    const int assessment = assessmentCombo->currentText().toInt();
     Dataset& dict = dm().add2Table;
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
     const ReportContext& ctx = main().context;
@@ -310,9 +311,9 @@ void Table7Page::AddSaveTbl7LineClick() {
     reopenView();
     t7.locate(QStringLiteral("STR_B"), code);
     varpage::setMode(*AddSaveTbl7Line, 1);
-    Label61->show();
+    listedLabel->show();
 }
 
-bool Table7Page::CheckIntTbl7() {
+bool Table7Page::table7MoneyIsWhole() {
     return outputrules::table7Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
 }

@@ -24,26 +24,26 @@ public:
     ColumnHeading* Tbl7Heading;
     TagButton* btClearTbl7;
     DBGrid* Tbl7Grid;
-    QWidget* Panel18;
-    DBLookupCombo* RxDBLookupCombo2;
-    DBEdit* DBEdit2;
-    QLineEdit* Edit8;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
+    QWidget* table7Editor;
+    DBLookupCombo* measureGroupCombo;
+    DBEdit* measureGroupCodeEdit;
+    QLineEdit* moneyEdit;
+    QComboBox* assessmentCombo;
+    QLineEdit* plannedReductionEdit;
+    QLineEdit* actualReductionEdit;
     // Tag: 0 add mode ("Добавить"), 1 save mode ("Сохранить").
     TagButton* AddSaveTbl7Line;
-    TagButton* Button7;
-    QLabel* Label61;
-    QLabel* Label75;
+    TagButton* deleteRowButton;
+    QLabel* listedLabel;
+    QLabel* footnoteLabel;
 
-    void RxDBLookupCombo2CloseUp();
+    void onMeasureGroupChosen();
     // Loads the current row of Table7 into the row editor.
     void Tbl7ScrollUpdate();
-    void Edit8Change();
+    void onMoneyEdited();
     void AddSaveTbl7LineClick();
     // True when every money value of the context's Table 7 is whole.
-    bool CheckIntTbl7();
+    bool table7MoneyIsWhole();
 
     // Closes and reopens Table7 and fits the rows.
     void reopenView();

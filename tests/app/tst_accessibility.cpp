@@ -142,7 +142,7 @@ private Q_SLOTS:
     // label that names it.
     void everyTitleBlockInputHasABuddyLabel() {
         MainFixture f;
-        QWidget* page = f.main().TabSheetMain;
+        QWidget* page = f.main().respondentSheet;
         QStringList missing;
         QList<QWidget*> inputs;
         for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
@@ -270,10 +270,10 @@ private Q_SLOTS:
     void pagesAreNamedByTheirCaptions() {
         MainFixture f;
         TfMain& w = f.main();
-        const QList<QPair<QWidget*, QString>> pages{{w.TabSheetMain, "Основные сведения"},
-                                                    {w.TabSheet1, "Таблица 1"},
-                                                    {w.TabSheet7, "Таблица 7"},
-                                                    {w.TabSheetPrint, "Печать и выгрузка"}};
+        const QList<QPair<QWidget*, QString>> pages{{w.respondentSheet, "Основные сведения"},
+                                                    {w.table1Sheet, "Таблица 1"},
+                                                    {w.table7Sheet, "Таблица 7"},
+                                                    {w.printSheet, "Печать и выгрузка"}};
         for (const auto& p : pages) {
             QCOMPARE(p.first->accessibleName(), p.second);
         }

@@ -18,7 +18,7 @@
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportengine.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages().texts(), QStringList());
         const QString ident = okpo + QStringLiteral("0001");
         QCOMPARE(f.main().context.ident, ident);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
 
         // Table 1, row 104: graphs 1, 3, 4 give graph 6; graphs 7 to 9 match it.
         DBGrid& t1 = *f.main().table1().Tbl1Grid;
@@ -62,17 +62,17 @@ private Q_SLOTS:
         QVERIFY(f.main().PageControl->userSelect(8));
         PrintPage& page = f.main().print();
         page.deReportDate->setDate(QDate(2022, 3, 31));
-        page.Edit11->setText(QStringLiteral("И.И. Иванов"));
+        page.signatoryNameEdit->setText(QStringLiteral("И.И. Иванов"));
         f.messages().clear();
-        page.Button8->click();
-        QVERIFY(page.ReportAttrCkeck());
+        page.saveSignatoryButton->click();
+        QVERIFY(page.checkBeforeOutput());
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT MAJOR_FIO FROM orgTable")).toString(),
                  QStringLiteral("И.И. Иванов"));
 
         // The report is laid out over the views as the print page left them.
-        setRunTimeTexts(page.ppReport1, runTimeTexts(f.main().context.year, f.dm().orgTable));
-        const rpt::LaidOutReport laid = rpt::layoutReport(page.ppReport1);
+        setRunTimeTexts(page.printedReport, runTimeTexts(f.main().context.year, f.dm().orgTable));
+        const rpt::LaidOutReport laid = rpt::layoutReport(page.printedReport);
         QVERIFY(laid.pageCount() >= 6);
 
         // The export package lands in the program's folder.

@@ -14,7 +14,7 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table4page.h"
 
@@ -103,9 +103,9 @@ private Q_SLOTS:
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(f.messages().last().text, kLocked);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(w.PageControl->tabBar()->currentIndex(), 0);
-        QVERIFY(w.TabSheetMain->isVisible());
+        QVERIFY(w.respondentSheet->isVisible());
         QVERIFY(!w.DM.Table1.active());
     }
 
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTest::keyClick(w.respondent().edORG_NAME, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(f.messages().count(), 4);
         QCOMPARE(f.messages().last().text, kLocked);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(bar->currentIndex(), 0);
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         Shown f;
         TfMain& w = f.main();
         f.openReport();
-        QCOMPARE(w.PageControl->activePage(), w.TabSheet1);
+        QCOMPARE(w.PageControl->activePage(), w.table1Sheet);
         for (int i : {0, 2, 3, 4, 5, 6, 7, 8, 1}) {
             clickTab(w, i);
             QCOMPARE(w.PageControl->activePageIndex(), i);
@@ -142,16 +142,16 @@ private Q_SLOTS:
         // Keys go through the same check and pass it too.
         w.PageControl->tabBar()->setFocus();
         QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Right);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheet2);
+        QCOMPARE(w.PageControl->activePage(), w.table2Sheet);
         QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheet3);
+        QCOMPARE(w.PageControl->activePage(), w.table3Sheet);
         QTest::keyClick(w.PageControl->tabBar(), Qt::Key_Home);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(f.messages().count(), 0);
         // Locked again: the same page change is refused.
         w.setPageLock(0);
         clickTab(w, 4);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(f.messages().count(), 1);
     }
 
@@ -181,9 +181,22 @@ private Q_SLOTS:
         RespondentPage& r = f.main().respondent();
         // Down the form as it reads, the address group in its place; the
         // boxes that are not enabled yet are passed over.
-        const QList<QWidget*> form{r.OrgCombo, r.cbYear, r.btLoad, r.edORG_NAME, r.edSUB_ORG_NAME, r.cbL1,
-                                   r.cbL2,     r.cbL3,   r.Edit5,  r.Edit4,      r.Edit3,          r.cbL1T,
-                                   r.cbL2T,    r.edOKPO, r.edUNP,  r.Button1};
+        const QList<QWidget*> form{r.OrgCombo,
+                                   r.cbYear,
+                                   r.clearYearButton,
+                                   r.edORG_NAME,
+                                   r.edSUB_ORG_NAME,
+                                   r.regionCombo,
+                                   r.districtCombo,
+                                   r.settlementCombo,
+                                   r.postalCodeEdit,
+                                   r.streetAddressEdit,
+                                   r.emailEdit,
+                                   r.territoryRegionCombo,
+                                   r.territoryDistrictCombo,
+                                   r.edOKPO,
+                                   r.edUNP,
+                                   r.saveAndContinueButton};
         QList<QWidget*> road;
         for (QWidget* w : form) {
             if (w->isEnabled()) {
@@ -210,7 +223,7 @@ private Q_SLOTS:
         TfMain& w = f.main();
         f.openReport();
         clickTab(w, 4);  // Table 4
-        QCOMPARE(w.PageControl->activePage(), w.TabSheet4);
+        QCOMPARE(w.PageControl->activePage(), w.table4Sheet);
         DBGrid& grid = *w.table4().Tbl4Grid;
         grid.setFocus();
         grid.setCurrentIndex(grid.gridModel().index(0, 2));
@@ -234,14 +247,14 @@ private Q_SLOTS:
     void printPageTakesInTheTotalRows() {
         Shown f;
         TfMain& w = f.main();
-        TDM& dm = f.dm();
+        WorkDatabase& dm = f.dm();
         f.openReport();
         QCOMPARE(dm.Table1.tag(), 1);
         QVERIFY(!codes(dm.Table1).contains(101));
         QVERIFY(!codes(dm.Table5).contains(501));
 
         clickTab(w, 8);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetPrint);
+        QCOMPARE(w.PageControl->activePage(), w.printSheet);
         QCOMPARE(dm.Table1.tag(), 0);
         QCOMPARE(codes(dm.Table1), (QList<int>{101, 104, 107, 110, 113, 116, 119, 122, 125}));
         QCOMPARE(codes(dm.Table5), (QList<int>{501, 502, 503, 504, 505, 506, 507, 508, 509}));
@@ -286,11 +299,11 @@ private Q_SLOTS:
         QCOMPARE(f.messages().last().text,
                  QStringLiteral("Ошибка при работе с базой данных, действие не выполнено.\r\n"
                                 "Сообщение базы данных: no such table: mainTable"));
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetPrint);
+        QCOMPARE(w.PageControl->activePage(), w.printSheet);
         f.exec(QStringLiteral("ALTER TABLE mainTableAway RENAME TO mainTable"));
         clickTab(w, 1);
         QCOMPARE(f.messages().count(), 1);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheet1);
+        QCOMPARE(w.PageControl->activePage(), w.table1Sheet);
         QCOMPARE(f.dm().Table1.recordCount(), 8);
     }
 
@@ -312,16 +325,16 @@ private Q_SLOTS:
     void pickingAYearEnablesTheClearButton() {
         Shown f;
         RespondentPage& r = f.main().respondent();
-        QVERIFY(r.btLoad->isEnabled());  // as designed
+        QVERIFY(r.clearYearButton->isEnabled());  // as designed
         f.main().cbYearChange();
-        QVERIFY(!r.btLoad->isEnabled());  // nothing selected
-        r.cbYear->setCurrentIndex(2);     // from code: no handler
-        QVERIFY(!r.btLoad->isEnabled());
+        QVERIFY(!r.clearYearButton->isEnabled());  // nothing selected
+        r.cbYear->setCurrentIndex(2);              // from code: no handler
+        QVERIFY(!r.clearYearButton->isEnabled());
         r.cbYear->setCurrentIndex(-1);
         r.cbYear->setFocus();
         QTest::keyClick(r.cbYear, Qt::Key_Down);  // the user picks "2020"
         QCOMPARE(r.cbYear->currentText(), QStringLiteral("2020"));
-        QVERIFY(r.btLoad->isEnabled());
+        QVERIFY(r.clearYearButton->isEnabled());
         QCOMPARE(r.cbYear->count(), 11);
         QCOMPARE(r.cbYear->itemText(10), QStringLiteral("2030"));
     }
@@ -342,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(q.icon, MsgIcon::Question);
         QCOMPARE(q.buttons, MsgButtons::YesNo);
         QVERIFY(w.isVisible());
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(r.edORG_NAME->text(), QStringLiteral("ОАО \"Завод\""));
         QCOMPARE(r.edOKPO->text(), QStringLiteral("123456"));
         QCOMPARE(r.cbYear->currentIndex(), 3);

@@ -16,7 +16,7 @@
 #include "mainfixture.h"
 #include "output/exporter.h"
 #include "output/printpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
@@ -141,10 +141,10 @@ private Q_SLOTS:
     void gateBeforePrintAndExport() {
         MainFixture f;
         f.openReport();
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().PageControlChange();
         f.messages().clear();
-        QVERIFY(!f.main().print().ReportAttrCkeck());
+        QVERIFY(!f.main().print().checkBeforeOutput());
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(notRussian(f.messages()), QStringList());
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         WorkDir dir(WorkDir::Empty);
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!w.FormCreate());
         }
@@ -199,7 +199,7 @@ private Q_SLOTS:
             SQLITE_OK);
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!w.FormCreate());
         }

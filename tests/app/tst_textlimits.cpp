@@ -119,8 +119,8 @@ private Q_SLOTS:
         d.fillNew(QStringLiteral("ОАО"), QStringLiteral("123456789"), QStringLiteral("123456781000"));
         pasteInto(d.r.edORG_NAME, QStringLiteral(" «Тест»") + kControls);
         pasteInto(d.r.edSUB_ORG_NAME, kControls + QStringLiteral("Цех\t2"));
-        pasteInto(d.r.Edit4, QStringLiteral("ул. Мира\a, 5"));
-        pasteInto(d.r.Edit3, QStringLiteral("a@b.by\x1b"));
+        pasteInto(d.r.streetAddressEdit, QStringLiteral("ул. Мира\a, 5"));
+        pasteInto(d.r.emailEdit, QStringLiteral("a@b.by\x1b"));
         f.messages().clear();
         d.save();
         QCOMPARE(f.messages().count(), 0);
@@ -138,11 +138,11 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport(kIdent);
         PrintPage& p = f.main().print();
-        pasteInto(p.ComboBox2->lineEdit(), QStringLiteral("Директор") + kControls);
-        pasteInto(p.Edit11, QStringLiteral("\aИ.И. Иванов"));
-        pasteInto(p.Edit14, QStringLiteral("Петрова\x1b А.А."));
-        pasteInto(p.Edit15, QStringLiteral("8 017 123-45-67") + QChar(0x9B));
-        p.Button8->click();
+        pasteInto(p.signatoryPositionCombo->lineEdit(), QStringLiteral("Директор") + kControls);
+        pasteInto(p.signatoryNameEdit, QStringLiteral("\aИ.И. Иванов"));
+        pasteInto(p.contactPersonEdit, QStringLiteral("Петрова\x1b А.А."));
+        pasteInto(p.contactDetailsEdit, QStringLiteral("8 017 123-45-67") + QChar(0x9B));
+        p.saveSignatoryButton->click();
         QCOMPARE(f.messages().count(), 0);
         const QString file = f.dir().workDb();
         const QString row = QStringLiteral("SELECT %1 FROM orgTable WHERE ORG_IDENTIF='") + kIdent + "'";
@@ -156,10 +156,10 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport(kIdent);
         Table6Page& p = f.main().table6();
-        pasteInto(p.Edit6, QStringLiteral("Отходы\a\r\nпервой\x1b строки") + QChar(0x9B));
-        p.Edit7->setText(QStringLiteral("5"));
-        p.Edit2->setText(QStringLiteral("1"));
-        p.Edit12->setText(QStringLiteral("2"));
+        pasteInto(p.wasteNameEdit, QStringLiteral("Отходы\a\r\nпервой\x1b строки") + QChar(0x9B));
+        p.wasteCodeEdit->setText(QStringLiteral("5"));
+        p.facilityNumberEdit->setText(QStringLiteral("1"));
+        p.wasteBurntEdit->setText(QStringLiteral("2"));
         p.AddSaveTbl6Line->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(storedText(f.dir().workDb(), QStringLiteral("SELECT STR_TXT FROM mainTable WHERE TBL=6")),

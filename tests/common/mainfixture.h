@@ -9,7 +9,7 @@
 #include "scriptedmessages.h"
 #include "workdir.h"
 
-class TDM;
+class WorkDatabase;
 class TfMain;
 
 class MainFixture {
@@ -20,7 +20,7 @@ public:
     MainFixture& operator=(const MainFixture&) = delete;
 
     WorkDir& dir() { return m_dir; }
-    TDM& dm() { return *m_dm; }
+    WorkDatabase& dm() { return *m_dm; }
     TfMain& main() { return *m_main; }
     ScriptedMessages& messages() { return m_messages; }
 
@@ -37,6 +37,6 @@ public:
 private:
     WorkDir m_dir;
     ScriptedMessages m_messages;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<WorkDatabase> m_dm;
     std::unique_ptr<TfMain> m_main;
 };

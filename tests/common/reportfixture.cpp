@@ -8,7 +8,7 @@
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output/reportenginerender.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace reportfixture {
 
@@ -75,14 +75,14 @@ void setRespondent(MainFixture& f, const Values& values) {
 }
 
 void enterPrintPage(MainFixture& f) {
-    f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+    f.main().PageControl->setActivePage(f.main().printSheet);
     f.main().PageControlChange();
 }
 
 rpt::LaidOutReport layout(MainFixture& f) {
     PrintPage& page = f.main().print();
-    setRunTimeTexts(page.ppReport1, runTimeTexts(f.main().context.year, f.dm().orgTable));
-    return rpt::layoutReport(page.ppReport1);
+    setRunTimeTexts(page.printedReport, runTimeTexts(f.main().context.year, f.dm().orgTable));
+    return rpt::layoutReport(page.printedReport);
 }
 
 QString writeReportPdf(const rpt::LaidOutReport& report, const QString& dir, const QString& name) {

@@ -26,7 +26,7 @@ void setRespondent(MainFixture& f, const Values& values);
 // Enters the print page the way the user does (its entry re-filters and
 // reopens the views).
 void enterPrintPage(MainFixture& f);
-// Sets the run-time texts from the register row and lays out ppReport1.
+// Sets the run-time texts from the register row and lays out printedReport.
 rpt::LaidOutReport layout(MainFixture& f);
 
 // Writes the report to a PDF in `dir` and returns its path (empty on failure).

@@ -5,7 +5,7 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 
 namespace tablepages {

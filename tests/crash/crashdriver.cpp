@@ -28,7 +28,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
@@ -125,16 +125,16 @@ private:
             type(m_r.edORG_NAME, QStringLiteral("ОАО Предприятие %1").arg(saved + 1));
             type(m_r.edUNP, QStringLiteral("12345678%1").arg(saved + 1));
             type(m_r.edOKPO, kOkpo);
-            choose(m_r.cbL1, saved);
-            choose(m_r.cbL2, 0);
-            if (m_r.cbL3->isEnabled()) {
-                choose(m_r.cbL3, 0);
+            choose(m_r.regionCombo, saved);
+            choose(m_r.districtCombo, 0);
+            if (m_r.settlementCombo->isEnabled()) {
+                choose(m_r.settlementCombo, 0);
             }
         } else {
             choose(m_r.OrgCombo, 1 + int(m_rng.bounded(kRespondents)));
         }
         choose(m_r.cbYear, m_r.cbYear->findText(kYears.at(int(m_rng.bounded(kYears.size())))));
-        QTest::mouseClick(m_r.Button1, Qt::LeftButton);
+        QTest::mouseClick(m_r.saveAndContinueButton, Qt::LeftButton);
         settle();
     }
 
@@ -196,13 +196,13 @@ private:
             return;
         }
         m_messages.answerYes();
-        QTest::mouseClick(m_r.btLoad, Qt::LeftButton);
+        QTest::mouseClick(m_r.clearYearButton, Qt::LeftButton);
         settle();
     }
 
     void exportReport() {
         // The gate wants a total graph 6 that is not 0.
-        if (!m_w.SetHeaderRes()) {
+        if (!m_w.markGraph6Total()) {
             toPage(1);
             gridinput::typeIntoCell(*m_w.table1().Tbl1Grid, 1, 2, number());
         }
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     }
     const quint32 seed = QString::fromLatin1(argv[2]).toUInt();
     ScriptedMessages messages;
-    TDM dm;
+    WorkDatabase dm;
     TfMain w(dm);
     if (!w.FormCreate()) {
         std::fprintf(stderr, "start-up failed\n");

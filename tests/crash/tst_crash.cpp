@@ -14,7 +14,7 @@
 #include "output/exportsettings.h"
 #include "reportcheck.h"
 #include "scriptedmessages.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "storedfile.h"
 #include "workdir.h"
 #include "ziptestkit.h"
@@ -72,7 +72,7 @@ private Q_SLOTS:
             // what was not committed).
             {
                 ScriptedMessages messages;
-                TDM dm;
+                WorkDatabase dm;
                 TfMain w(dm);
                 QVERIFY2(w.FormCreate(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
                 QCOMPARE(messages.count(), 0);

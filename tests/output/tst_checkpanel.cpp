@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(entry);
         panel.list()->setCurrentItem(entry);
         QTest::keyClick(panel.list(), Qt::Key_Return);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet4);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table4Sheet);
         DBGrid& grid = *f.main().table4().Tbl4Grid;
         QCOMPARE(grid.currentIndex().row(), 0);  // row 401
         QCOMPARE(grid.gridModel().columns().at(grid.currentIndex().column()).field, QStringLiteral("COL2"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         const QRect r = panel.list()->visualItemRect(entry);
         QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(panel.list()->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         DBGrid& grid = *f.main().table1().Tbl1Grid;
         QCOMPARE(grid.currentIndex().row(), 0);  // row 104
         QCOMPARE(grid.gridModel().columns().at(grid.currentIndex().column()).field, QStringLiteral("COL6"));

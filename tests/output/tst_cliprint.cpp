@@ -13,7 +13,7 @@
 #include "output/printpage.h"
 #include "pdftext.h"
 #include "reportfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 using namespace reportfixture;
@@ -81,7 +81,7 @@ bool checksBuilt(MainFixture& f) {
     enterPrintPage(f);
     f.main().print().deReportDate->setDate(QDate(2022, 3, 5));
     const int before = f.messages().count();
-    const bool passed = f.main().print().ReportAttrCkeck();
+    const bool passed = f.main().print().checkBeforeOutput();
     return passed || f.messages().count() > before;
 }
 

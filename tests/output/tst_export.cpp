@@ -21,7 +21,7 @@
 #include "output/dateedit.h"
 #include "output/exporter.h"
 #include "output/printpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ziptestkit.h"
 
 namespace {
@@ -224,7 +224,7 @@ public:
                            "VALUES (2021, :other, 3, 301, 'Чужое', 1), (2022, :id, 3, 301, 'Другой год', 2)"),
             {{":id", kIdent}, {":other", kOther}});
         // Entering the print page re-reads the views, as before a real export.
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().PageControlChange();
     }
 
@@ -290,16 +290,16 @@ private Q_SLOTS:
         x.fillReport();
         PrintPage& p = x.page();
         p.deReportDate->setDate(QDate(2022, 3, 5));
-        p.ComboBox2->setEditText(QStringLiteral("Директор "));
-        p.Edit11->setText(QStringLiteral("И.И. Иванов"));
-        p.Edit14->setText(QStringLiteral("Петров П.П."));
-        p.Edit15->clear();
-        p.Button8->click();
+        p.signatoryPositionCombo->setEditText(QStringLiteral("Директор "));
+        p.signatoryNameEdit->setText(QStringLiteral("И.И. Иванов"));
+        p.contactPersonEdit->setText(QStringLiteral("Петров П.П."));
+        p.contactDetailsEdit->clear();
+        p.saveSignatoryButton->click();
         // Typed, not stored: not in the package.
         p.deReportDate->setDate(QDate(2022, 4, 1));
-        p.ComboBox2->setEditText(QStringLiteral("Главный инженер"));
-        p.Edit11->setText(QStringLiteral("С.С. Сидоров"));
-        p.Edit15->setText(QStringLiteral("+375 00 000-00-00"));
+        p.signatoryPositionCombo->setEditText(QStringLiteral("Главный инженер"));
+        p.signatoryNameEdit->setText(QStringLiteral("С.С. Сидоров"));
+        p.contactDetailsEdit->setText(QStringLiteral("+375 00 000-00-00"));
         const QStringList orgRow = x.workingOrgRow();
         const QStringList rows = x.workingRows();
         QCOMPARE(orgRow.size(), 1);
@@ -436,11 +436,11 @@ private Q_SLOTS:
         }
         ExportFixture x;
         x.fillReport();
-        x.page().Edit11->setText(QStringLiteral("Первый"));
-        x.page().Button8->click();
+        x.page().signatoryNameEdit->setText(QStringLiteral("Первый"));
+        x.page().saveSignatoryButton->click();
         QVERIFY(x.exporter().exportReport());
-        x.page().Edit11->setText(QStringLiteral("Второй"));
-        x.page().Button8->click();
+        x.page().signatoryNameEdit->setText(QStringLiteral("Второй"));
+        x.page().saveSignatoryButton->click();
         QVERIFY(x.exporter().exportReport());
         QCOMPARE(filesIn(x.f.dir().path()),
                  QStringList({kBase + QStringLiteral(".zip"), QStringLiteral("emptyForm.accdb"),
@@ -640,7 +640,7 @@ private Q_SLOTS:
         const QString templ = x.path(Exporter::templateName());
         {
             Connection c;
-            c.setConnectionString(TDM::exportConnectionString(templ));
+            c.setConnectionString(WorkDatabase::exportConnectionString(templ));
             c.open();
             Query q(c);
             q.exec(QStringLiteral("DROP TABLE mainTable"), {});

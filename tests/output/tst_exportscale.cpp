@@ -9,7 +9,7 @@
 #include "output/exporter.h"
 #include "output/printpage.h"
 #include "statementlog.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ QStringList exportStatements(int table3Rows) {
                        "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_TXT, INDX, COL1) "
                        "SELECT 2021, :id, 3, 1000 + i, 'Вещество ' || i, i, i / 10.0 FROM n"),
         {{":count", table3Rows}, {":id", kIdent}});
-    f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+    f.main().PageControl->setActivePage(f.main().printSheet);
     f.main().PageControlChange();
     Exporter& e = f.main().print().exporter();
     e.setProgramDir(f.dir().path());

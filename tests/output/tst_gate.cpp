@@ -5,7 +5,7 @@
 #include "mainfixture.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         f.openReport(kIdent);
 
         // The gate runs from the print page, whose entry re-reads the views.
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().PageControlChange();
         PrintPage& p = f.main().print();
         p.deReportDate->clear();
@@ -103,7 +103,7 @@ private Q_SLOTS:
         f.messages().clear();
         const QString before = snapshot(f);
 
-        const bool passed = p.ReportAttrCkeck();
+        const bool passed = p.checkBeforeOutput();
 
         QCOMPARE(passed, message.isEmpty());
         if (message.isEmpty()) {

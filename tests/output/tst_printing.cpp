@@ -33,7 +33,7 @@
 #include "output/reportlayout.h"
 #include "pdftext.h"
 #include "reportfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 using namespace reportfixture;
 
@@ -73,7 +73,7 @@ QString labelText(rpt::Report& report, const QString& name) {
 // they answer true; an unbuilt check answers false without a message.
 bool checksBuilt(MainFixture& f) {
     const int before = f.messages().count();
-    const bool passed = f.main().print().ReportAttrCkeck();
+    const bool passed = f.main().print().checkBeforeOutput();
     return passed || f.messages().count() > before;
 }
 
@@ -389,7 +389,7 @@ private Q_SLOTS:
         f.openReport(kIdent, QStringLiteral("2023"));
         setRespondent(f,
                       {{"L1_TXT", QStringLiteral("Гомельская область")}, {"FIO", QStringLiteral("Сидоров")}});
-        rpt::Report& report = f.main().print().ppReport1;
+        rpt::Report& report = f.main().print().printedReport;
         QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 20___ год"));
         QCOMPARE(labelText(report, report1::kPostalAddress), QStringLiteral("Label47"));
         setRunTimeTexts(report, ::runTimeTexts(f.main().context.year, f.dm().orgTable));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         preview.setOnCreated([&](QPrintPreviewDialog& d) {
             ++created;
             QVERIFY(!d.isVisible());
-            page.ppReport2PreviewFormCreate(d);
+            page.preparePreview(d);
         });
         const auto dialog = preview.createDialog(&f.main());
         QCOMPARE(created, 1);
@@ -511,8 +511,8 @@ private Q_SLOTS:
         setRow(f, 1, 104, {{"COL1", 1234.5678}, {"COL6", 5098.5}});
         enterPrintPage(f);
         f.main().print().deReportDate->setDate(QDate(2022, 3, 5));
-        f.main().print().Edit14->setText(QStringLiteral("Petrov P. P."));
-        f.main().print().Edit15->setText(QStringLiteral("+375 17 1234567"));
+        f.main().print().contactPersonEdit->setText(QStringLiteral("Petrov P. P."));
+        f.main().print().contactDetailsEdit->setText(QStringLiteral("+375 17 1234567"));
         if (!checksBuilt(f)) {
             QSKIP("the checks before output are not built in this tree");
         }
@@ -616,8 +616,8 @@ private Q_SLOTS:
         }
         f.messages().clear();
         PrintPage& page = f.main().print();
-        page.ComboBox2->setEditText(QStringLiteral("Главный инженер"));
-        page.Edit14->setText(QStringLiteral("Петров Петр Петрович"));
+        page.signatoryPositionCombo->setEditText(QStringLiteral("Главный инженер"));
+        page.contactPersonEdit->setText(QStringLiteral("Петров Петр Петрович"));
         {
             PreviewWatcher watcher;
             page.btPrintReport->click();
@@ -631,7 +631,7 @@ private Q_SLOTS:
         QCOMPARE(f.scalar(QStringLiteral("SELECT MAJOR FROM orgTable WHERE ORG_IDENTIF='1234567890120001'"))
                      .toString(),
                  QStringLiteral("Главный инженер"));
-        rpt::Report& report = page.ppReport1;
+        rpt::Report& report = page.printedReport;
         QCOMPARE(labelText(report, report1::kYearLine), QStringLiteral("за 2021 год"));
         QCOMPARE(labelText(report, report1::kContact), QStringLiteral("Петров Петр Петрович"));
         QCOMPARE(labelText(report, report1::kReportDate), QStringLiteral("5 марта 2022 г."));
@@ -669,7 +669,7 @@ private Q_SLOTS:
         if (built) {
             QCOMPARE(f.messages().texts(), QStringList{QStringLiteral("Ошибка!|") + message});
         }
-        QCOMPARE(labelText(page.ppReport1, report1::kYearLine), QStringLiteral("за 20___ год"));
+        QCOMPARE(labelText(page.printedReport, report1::kYearLine), QStringLiteral("за 20___ год"));
     }
 
     void failedStoreStopsPrinting() {

@@ -15,7 +15,7 @@
 #include "output/reportlayout.h"
 #include "pdftext.h"
 #include "reportfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 using namespace reportfixture;
 

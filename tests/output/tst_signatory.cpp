@@ -18,7 +18,7 @@
 #include "mainfixture.h"
 #include "output/dateedit.h"
 #include "output/printpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, buddy);
         MainFixture f;
         QLabel* found = nullptr;
-        for (QLabel* l : f.main().TabSheetPrint->findChildren<QLabel*>()) {
+        for (QLabel* l : f.main().printSheet->findChildren<QLabel*>()) {
             if (l->text() == text) {
                 QVERIFY2(!found, "caption twice");
                 found = l;
@@ -109,13 +109,13 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         PrintPage& p = f.main().print();
-        QCOMPARE(p.Button8->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(p.saveSignatoryButton->text(), QStringLiteral("Сохранить"));
         QCOMPARE(p.btPrintReport->text(), QStringLiteral("Печать отчета"));
         QCOMPARE(p.btExportForm->text(), QStringLiteral("Выгрузить отчет"));
-        QVERIFY(p.ComboBox2->isEditable());
-        QCOMPARE(p.ComboBox2->count(), 1);
-        QCOMPARE(p.ComboBox2->itemText(0), QStringLiteral("Директор"));
-        for (QLineEdit* e : {p.Edit11, p.Edit14, p.Edit15}) {
+        QVERIFY(p.signatoryPositionCombo->isEditable());
+        QCOMPARE(p.signatoryPositionCombo->count(), 1);
+        QCOMPARE(p.signatoryPositionCombo->itemText(0), QStringLiteral("Директор"));
+        for (QLineEdit* e : {p.signatoryNameEdit, p.contactPersonEdit, p.contactDetailsEdit}) {
             QCOMPARE(e->maxLength(), 32767);  // the printed length is kept by textlimits
             // No input filter: any character may be typed.
             e->setText(QStringLiteral("Aя1 ,.-@+()"));
@@ -123,18 +123,18 @@ private Q_SLOTS:
             e->clear();
         }
 
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
-        auto* across = f.main().TabSheetPrint->findChild<QFrame*>(QStringLiteral("BevelFields"));
-        auto* right = f.main().TabSheetPrint->findChild<QFrame*>(QStringLiteral("BevelRight"));
+        auto* across = f.main().printSheet->findChild<QFrame*>(QStringLiteral("BevelFields"));
+        auto* right = f.main().printSheet->findChild<QFrame*>(QStringLiteral("BevelRight"));
         QVERIFY(across && right);
         QCOMPARE(across->frameShape(), QFrame::HLine);
         QCOMPARE(right->frameShape(), QFrame::VLine);
         // The fields above the divider, the two buttons under it, print left
         // and export right, everything left of the right-hand divider.
-        for (QWidget* w :
-             QList<QWidget*>{p.deReportDate, p.ComboBox2, p.Edit11, p.Edit14, p.Edit15, p.Button8}) {
+        for (QWidget* w : QList<QWidget*>{p.deReportDate, p.signatoryPositionCombo, p.signatoryNameEdit,
+                                          p.contactPersonEdit, p.contactDetailsEdit, p.saveSignatoryButton}) {
             QVERIFY2(w->geometry().bottom() < across->geometry().top(), qPrintable(w->objectName()));
             QVERIFY2(w->geometry().right() < right->geometry().left(), qPrintable(w->objectName()));
         }
@@ -145,27 +145,29 @@ private Q_SLOTS:
         }
         QVERIFY(p.btPrintReport->geometry().right() < p.btExportForm->geometry().left());
         // "Сохранить" beside the contact fields.
-        QVERIFY(p.Button8->geometry().left() > p.Edit15->geometry().right());
-        QVERIFY(qAbs(p.Button8->geometry().center().y() - p.Edit15->geometry().center().y()) < 6);
+        QVERIFY(p.saveSignatoryButton->geometry().left() > p.contactDetailsEdit->geometry().right());
+        QVERIFY(qAbs(p.saveSignatoryButton->geometry().center().y() -
+                     p.contactDetailsEdit->geometry().center().y()) < 6);
     }
 
     void tabOrder() {
         MainFixture f;
         f.openReport();
         PrintPage& p = f.main().print();
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().show();
         f.main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.main()));
         p.btPrintReport->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> expected{p.deReportDate, p.btExportForm, p.ComboBox2, p.Edit11,
-                                       p.Edit14,       p.Edit15,       p.Button8};
+        const QList<QWidget*> expected{p.deReportDate,       p.btExportForm,      p.signatoryPositionCombo,
+                                       p.signatoryNameEdit,  p.contactPersonEdit, p.contactDetailsEdit,
+                                       p.saveSignatoryButton};
         for (QWidget* w : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* now = QApplication::focusWidget();
             // The combo box's own edit line stands for the combo box.
-            if (now && now->parentWidget() == p.ComboBox2) {
-                now = p.ComboBox2;
+            if (now && now->parentWidget() == p.signatoryPositionCombo) {
+                now = p.signatoryPositionCombo;
             }
             QVERIFY2(now == w, qPrintable(QStringLiteral("expected %1, got %2")
                                               .arg(w->objectName(), now ? now->objectName() : QString())));
@@ -180,11 +182,11 @@ private Q_SLOTS:
         f.openReport(kIdent);
         PrintPage& p = f.main().print();
         p.deReportDate->setDate(QDate(2022, 3, 31));
-        p.ComboBox2->setEditText(QStringLiteral("  Главный инженер "));
-        p.Edit11->setText(QStringLiteral("И.И. Иванов "));
-        p.Edit14->setText(QStringLiteral(" Петров Пётр Петрович"));
-        p.Edit15->setText(QStringLiteral("+375 17 000-00-00, petrov@example.by  "));
-        p.Button8->click();
+        p.signatoryPositionCombo->setEditText(QStringLiteral("  Главный инженер "));
+        p.signatoryNameEdit->setText(QStringLiteral("И.И. Иванов "));
+        p.contactPersonEdit->setText(QStringLiteral(" Петров Пётр Петрович"));
+        p.contactDetailsEdit->setText(QStringLiteral("+375 17 000-00-00, petrov@example.by  "));
+        p.saveSignatoryButton->click();
 
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(stored(f, "REPORT_DATE").toString(), QStringLiteral("2022-03-31T00:00:00"));
@@ -199,9 +201,9 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.state(), DatasetState::Browse);
 
         // Empty fields store empty texts; the post from the list as well.
-        p.ComboBox2->setCurrentIndex(0);
-        p.Edit11->clear();
-        p.Button8->click();
+        p.signatoryPositionCombo->setCurrentIndex(0);
+        p.signatoryNameEdit->clear();
+        p.saveSignatoryButton->click();
         QCOMPARE(stored(f, "MAJOR").toString(), QStringLiteral("Директор"));
         QCOMPARE(stored(f, "MAJOR_FIO").toString(), QString());
         QVERIFY(!stored(f, "MAJOR_FIO").isNull());
@@ -214,7 +216,7 @@ private Q_SLOTS:
         typeDate(p.deReportDate, QString());
         QVERIFY(p.deReportDate->isEmptyMask());
         QVERIFY(!p.deReportDate->date().isValid());
-        p.Button8->click();
+        p.saveSignatoryButton->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(storedOnDisk(f), kZero);
 
@@ -243,13 +245,13 @@ private Q_SLOTS:
         f.openReport();
         PrintPage& p = f.main().print();
         p.deReportDate->setDate(QDate(2022, 3, 5));
-        p.Edit11->setText(QStringLiteral("И.И. Иванов"));
-        p.Button8->click();
+        p.signatoryNameEdit->setText(QStringLiteral("И.И. Иванов"));
+        p.saveSignatoryButton->click();
         QCOMPARE(storedOnDisk(f), QStringLiteral("2022-03-05T00:00:00"));
 
         typeDate(p.deReportDate, typed);
-        p.Edit11->setText(QStringLiteral("П.П. Петров"));
-        p.Button8->click();
+        p.signatoryNameEdit->setText(QStringLiteral("П.П. Петров"));
+        p.saveSignatoryButton->click();
         QCOMPARE(f.messages().texts(),
                  QStringList{QStringLiteral("Ошибка!|Неверная дата составления отчета: ") + named});
         QCOMPARE(storedOnDisk(f), QStringLiteral("2022-03-05T00:00:00"));
@@ -276,19 +278,19 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         PrintPage& p = f.main().print();
-        f.main().PageControl->setActivePage(f.main().TabSheetPrint);
+        f.main().PageControl->setActivePage(f.main().printSheet);
         f.main().show();
         f.main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.main()));
 
         typeDate(p.deReportDate, typed);
         QCOMPARE(p.deReportDate->date(), date);
-        p.Edit11->setFocus(Qt::TabFocusReason);
+        p.signatoryNameEdit->setFocus(Qt::TabFocusReason);
         QCOMPARE(p.deReportDate->displayText(), date.toString(QStringLiteral("dd.MM.yyyy")));
 
         // Stored also when "Сохранить" is pressed straight from the box.
         typeDate(p.deReportDate, typed);
-        p.Button8->click();
+        p.saveSignatoryButton->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(storedOnDisk(f), date.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
     }

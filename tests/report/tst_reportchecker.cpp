@@ -8,7 +8,7 @@
 #include "cleanreport.h"
 #include "report/reportchecker.h"
 #include "store/connection.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 using cleanreport::kIdent;
@@ -46,7 +46,7 @@ private Q_SLOTS:
         WorkDir dir;
         cleanreport::write(dir.workDb(), 2021);
         Connection c;
-        c.setConnectionString(TDM::workingConnectionString());
+        c.setConnectionString(WorkDatabase::workingConnectionString());
         c.open();
         QVERIFY(reportchecker::respondentExists(c, kIdent));
         QVERIFY(reportchecker::reportExists(c, 2021, kIdent));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         cleanreport::write(dir.workDb(), 2021);
         cleanreport::exec(dir.workDb(), spoil, 2021);
         Connection c;
-        c.setConnectionString(TDM::workingConnectionString());
+        c.setConnectionString(WorkDatabase::workingConnectionString());
         c.open();
         const QList<CheckEntry> entries = reportchecker::check(c, 2021, kIdent);
         const QString all = lines(entries).join('\n');
@@ -185,7 +185,7 @@ private Q_SLOTS:
         cleanreport::exec(dir.workDb(), "UPDATE orgTable SET FIO='', ORG_NAME=''", 2021);
         cleanreport::exec(dir.workDb(), "UPDATE mainTable SET COL2=1.5 WHERE TBL=4 AND STR=401", 2021);
         Connection c;
-        c.setConnectionString(TDM::workingConnectionString());
+        c.setConnectionString(WorkDatabase::workingConnectionString());
         c.open();
         const QList<CheckEntry> entries = reportchecker::check(c, 2021, kIdent);
         QCOMPARE(entries.size(), 3);
@@ -242,7 +242,7 @@ private Q_SLOTS:
             cleanreport::exec(dir.workDb(), spoil, 2021);
         }
         Connection c;
-        c.setConnectionString(TDM::workingConnectionString());
+        c.setConnectionString(WorkDatabase::workingConnectionString());
         c.open();
         const QList<CheckEntry> entries = reportchecker::check(c, 2021, kIdent);
         const QString all = lines(entries).join('\n');

@@ -14,7 +14,7 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 class TitleBlockDriver {
 public:
@@ -86,7 +86,7 @@ public:
     void toTitlePage() { f.main().PageControl->userSelect(0); }
     void save() {
         toTitlePage();
-        click(r.Button1);
+        click(r.saveAndContinueButton);
     }
 
     // A new respondent: the first selector item, the names, the numbers, the
@@ -106,10 +106,10 @@ public:
         chooseText(r.cbYear, year);
     }
     void chooseAddress(int region, int district, int settlement) {
-        choose(r.cbL1, region);
-        choose(r.cbL2, district);
-        if (r.cbL3->isEnabled()) {
-            choose(r.cbL3, settlement);
+        choose(r.regionCombo, region);
+        choose(r.districtCombo, district);
+        if (r.settlementCombo->isEnabled()) {
+            choose(r.settlementCombo, settlement);
         }
     }
 

@@ -64,40 +64,40 @@ private Q_SLOTS:
         useSmallClassifier(d);
         const QStringList regions{QStringLiteral("Альфа область"), QStringLiteral("Бета область"),
                                   QStringLiteral("г. Гамма")};
-        QCOMPARE(items(d.r.cbL1), regions);
-        QCOMPARE(items(d.r.cbL1T), regions);
-        QCOMPARE(f.main().idsL1, (QVector<std::int32_t>{1, 2, 3}));
-        QCOMPARE(f.main().idsL1T, (QVector<std::int32_t>{1, 2, 3}));
-        QCOMPARE(d.r.cbL1->currentIndex(), -1);
-        QCOMPARE(d.r.cbL1T->currentIndex(), -1);
+        QCOMPARE(items(d.r.regionCombo), regions);
+        QCOMPARE(items(d.r.territoryRegionCombo), regions);
+        QCOMPARE(f.main().regionIds, (QVector<std::int32_t>{1, 2, 3}));
+        QCOMPARE(f.main().territoryRegionIds, (QVector<std::int32_t>{1, 2, 3}));
+        QCOMPARE(d.r.regionCombo->currentIndex(), -1);
+        QCOMPARE(d.r.territoryRegionCombo->currentIndex(), -1);
     }
 
     void regionFillsDistrictsAndTerritory() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
         const QStringList districts{QStringLiteral("Дальний район"), QStringLiteral("Пустой район"),
                                     QStringLiteral("г. Аист")};
-        QCOMPARE(items(d.r.cbL2), districts);
-        QCOMPARE(f.main().idsL2, (QVector<std::int32_t>{10, 11, 12}));
-        QVERIFY(d.r.cbL2->isEnabled());
-        QCOMPARE(d.r.cbL2->currentIndex(), -1);
-        QVERIFY(!d.r.cbL3->isEnabled());
+        QCOMPARE(items(d.r.districtCombo), districts);
+        QCOMPARE(f.main().districtIds, (QVector<std::int32_t>{10, 11, 12}));
+        QVERIFY(d.r.districtCombo->isEnabled());
+        QCOMPARE(d.r.districtCombo->currentIndex(), -1);
+        QVERIFY(!d.r.settlementCombo->isEnabled());
         // The territory follows: same region, its districts, none chosen.
-        QCOMPARE(d.r.cbL1T->currentIndex(), 0);
-        QCOMPARE(items(d.r.cbL2T), districts);
-        QCOMPARE(f.main().idsL2T, (QVector<std::int32_t>{10, 11, 12}));
-        QVERIFY(d.r.cbL2T->isEnabled());
-        QCOMPARE(d.r.cbL2T->currentIndex(), -1);
+        QCOMPARE(d.r.territoryRegionCombo->currentIndex(), 0);
+        QCOMPARE(items(d.r.territoryDistrictCombo), districts);
+        QCOMPARE(f.main().territoryDistrictIds, (QVector<std::int32_t>{10, 11, 12}));
+        QVERIFY(d.r.territoryDistrictCombo->isEnabled());
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), -1);
     }
 
     void settlementsSkipCouncilsAndOrderByLevelThenName() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.choose(d.r.cbL2, 0));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
         const QStringList expected{
             QStringLiteral("Хутор"),
             QStringLiteral("Центральный район"),
@@ -107,34 +107,34 @@ private Q_SLOTS:
             QStringLiteral("д. Вишневка, Ближний поссовет"),
             QStringLiteral("п. Садовый, г. Яблонск"),
         };
-        QCOMPARE(items(d.r.cbL3), expected);
-        QCOMPARE(f.main().idsL3, (QVector<std::int32_t>{102, 104, 101, 1002, 1001, 1051, 1011}));
-        QVERIFY(d.r.cbL3->isEnabled());
-        QCOMPARE(d.r.cbL3->currentIndex(), -1);
+        QCOMPARE(items(d.r.settlementCombo), expected);
+        QCOMPARE(f.main().settlementIds, (QVector<std::int32_t>{102, 104, 101, 1002, 1001, 1051, 1011}));
+        QVERIFY(d.r.settlementCombo->isEnabled());
+        QCOMPARE(d.r.settlementCombo->currentIndex(), -1);
     }
 
     void districtWithoutSettlementsLeavesListEmptyAndDisabled() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.choose(d.r.cbL2, 0));
-        QVERIFY(d.choose(d.r.cbL2, 1));
-        QCOMPARE(d.r.cbL3->count(), 0);
-        QVERIFY(!d.r.cbL3->isEnabled());
-        QVERIFY(f.main().idsL3.isEmpty());
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 1));
+        QCOMPARE(d.r.settlementCombo->count(), 0);
+        QVERIFY(!d.r.settlementCombo->isEnabled());
+        QVERIFY(f.main().settlementIds.isEmpty());
     }
 
     void reChoosingRegionDisablesSettlementsButKeepsThem() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.choose(d.r.cbL2, 0));
-        QVERIFY(d.choose(d.r.cbL1, 1));
-        QVERIFY(!d.r.cbL3->isEnabled());
-        QCOMPARE(d.r.cbL3->count(), 7);
-        QCOMPARE(items(d.r.cbL2),
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
+        QVERIFY(d.choose(d.r.regionCombo, 1));
+        QVERIFY(!d.r.settlementCombo->isEnabled());
+        QCOMPARE(d.r.settlementCombo->count(), 7);
+        QCOMPARE(items(d.r.districtCombo),
                  (QStringList{QStringLiteral("Северный район"), QStringLiteral("Южный район")}));
     }
 
@@ -142,62 +142,64 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1T, 1));
-        QVERIFY(d.choose(d.r.cbL2T, 1));
-        QCOMPARE(d.r.cbL2T->currentText(), QStringLiteral("Южный район"));
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QCOMPARE(d.r.cbL1T->currentIndex(), 0);
-        QCOMPARE(d.r.cbL2T->itemText(0), QStringLiteral("Дальний район"));
-        QCOMPARE(d.r.cbL2T->currentIndex(), -1);
+        QVERIFY(d.choose(d.r.territoryRegionCombo, 1));
+        QVERIFY(d.choose(d.r.territoryDistrictCombo, 1));
+        QCOMPARE(d.r.territoryDistrictCombo->currentText(), QStringLiteral("Южный район"));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QCOMPARE(d.r.territoryRegionCombo->currentIndex(), 0);
+        QCOMPARE(d.r.territoryDistrictCombo->itemText(0), QStringLiteral("Дальний район"));
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), -1);
     }
 
     void territoryDistrictFollowsOnlyWhileRegionsAreEqual() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.choose(d.r.cbL2, 2));
-        QCOMPARE(d.r.cbL2T->currentIndex(), 2);
-        QCOMPARE(d.r.cbL2T->currentText(), QStringLiteral("г. Аист"));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 2));
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), 2);
+        QCOMPARE(d.r.territoryDistrictCombo->currentText(), QStringLiteral("г. Аист"));
         // Another territory region: its districts, the address district no
         // longer moves it.
-        QVERIFY(d.choose(d.r.cbL1T, 1));
-        QCOMPARE(d.r.cbL2T->currentIndex(), -1);
-        QVERIFY(d.choose(d.r.cbL2T, 1));
-        QVERIFY(d.choose(d.r.cbL2, 0));
-        QCOMPARE(d.r.cbL2T->currentText(), QStringLiteral("Южный район"));
+        QVERIFY(d.choose(d.r.territoryRegionCombo, 1));
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), -1);
+        QVERIFY(d.choose(d.r.territoryDistrictCombo, 1));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
+        QCOMPARE(d.r.territoryDistrictCombo->currentText(), QStringLiteral("Южный район"));
         // Back to the address region: the territory district follows again.
-        QVERIFY(d.choose(d.r.cbL1T, 0));
-        QCOMPARE(d.r.cbL2T->currentIndex(), 0);
+        QVERIFY(d.choose(d.r.territoryRegionCombo, 0));
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), 0);
     }
 
     void typedCharacterKeepsKeyboardSearch() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.choose(d.r.cbL2, 0));
-        d.r.cbL3->setFocus();
-        QTest::sendKeyEvent(QTest::Click, d.r.cbL3, Qt::Key_unknown, QStringLiteral("д"), Qt::NoModifier);
-        QCOMPARE(d.r.cbL3->currentText(), QStringLiteral("д. Березки, Заречный сельсовет"));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
+        d.r.settlementCombo->setFocus();
+        QTest::sendKeyEvent(QTest::Click, d.r.settlementCombo, Qt::Key_unknown, QStringLiteral("д"),
+                            Qt::NoModifier);
+        QCOMPARE(d.r.settlementCombo->currentText(), QStringLiteral("д. Березки, Заречный сельсовет"));
         QTest::qWait(QApplication::keyboardInputInterval() + 100);
-        QTest::sendKeyEvent(QTest::Click, d.r.cbL3, Qt::Key_unknown, QStringLiteral("Ц"), Qt::NoModifier);
-        QCOMPARE(d.r.cbL3->currentText(), QStringLiteral("Центральный район"));
+        QTest::sendKeyEvent(QTest::Click, d.r.settlementCombo, Qt::Key_unknown, QStringLiteral("Ц"),
+                            Qt::NoModifier);
+        QCOMPARE(d.r.settlementCombo->currentText(), QStringLiteral("Центральный район"));
     }
 
     void failingQueryLeavesTheList() {
         MainFixture f;
         TitleBlockDriver d(f);
         useSmallClassifier(d);
-        QVERIFY(d.choose(d.r.cbL1, 0));
+        QVERIFY(d.choose(d.r.regionCombo, 0));
         f.messages().clear();
         f.exec(QStringLiteral("ALTER TABLE admH RENAME TO admH_moved"));
-        QVERIFY(d.choose(d.r.cbL1, 1));
+        QVERIFY(d.choose(d.r.regionCombo, 1));
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
-        QCOMPARE(d.r.cbL2->count(), 3);
-        QVERIFY(d.r.cbL2->isEnabled());
-        QCOMPARE(f.main().idsL2, (QVector<std::int32_t>{10, 11, 12}));
+        QCOMPARE(d.r.districtCombo->count(), 3);
+        QVERIFY(d.r.districtCombo->isEnabled());
+        QCOMPARE(f.main().districtIds, (QVector<std::int32_t>{10, 11, 12}));
     }
 
     // The shipped classifier: seven regions, Minsk last.
@@ -215,10 +217,10 @@ private Q_SLOTS:
         QFETCH(int, digit);
         MainFixture f;
         TitleBlockDriver d(f);
-        QCOMPARE(d.r.cbL1->count(), 7);
-        QCOMPARE(d.r.cbL1->itemText(6), QStringLiteral("г. Минск"));
+        QCOMPARE(d.r.regionCombo->count(), 7);
+        QCOMPARE(d.r.regionCombo->itemText(6), QStringLiteral("г. Минск"));
         QCOMPARE(d.r.regionDigit(), 0);
-        QVERIFY(d.choose(d.r.cbL1, position));
+        QVERIFY(d.choose(d.r.regionCombo, position));
         QCOMPARE(d.r.regionDigit(), digit);
         d.type(d.r.edOKPO, QStringLiteral("12345678"));
         QVERIFY(d.r.lbOKPOadd->isVisible());

@@ -67,7 +67,7 @@ private Q_SLOTS:
         d.toTitlePage();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
 
         QCOMPARE(f.messages().count(), 2);
         const MessageRequest& question = f.messages().shown().at(0);
@@ -83,9 +83,9 @@ private Q_SLOTS:
         QCOMPARE(rows(f, kB, 2021), full);
         QCOMPARE(rows(f, kB, 2020), full);
         QCOMPARE(registerDump(f), before);
-        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2020"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020"));
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО А"));
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);
         QCOMPARE(f.dm().Table1.tag(), 0);
         for (int t = 1; t <= 7; ++t) {
@@ -115,7 +115,7 @@ private Q_SLOTS:
         d.toTitlePage();
         f.messages().clear();
         f.messages().answerNo();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(rows(f, kA, 2021), 25);
         QCOMPARE(f.main().pageLock(), 1);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         if (situation == 0) {
             // Respondents and their rows from an earlier run.
             f.openReport(kA, QStringLiteral("2021"));
-            f.main().PageControl->setActivePage(f.main().TabSheetMain);
+            f.main().PageControl->setActivePage(f.main().respondentSheet);
             f.main().context = ReportContext();
             f.dm().orgTable.setFilter({});
             d.r.FillOrgCombo();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         const int lock = f.main().pageLock();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
@@ -185,10 +185,10 @@ private Q_SLOTS:
         f.exec(
             QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON mainTable WHEN OLD.TBL = 4 "
                            "BEGIN SELECT RAISE(ABORT, 'файл только для чтения'); END"));
-        const QString years = d.r.Label49->text();
+        const QString years = d.r.savedYearsLabel->text();
         f.messages().clear();
         f.messages().answerYes();
-        d.click(d.r.btLoad);
+        d.click(d.r.clearYearButton);
         QCOMPARE(f.messages().count(), 2);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QVERIFY(f.messages().last().text.contains(QStringLiteral("файл только для чтения")));
@@ -199,7 +199,7 @@ private Q_SLOTS:
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(!f.dm().reportView(t).active());
         }
-        QCOMPARE(d.r.Label49->text(), years);
+        QCOMPARE(d.r.savedYearsLabel->text(), years);
     }
 };
 

@@ -44,7 +44,7 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         RespondentPage& r = d.r;
-        QVERIFY(d.choose(r.cbL1, kDigit6));
+        QVERIFY(d.choose(r.regionCombo, kDigit6));
         d.type(r.edOKPO, QStringLiteral("12345678"));
         QCOMPARE(r.lbOKPOlen->text(), QStringLiteral("8"));
         QCOMPARE(labelColor(r.lbOKPOlen), kMaroon);
@@ -76,13 +76,13 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         RespondentPage& r = d.r;
-        QVERIFY(d.choose(r.cbL1, kDigit3));
+        QVERIFY(d.choose(r.regionCombo, kDigit3));
         d.type(r.edOKPO, QStringLiteral("123456783000"));
         QVERIFY(!r.lbOKPOreg->isVisible());
-        QVERIFY(d.choose(r.cbL1, kDigit4));
+        QVERIFY(d.choose(r.regionCombo, kDigit4));
         QVERIFY(r.lbOKPOreg->isVisible());
         QCOMPARE(r.lbOKPOreg->text(), QStringLiteral("Код ОКПО не соответствует региону."));
-        QVERIFY(d.choose(r.cbL1, kDigit3));
+        QVERIFY(d.choose(r.regionCombo, kDigit3));
         QVERIFY(!r.lbOKPOreg->isVisible());
     }
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         RespondentPage& r = d.r;
-        QVERIFY(d.choose(r.cbL1, kDigit4));
+        QVERIFY(d.choose(r.regionCombo, kDigit4));
         d.type(r.edSUB_ORG_NAME, QStringLiteral("Филиал"));
         d.type(r.edOKPO, QStringLiteral("123456783000"));
         QVERIFY(r.lbOKPOsub->isVisible());
@@ -183,7 +183,7 @@ private Q_SLOTS:
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), okpo, region, 0, 0,
                   QStringLiteral("2021"), subName);
-        QVERIFY(d.r.cbL2T->currentIndex() >= 0);
+        QVERIFY(d.r.territoryDistrictCombo->currentIndex() >= 0);
         f.messages().clear();
         f.messages().answerYes();
         d.save();

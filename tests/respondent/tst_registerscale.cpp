@@ -97,7 +97,7 @@ private Q_SLOTS:
         addRespondents(dir.workDb());
         StatementLog log;
         ScriptedMessages messages;
-        TDM dm;
+        WorkDatabase dm;
         TfMain w(dm);
         QVERIFY(w.FormCreate());
         QCOMPARE(w.respondent().OrgCombo->count(), 31);
@@ -145,7 +145,7 @@ private Q_SLOTS:
             log.clear();
             QVERIFY(d.choose(d.r.OrgCombo, 17));
             QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО 17"));
-            QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
+            QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
         }
         QVERIFY(!log.statements().isEmpty());
         const QStringList found = faults(f.dir().workDb(), log.statements());

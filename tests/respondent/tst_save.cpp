@@ -75,7 +75,7 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("  ОАО Тест  "), QStringLiteral("123456789"), kOkpo, 0, 0, 0);
-        d.type(d.r.Edit4, QStringLiteral(" ул. Мира, 5 "));
+        d.type(d.r.streetAddressEdit, QStringLiteral(" ул. Мира, 5 "));
         f.messages().clear();
         d.save();
         QCOMPARE(f.messages().count(), 0);
@@ -96,12 +96,15 @@ private Q_SLOTS:
         QCOMPARE(registerValue(f, QStringLiteral("L1_ID"), ident).toInt(), 1);
         QCOMPARE(registerValue(f, QStringLiteral("L1_TXT"), ident).toString(),
                  QStringLiteral("Брестская область"));
-        QCOMPARE(registerValue(f, QStringLiteral("L2_ID"), ident).toInt(), f.main().idsL2.at(0));
-        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(), d.r.cbL2->itemText(0));
-        QCOMPARE(registerValue(f, QStringLiteral("L3_ID"), ident).toInt(), f.main().idsL3.at(0));
-        QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), d.r.cbL3->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L2_ID"), ident).toInt(), f.main().districtIds.at(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(),
+                 d.r.districtCombo->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L3_ID"), ident).toInt(), f.main().settlementIds.at(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(),
+                 d.r.settlementCombo->itemText(0));
         QCOMPARE(registerValue(f, QStringLiteral("L1T_ID"), ident).toInt(), 1);
-        QCOMPARE(registerValue(f, QStringLiteral("L2T_TXT"), ident).toString(), d.r.cbL2->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L2T_TXT"), ident).toString(),
+                 d.r.districtCombo->itemText(0));
         QVERIFY(registerValue(f, QStringLiteral("REPORT_DATE"), ident).isNull());
 
         // Exactly the template's rows for the year, with the template's values.
@@ -122,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.recordCount(), 1);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         QCOMPARE(f.dm().Table1.tag(), 1);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(f.dm().reportView(t).active());
@@ -254,7 +257,7 @@ private Q_SLOTS:
         if (address) {
             d.chooseAddress(0, 0, 0);
         } else {
-            QVERIFY(d.choose(d.r.cbL1, 0));  // the district is missing
+            QVERIFY(d.choose(d.r.regionCombo, 0));  // the district is missing
         }
         if (year) {
             QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2021")));
@@ -279,7 +282,7 @@ private Q_SLOTS:
         // A district of Minsk (the seventh region) has no settlements.
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), QStringLiteral("123456785000"), 6,
                   0);
-        QVERIFY(!d.r.cbL3->isEnabled());
+        QVERIFY(!d.r.settlementCombo->isEnabled());
         d.save();
         const QString ident = f.main().context.ident;
         QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
@@ -291,14 +294,15 @@ private Q_SLOTS:
         d.toTitlePage();
         d.chooseAddress(0, 0, 1);
         d.save();
-        const QString settlement = d.r.cbL3->itemText(1);
+        const QString settlement = d.r.settlementCombo->itemText(1);
         QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), settlement);
         d.toTitlePage();
-        QVERIFY(d.choose(d.r.cbL1, 6));
-        QVERIFY(d.choose(d.r.cbL2, 0));
+        QVERIFY(d.choose(d.r.regionCombo, 6));
+        QVERIFY(d.choose(d.r.districtCombo, 0));
         d.save();
         QCOMPARE(f.messages().count(), 0);
-        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(), d.r.cbL2->itemText(0));
+        QCOMPARE(registerValue(f, QStringLiteral("L2_TXT"), ident).toString(),
+                 d.r.districtCombo->itemText(0));
         QCOMPARE(registerValue(f, QStringLiteral("L3_TXT"), ident).toString(), settlement);
     }
 
@@ -306,8 +310,8 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
-        QVERIFY(d.choose(d.r.cbL1T, 2));
-        QCOMPARE(d.r.cbL2T->currentIndex(), -1);
+        QVERIFY(d.choose(d.r.territoryRegionCombo, 2));
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), -1);
         d.save();
         QCOMPARE(f.messages().count(), 0);
         const QString ident = f.main().context.ident;
@@ -373,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.recordCount(), 0);
         QCOMPARE(f.main().windowTitle(), caption);
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         // The context is the one from before the save: none yet.
         QVERIFY(f.main().context.ident.isEmpty());
         QVERIFY(f.main().context.year.isEmpty());
@@ -410,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2021);
         QCOMPARE(reportRows(f, ident, 2023), 0);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_NAME")).toString(), QStringLiteral("ОАО Тест"));
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
     }
 
     // A save for another year that fails after a good one leaves the report
@@ -437,7 +441,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.main().context.year, QStringLiteral("2021"));
         QCOMPARE(f.main().context.ident, ident);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         QCOMPARE(f.main().pageLock(), 1);
         QCOMPARE(f.dm().Table1.tag(), 1);
         const ReportContext saved{QStringLiteral("2021"), ident};
@@ -491,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetMain);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(!f.dm().reportView(t).active());
         }

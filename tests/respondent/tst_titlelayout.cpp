@@ -24,9 +24,9 @@ Geometry measure(RespondentPage& r) {
         }
     }
     g.selectorWidth = r.OrgCombo->width();
-    for (QWidget* w :
-         {static_cast<QWidget*>(r.cbL1), static_cast<QWidget*>(r.cbL2), static_cast<QWidget*>(r.cbL3),
-          static_cast<QWidget*>(r.Edit5), static_cast<QWidget*>(r.Edit4)}) {
+    for (QWidget* w : {static_cast<QWidget*>(r.regionCombo), static_cast<QWidget*>(r.districtCombo),
+                       static_cast<QWidget*>(r.settlementCombo), static_cast<QWidget*>(r.postalCodeEdit),
+                       static_cast<QWidget*>(r.streetAddressEdit)}) {
         g.addressHeights << w->height();
     }
     return g;
@@ -54,7 +54,8 @@ private Q_SLOTS:
         TitleBlockDriver::settle();
         const Geometry before = measure(d.r);
         for (int h : before.addressHeights) {
-            QVERIFY2(h >= d.r.Edit4->sizeHint().height(), "address boxes are readable to begin with");
+            QVERIFY2(h >= d.r.streetAddressEdit->sizeHint().height(),
+                     "address boxes are readable to begin with");
         }
 
         const QString name = longText(QStringLiteral("Открытое акционерное общество «"), 300);
@@ -74,10 +75,11 @@ private Q_SLOTS:
         d.r.FillOrgCombo();
         QVERIFY(d.choose(d.r.OrgCombo, 1));
         QCOMPARE(d.r.edORG_NAME->text(), name);
-        QVERIFY(d.choose(d.r.cbL1, 0));
-        QVERIFY(d.chooseText(d.r.cbL2, district));
-        QVERIFY(d.chooseText(d.r.cbL3, d.r.cbL3->itemText(d.r.cbL3->findText(district, Qt::MatchContains))));
-        QCOMPARE(d.r.cbL2T->currentText(), district);
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        QVERIFY(d.chooseText(d.r.districtCombo, district));
+        QVERIFY(d.chooseText(d.r.settlementCombo, d.r.settlementCombo->itemText(d.r.settlementCombo->findText(
+                                                      district, Qt::MatchContains))));
+        QCOMPARE(d.r.territoryDistrictCombo->currentText(), district);
         f.main().resize(size);
         TitleBlockDriver::settle();
 
@@ -86,12 +88,12 @@ private Q_SLOTS:
         QCOMPARE(after.labelWidth, before.labelWidth);
         QCOMPARE(after.selectorWidth, before.selectorWidth);
         QCOMPARE(after.addressHeights, before.addressHeights);
-        QVERIFY(d.r.cbL2->width() <= d.r.Edit4->width());
-        QVERIFY(d.r.cbL2T->width() <= d.r.edORG_NAME->width());
+        QVERIFY(d.r.districtCombo->width() <= d.r.streetAddressEdit->width());
+        QVERIFY(d.r.territoryDistrictCombo->width() <= d.r.edORG_NAME->width());
         // Where a list shows a text cut, the whole text is at hand.
         QCOMPARE(d.r.OrgCombo->itemData(1, Qt::ToolTipRole).toString(), name + QStringLiteral(" - ") + name);
         QCOMPARE(d.r.OrgCombo->toolTip(), name + QStringLiteral(" - ") + name);
-        QCOMPARE(d.r.cbL2->toolTip(), district);
+        QCOMPARE(d.r.districtCombo->toolTip(), district);
     }
 
     // The captions keep one width whatever the window's size.

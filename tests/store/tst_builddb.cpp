@@ -9,7 +9,7 @@
 #include "refdata.h"
 #include "store/connection.h"
 #include "store/query.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct Fixture {
 
 int count(const QString& file, const QString& table) {
     Connection c;
-    c.setConnectionString(TDM::exportConnectionString(file));
+    c.setConnectionString(WorkDatabase::exportConnectionString(file));
     c.open();
     Query q(c);
     return q.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table), {}).toInt();
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(count(f.out(), "admH"), 3);
         QCOMPARE(count(f.out(), "orgTable"), 0);
         Connection c;
-        c.setConnectionString(TDM::exportConnectionString(f.out()));
+        c.setConnectionString(WorkDatabase::exportConnectionString(f.out()));
         c.open();
         Query q(c);
         // Fixed columns of the load list, empty fields as NULL, quoted text.
@@ -142,7 +142,7 @@ private Q_SLOTS:
         Fixture f;
         refdata::buildDatabase(f.options({"orgTable", "mainTable"}));
         Connection c;
-        c.setConnectionString(TDM::exportConnectionString(f.out()));
+        c.setConnectionString(WorkDatabase::exportConnectionString(f.out()));
         c.open();
         QVERIFY(c.hasTable("orgTable"));
         QVERIFY(c.hasTable("mainTable"));

@@ -6,7 +6,7 @@
 
 #include "app/reportcontext.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {
@@ -21,8 +21,8 @@ class TestDataset : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<WorkDir> m_dir;
-    std::unique_ptr<TDM> m_dm;
-    TDM& dm() { return *m_dm; }
+    std::unique_ptr<WorkDatabase> m_dm;
+    WorkDatabase& dm() { return *m_dm; }
     Query& q() { return m_dm->ADOQuery; }
 
     qint64 add(int year, const QString& ident, int tbl, const QVariant& str, const QVariant& indx = {},
@@ -67,8 +67,8 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
-        m_dm = std::make_unique<TDM>();
-        dm().ADOConnection.setConnectionString(TDM::workingConnectionString());
+        m_dm = std::make_unique<WorkDatabase>();
+        dm().ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         dm().ADOConnection.open();
     }
     void cleanup() {

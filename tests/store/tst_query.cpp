@@ -5,7 +5,7 @@
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/query.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {
@@ -29,7 +29,7 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
         m_c = std::make_unique<Connection>();
-        m_c->setConnectionString(TDM::workingConnectionString());
+        m_c->setConnectionString(WorkDatabase::workingConnectionString());
         m_c->open();
         m_q = std::make_unique<Query>(*m_c);
     }

@@ -8,7 +8,7 @@
 
 #include "app/reportcontext.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {
@@ -66,7 +66,7 @@ struct Db {
             throw std::runtime_error("cannot copy the database");
         }
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        c.setConnectionString(TDM::exportConnectionString(copy));
+        c.setConnectionString(WorkDatabase::exportConnectionString(copy));
         c.open();
     }
     Columns columns(const QString& table) {
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QFETCH(int, table);
         QFETCH(int, excluded);
         WorkDir dir;
-        TDM dm;
-        dm.ADOConnection.setConnectionString(TDM::workingConnectionString());
+        WorkDatabase dm;
+        dm.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         dm.ADOConnection.open();
         ReportContext ctx{QStringLiteral("2021"), QStringLiteral("1234567890120001")};
         Dataset& view = table == 0 ? dm.resultTable : dm.reportView(table);

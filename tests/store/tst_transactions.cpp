@@ -13,7 +13,7 @@
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/query.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 #include "ziptestkit.h"
 
@@ -50,7 +50,7 @@ private:
 
     void openConnection() {
         m_c = std::make_unique<Connection>();
-        m_c->setConnectionString(TDM::workingConnectionString());
+        m_c->setConnectionString(WorkDatabase::workingConnectionString());
         m_c->open();
         m_q = std::make_unique<Query>(*m_c);
     }

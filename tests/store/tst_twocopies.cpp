@@ -5,7 +5,7 @@
 
 #include "peerdb.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "workdir.h"
 
 namespace {
@@ -19,7 +19,7 @@ class TestTwoCopies : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<WorkDir> m_dir;
-    std::unique_ptr<TDM> m_b;  // the copy whose view goes stale
+    std::unique_ptr<WorkDatabase> m_b;  // the copy whose view goes stale
 
     static void addRows(PeerDb& a, const QString& ident, int tbl) {
         for (const int code : {104, 107}) {
@@ -32,8 +32,8 @@ private:
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
-        m_b = std::make_unique<TDM>();
-        m_b->ADOConnection.setConnectionString(TDM::workingConnectionString());
+        m_b = std::make_unique<WorkDatabase>();
+        m_b->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         m_b->ADOConnection.open();
     }
     void cleanup() {

@@ -14,7 +14,7 @@
 #include "gridinput.h"
 #include "mainfixture.h"
 #include "reportcheck.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "storedfile.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
@@ -247,12 +247,12 @@ private Q_SLOTS:
         if (how != Leave::PrintTab) {
             QVERIFY(f.main().PageControl->userSelect(8));
         }
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheetPrint);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().printSheet);
         if (table == 1) {
             QCOMPARE(viewValue(f.dm().Table1, 101, QStringLiteral("COL6")).toDouble(), 12.5);
             QCOMPARE(viewValue(f.dm().Table1, 101, QStringLiteral("COL1")).toDouble(), 12.5);
             QCOMPARE(viewValue(f.dm().Table1, 107, QStringLiteral("COL6")).toDouble(), 10.5);
-            QVERIFY(f.main().SetHeaderRes());
+            QVERIFY(f.main().markGraph6Total());
         } else {
             QCOMPARE(viewValue(f.dm().Table5, 501, QStringLiteral("COL2")).toDouble(), 12.5);
         }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!f.main().PageControl->userSelect(8));
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         QVERIFY(!gridinput::openEditor(grid));
         const StoredFile file(f.dir().workDb());
         QVERIFY(file.value(defaultYear(), defaultIdent(), 1, 107, QStringLiteral("COL1")).isNull());

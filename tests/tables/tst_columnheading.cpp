@@ -135,7 +135,7 @@ private Q_SLOTS:
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
         for (QWidget* sheet :
-             {f.main().TabSheet1, f.main().TabSheet2, f.main().TabSheet4, f.main().TabSheet5}) {
+             {f.main().table1Sheet, f.main().table2Sheet, f.main().table4Sheet, f.main().table5Sheet}) {
             const auto headings = sheet->findChildren<ColumnHeading*>();
             QCOMPARE(headings.size(), 1);
             verifyTextsHaveRoom(*headings.first());

@@ -10,7 +10,7 @@
 #include "app/reportcontext.h"
 #include "scriptedmessages.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/dbgrid.h"
 #include "workdir.h"
 
@@ -22,7 +22,7 @@ class TestDBGrid : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<WorkDir> m_dir;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<WorkDatabase> m_dm;
     std::unique_ptr<DBGrid> m_grid;
     std::unique_ptr<ScriptedMessages> m_messages;
     QStringList m_log;
@@ -53,8 +53,8 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
         m_messages = std::make_unique<ScriptedMessages>();
-        m_dm = std::make_unique<TDM>();
-        m_dm->ADOConnection.setConnectionString(TDM::workingConnectionString());
+        m_dm = std::make_unique<WorkDatabase>();
+        m_dm->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         m_dm->ADOConnection.open();
         m_dm->ADOQuery.exec(
             QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, "

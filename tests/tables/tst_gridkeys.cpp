@@ -10,7 +10,7 @@
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"

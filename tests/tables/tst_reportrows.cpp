@@ -7,7 +7,7 @@
 #include "app/reportcontext.h"
 #include "peerdb.h"
 #include "store/apperror.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/reportrows.h"
 #include "workdir.h"
 
@@ -21,13 +21,13 @@ class TestReportRows : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<WorkDir> m_dir;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<WorkDatabase> m_dm;
 
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
-        m_dm = std::make_unique<TDM>();
-        m_dm->ADOConnection.setConnectionString(TDM::workingConnectionString());
+        m_dm = std::make_unique<WorkDatabase>();
+        m_dm->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         m_dm->ADOConnection.open();
         PeerDb a(m_dir->workDb());
         QCOMPARE(a.exec("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "

@@ -11,7 +11,7 @@
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
@@ -96,7 +96,7 @@ private Q_SLOTS:
         const QColor expected = consistent ? kGreen : kRed;
         QCOMPARE(p.rowColor(107), expected);
         QCOMPARE(p.headerColor(), expected);
-        QVERIFY(p.page().SetHeaderRes());
+        QVERIFY(p.page().markGraph6Total());
 
         // The totals in the header and in row 101.
         QCOMPARE(p.header(2), total("10.5"));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         const QVariant t = stored(f, 1, 101, QStringLiteral("COL1"));
         QVERIFY(!t.isNull());
         QCOMPARE(t.toDouble(), 0.0);
-        QVERIFY(!p.page().SetHeaderRes());
+        QVERIFY(!p.page().markGraph6Total());
         QCOMPARE(p.headerColor(), kGreen);
     }
 
@@ -230,8 +230,8 @@ private Q_SLOTS:
         QVERIFY(p.type(113, 7, g7));
         QTRY_COMPARE(p.header(8), total(g7.isEmpty() ? QStringLiteral("0") : g7));
         QCOMPARE(p.headerColor(), green ? kGreen : kRed);
-        QCOMPARE(p.page().SetHeaderRes(), result);
-        QCOMPARE(f.main().SetHeaderRes(), result);
+        QCOMPARE(p.page().markGraph6Total(), result);
+        QCOMPARE(f.main().markGraph6Total(), result);
     }
 
     void pageShowAndEntry() {
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(p.header(10), total("123456.789012"));
         // Graph 6 of row 101 is empty while graph 9 is not: red, and false.
         QCOMPARE(p.headerColor(), kRed);
-        QVERIFY(!p.page().SetHeaderRes());
+        QVERIFY(!p.page().markGraph6Total());
     }
 
     void pageEntryWalk_data() {
@@ -413,7 +413,7 @@ private Q_SLOTS:
             QCOMPARE(p.value(104, 1), 10.5);
             QCOMPARE(p.header(2), total("10.5"));
             QCOMPARE(p.header(8), QStringLiteral(" 5 "));
-            QVERIFY(p.page().SetHeaderRes());
+            QVERIFY(p.page().markGraph6Total());
             return;
         }
         QCOMPARE(filled, 0);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().Table1.recordCount(), 8);
         // Colours stay until the rows are visited again.
         QCOMPARE(p.rowColor(104), kRed);
-        QVERIFY(!p.page().SetHeaderRes());
+        QVERIFY(!p.page().markGraph6Total());
     }
 
     void otherContextsAndTablesUntouched() {
@@ -452,7 +452,7 @@ private Q_SLOTS:
         f.messages().answerYes();
         p.page().btClearTbl1->click();
         QCOMPARE(tablepages::foreignRowsHolding(f, 1, 1000), 6);
-        QVERIFY(!p.page().SetHeaderRes());
+        QVERIFY(!p.page().markGraph6Total());
         QVERIFY(f.main().PageControl->userSelect(2));
         QVERIFY(f.main().PageControl->userSelect(1));
         QCOMPARE(p.header(2), QStringLiteral("  "));
@@ -465,7 +465,7 @@ private Q_SLOTS:
         Page p(f);
         DBGrid& g = p.grid();
         QCOMPARE(g.objectName(), QStringLiteral("Tbl1Grid"));
-        QScrollArea* box = f.main().TabSheet1->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+        QScrollArea* box = f.main().table1Sheet->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
         QCOMPARE(box, p.page().ScrollBox1);
         QVERIFY(box->isAncestorOf(&g));
         QVERIFY(box->isAncestorOf(p.page().frame().heading()));

@@ -7,7 +7,7 @@
 #include "app/tfmain.h"
 #include "gridinput.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"

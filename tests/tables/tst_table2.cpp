@@ -9,7 +9,7 @@
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"

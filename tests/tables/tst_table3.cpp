@@ -7,7 +7,7 @@
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/table3page.h"
@@ -22,9 +22,9 @@ const QString kIdent = QStringLiteral("1234567890120001");
 
 // Adds a Table 3 row through the row editor.
 void addRow(Table3Page& p, int code, const QString& typed) {
-    vt::pickKey(p.RxDBLookupCombo1, code);
-    p.Edit1->clear();
-    vt::type(p.Edit1, typed);
+    vt::pickKey(p.substanceCombo, code);
+    p.amountEdit->clear();
+    vt::type(p.amountEdit, typed);
     p.AddSaveTbl3Line->click();
 }
 
@@ -46,14 +46,14 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
-        QVERIFY(p.DBEdit1->text().isEmpty());
+        vt::enterPage(f, f.main().table3Sheet);
+        QCOMPARE(p.substanceCombo->currentIndex(), -1);
+        QVERIFY(p.substanceCodeEdit->text().isEmpty());
         QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Добавить"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
         QVERIFY(!p.AddSaveTbl3Line->isEnabled());
-        QVERIFY(p.Label25->isHidden());
-        QCOMPARE(p.Button4->tag(), 3);
+        QVERIFY(p.listedLabel->isHidden());
+        QCOMPARE(p.deleteRowButton->tag(), 3);
         QCOMPARE(p.btClearTbl3->tag(), 3);
         QCOMPARE(p.btClearTbl3->focusPolicy(), Qt::NoFocus);
         QCOMPARE(f.messages().count(), 0);
@@ -63,7 +63,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
         addRow(p, 101, QStringLiteral("3"));
@@ -78,22 +78,22 @@ private Q_SLOTS:
         QCOMPARE(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("201"));
 
         vt::clickRow(g, 1);
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("8"));
         vt::wheel(g, true);
         QCOMPARE(g->currentGridRow(), 2);
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("10"));
-        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("10"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("2"));
         vt::wheel(g, true);
         vt::wheel(g, false);
         QCOMPARE(g->currentGridRow(), 2);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("2"));
     }
 
     void headingBoxesStandOverTheGridColumns() {
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")};
         for (int c = 0; c < 3; ++c) {
             const int box = p.Tbl3Heading->findBox(marks.at(c));
@@ -114,7 +114,7 @@ private Q_SLOTS:
         f.openReport();
         Table3Page& p = f.main().table3();
         Dataset& t3 = f.dm().Table3;
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 101, QStringLiteral("3"));
         addRow(p, 8, QStringLiteral("1.5"));
         QCOMPARE(t3.recordCount(), 2);
@@ -124,8 +124,8 @@ private Q_SLOTS:
         QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
         QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
-        QVERIFY(p.Label25->isVisible());
-        QCOMPARE(p.Edit1->text(), QStringLiteral("1.5"));
+        QVERIFY(p.listedLabel->isVisible());
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("1.5"));
         QCOMPARE(stored(f, 8).toDouble(), 1.5);
         QCOMPARE(
             f.scalar(QStringLiteral("SELECT STR_TXT || '|' || INDX || '|' || quote(STR_B) || '|' || "
@@ -138,34 +138,34 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("4"));
         addRow(p, 10, QStringLiteral("5"));
 
-        vt::pickKey(p.RxDBLookupCombo1, 8);  // has a row
+        vt::pickKey(p.substanceCombo, 8);  // has a row
         QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
-        QCOMPARE(p.Edit1->text(), QStringLiteral("4"));
-        QVERIFY(p.Label25->isVisible());
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("4"));
+        QVERIFY(p.listedLabel->isVisible());
         QVERIFY(p.AddSaveTbl3Line->isEnabled());
         QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("8"));
 
-        vt::pickKey(p.RxDBLookupCombo1, 110);  // has none
+        vt::pickKey(p.substanceCombo, 110);  // has none
         QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Добавить"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
-        QVERIFY(p.Edit1->text().isEmpty());
+        QVERIFY(p.amountEdit->text().isEmpty());
         QVERIFY(!p.AddSaveTbl3Line->isEnabled());
-        QVERIFY(p.Label25->isHidden());
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("110"));
+        QVERIFY(p.listedLabel->isHidden());
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("110"));
 
         // The same choice again, and a close without a choice: still add mode.
-        vt::type(p.Edit1, QStringLiteral("9"));
-        vt::pickKey(p.RxDBLookupCombo1, 110);
+        vt::type(p.amountEdit, QStringLiteral("9"));
+        vt::pickKey(p.substanceCombo, 110);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
-        QVERIFY(p.Edit1->text().isEmpty());
-        vt::openAndClose(p.RxDBLookupCombo1);
+        QVERIFY(p.amountEdit->text().isEmpty());
+        vt::openAndClose(p.substanceCombo);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
-        QVERIFY(p.Edit1->text().isEmpty());
+        QVERIFY(p.amountEdit->text().isEmpty());
         QCOMPARE(f.messages().count(), 0);
     }
 
@@ -173,16 +173,16 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("11"));    // X
         addRow(p, 101, QStringLiteral("22"));  // B
         vt::clickRow(p.Tbl3Grid, 1);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("11"));
-        vt::pickKey(p.RxDBLookupCombo1, 101);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("22"));
-        vt::pickKey(p.RxDBLookupCombo1, 8);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("11"));
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("11"));
+        vt::pickKey(p.substanceCombo, 101);
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("22"));
+        vt::pickKey(p.substanceCombo, 8);
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("11"));
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("8"));
         QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
     }
 
@@ -190,16 +190,16 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 10, QStringLiteral("7"));
-        vt::pickKey(p.RxDBLookupCombo1, 8);
+        vt::pickKey(p.substanceCombo, 8);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
         // Down arrow on the closed list moves to the next substance, 10, which has a row.
-        QTest::keyClick(p.RxDBLookupCombo1, Qt::Key_Down);
+        QTest::keyClick(p.substanceCombo, Qt::Key_Down);
         QApplication::processEvents();
-        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 10);
+        QCOMPARE(p.substanceCombo->keyValue().toInt(), 10);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("7"));
     }
 
     void numberEntryFollowsTheLocale_data() {
@@ -235,16 +235,16 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        vt::pickKey(p.RxDBLookupCombo1, 118);
-        vt::type(p.Edit1, keys);
-        QCOMPARE(p.Edit1->text(), typed);
+        vt::enterPage(f, f.main().table3Sheet);
+        vt::pickKey(p.substanceCombo, 118);
+        vt::type(p.amountEdit, keys);
+        QCOMPARE(p.amountEdit->text(), typed);
         p.AddSaveTbl3Line->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(stored(f, 118).toDouble(), value);
-        p.Edit1->clear();
+        p.amountEdit->clear();
         vt::clickRow(p.Tbl3Grid, 1);
-        QCOMPARE(p.Edit1->text(), shown);
+        QCOMPARE(p.amountEdit->text(), shown);
     }
 
     // A refused key is not dropped without a sign: the box tells what it takes.
@@ -253,21 +253,21 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        vt::type(p.Edit1, QStringLiteral("7"));
-        auto* hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        vt::enterPage(f, f.main().table3Sheet);
+        vt::type(p.amountEdit, QStringLiteral("7"));
+        auto* hint = p.amountEdit->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
         QVERIFY(!hint || hint->isHidden());
-        vt::type(p.Edit1, QStringLiteral("x"));
-        QCOMPARE(p.Edit1->text(), QStringLiteral("7"));
-        hint = p.Edit1->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
+        vt::type(p.amountEdit, QStringLiteral("x"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("7"));
+        hint = p.amountEdit->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit1Refused"));
         QVERIFY(hint);
         QVERIFY(hint->isVisible());
         QCOMPARE(hint->text(),
                  QStringLiteral("Графа 1: вводятся только цифры и запятая или точка перед дробной частью."));
         QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         QCOMPARE(f.messages().count(), 0);
-        vt::type(p.Edit1, QStringLiteral("5"));
-        QCOMPARE(p.Edit1->text(), QStringLiteral("75"));
+        vt::type(p.amountEdit, QStringLiteral("5"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("75"));
         QVERIFY(hint->isHidden());
     }
 
@@ -292,25 +292,25 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        vt::type(p.Edit1, QStringLiteral("7"));
-        p.Edit1->selectAll();
+        vt::enterPage(f, f.main().table3Sheet);
+        vt::type(p.amountEdit, QStringLiteral("7"));
+        p.amountEdit->selectAll();
         QApplication::clipboard()->setText(pasted);
-        p.Edit1->paste();
-        QCOMPARE(p.Edit1->text(), shown);
-        QCOMPARE(p.Edit1->cursorPosition(), int(shown.size()));
+        p.amountEdit->paste();
+        QCOMPARE(p.amountEdit->text(), shown);
+        QCOMPARE(p.amountEdit->cursorPosition(), int(shown.size()));
     }
 
     void backspaceAndNavigationStillWork() {
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        vt::type(p.Edit1, QStringLiteral("123"));
-        QTest::keyClick(p.Edit1, Qt::Key_Backspace);
-        QTest::keyClick(p.Edit1, Qt::Key_Home);
-        vt::type(p.Edit1, QStringLiteral("9"));
-        QCOMPARE(p.Edit1->text(), QStringLiteral("912"));
+        vt::enterPage(f, f.main().table3Sheet);
+        vt::type(p.amountEdit, QStringLiteral("123"));
+        QTest::keyClick(p.amountEdit, Qt::Key_Backspace);
+        QTest::keyClick(p.amountEdit, Qt::Key_Home);
+        vt::type(p.amountEdit, QStringLiteral("9"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("912"));
     }
 
     void badValueIsRefusedBeforeAnythingIsWritten_data() {
@@ -326,10 +326,10 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
-        vt::pickKey(p.RxDBLookupCombo1, 10);
-        p.Edit1->setText(pasted);  // pasting passes the key filter
+        vt::pickKey(p.substanceCombo, 10);
+        p.amountEdit->setText(pasted);  // pasting passes the key filter
         p.AddSaveTbl3Line->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QVERIFY2(f.messages().last().text.startsWith(QStringLiteral("Графа 1: ")),
                  qPrintable(f.messages().last().text));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 1);
-        QCOMPARE(p.Edit1->text(), pasted);
+        QCOMPARE(p.amountEdit->text(), pasted);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
     }
 
@@ -350,17 +350,17 @@ private Q_SLOTS:
                            "(2021, '1234567890120001', 6, 8, 1), (2022, '1234567890120001', 3, 8, 1), "
                            "(2021, '9999999999990001', 3, 8, 1)"));
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
-        vt::pickKey(p.RxDBLookupCombo1, 8);
-        p.Edit1->setText(QStringLiteral("42.25"));
+        vt::pickKey(p.substanceCombo, 8);
+        p.amountEdit->setText(QStringLiteral("42.25"));
         p.AddSaveTbl3Line->click();
         QCOMPARE(stored(f, 8).toDouble(), 42.25);
         QCOMPARE(stored(f, 10).toDouble(), 2.0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE STR=8 AND COL1=1")).toInt(),
                  3);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("42.25"));
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("42.25"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
         QCOMPARE(f.dm().Table3.value(QStringLiteral("STR")).toInt(), 8);
     }
@@ -369,15 +369,15 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        QVERIFY(p.Edit1->text().isEmpty());
+        vt::enterPage(f, f.main().table3Sheet);
+        QVERIFY(p.amountEdit->text().isEmpty());
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
         addRow(p, 8, QStringLiteral("6"));
-        p.Edit1->clear();
-        vt::enterPage(f, f.main().TabSheet2);
-        vt::enterPage(f, f.main().TabSheet3);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("6"));
-        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 8);
+        p.amountEdit->clear();
+        vt::enterPage(f, f.main().table2Sheet);
+        vt::enterPage(f, f.main().table3Sheet);
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("6"));
+        QCOMPARE(p.substanceCombo->keyValue().toInt(), 8);
         QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
     }
 
@@ -388,38 +388,38 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, COL1) VALUES "
                            "(2021, '1234567890120001', 6, 8, 1)"));
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
         vt::clickRow(p.Tbl3Grid, 1);
 
         f.messages().answerNo();
-        p.Button4->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление показателя"));
         QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(f.dm().Table3.recordCount(), 2);
 
         f.messages().answerYes();
-        p.Button4->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.dm().Table3.recordCount(), 1);
         QVERIFY(stored(f, 8).isNull());
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=6 AND STR=8")).toInt(), 1);
         // The editor shows the row that is now current.
-        QCOMPARE(p.RxDBLookupCombo1->keyValue().toInt(), 10);
-        QCOMPARE(p.Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(p.substanceCombo->keyValue().toInt(), 10);
+        QCOMPARE(p.amountEdit->text(), QStringLiteral("2"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
 
         f.messages().answerYes();
-        p.Button4->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.dm().Table3.recordCount(), 0);
-        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
-        QVERIFY(p.Edit1->text().isEmpty());
-        QVERIFY(p.DBEdit1->text().isEmpty());
+        QCOMPARE(p.substanceCombo->currentIndex(), -1);
+        QVERIFY(p.amountEdit->text().isEmpty());
+        QVERIFY(p.substanceCodeEdit->text().isEmpty());
         QVERIFY(!p.AddSaveTbl3Line->isEnabled());
 
         f.messages().clear();
-        p.Button4->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
@@ -456,7 +456,7 @@ private Q_SLOTS:
             f.dm().reportView(t).refresh();
         }
         TfMain& w = f.main();
-        QWidget* sheet = table == 3 ? w.TabSheet3 : table == 6 ? w.TabSheet6 : w.TabSheet7;
+        QWidget* sheet = table == 3 ? w.table3Sheet : table == 6 ? w.table6Sheet : w.table7Sheet;
         TagButton* button = table == 3   ? w.table3().btClearTbl3
                             : table == 6 ? w.table6().btClearTbl6
                                          : w.table7().btClearTbl7;
@@ -488,28 +488,28 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         f.messages().answerYes();
         p.btClearTbl3->click();
-        QCOMPARE(p.RxDBLookupCombo1->currentIndex(), -1);
-        QVERIFY(p.DBEdit1->text().isEmpty());
-        QVERIFY(p.DBEdit1->dataField().isEmpty());
-        QVERIFY(p.Edit1->text().isEmpty());
+        QCOMPARE(p.substanceCombo->currentIndex(), -1);
+        QVERIFY(p.substanceCodeEdit->text().isEmpty());
+        QVERIFY(p.substanceCodeEdit->dataField().isEmpty());
+        QVERIFY(p.amountEdit->text().isEmpty());
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
         QVERIFY(!p.AddSaveTbl3Line->isEnabled());
         // Choosing a substance in the empty table gives add mode.
-        vt::pickKey(p.RxDBLookupCombo1, 8);
+        vt::pickKey(p.substanceCombo, 8);
         QCOMPARE(p.AddSaveTbl3Line->tag(), 0);
-        QCOMPARE(p.DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("8"));
     }
 
     void nothingChosenAddsNothing() {
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
-        vt::type(p.Edit1, QStringLiteral("5"));
+        vt::enterPage(f, f.main().table3Sheet);
+        vt::type(p.amountEdit, QStringLiteral("5"));
         QVERIFY(!p.AddSaveTbl3Line->isEnabled());
         p.AddSaveTbl3LineClick();
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 0);

@@ -8,7 +8,7 @@
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/columnheading.h"
 #include "tables/dbgrid.h"
@@ -81,8 +81,8 @@ private Q_SLOTS:
             QVERIFY(gridinput::typeIntoCell(*f.main().table4().Tbl4Grid, 1, 4, localNumber(one.toString())));
             QTRY_COMPARE(stored(f, 4, 401, QStringLiteral("COL3")).toDouble(), one.toString().toDouble());
         }
-        QCOMPARE(f.main().table4().CheckIntTbl4(), whole);
-        QCOMPARE(f.main().CheckIntTbl4(), whole);
+        QCOMPARE(f.main().table4().table4IsWhole(), whole);
+        QCOMPARE(f.main().table4IsWhole(), whole);
     }
 
     void fractionsDoNotCancel() {
@@ -90,15 +90,15 @@ private Q_SLOTS:
         tablepages::openPage(f, 4);
         tablepages::store(f, 4, 401, QStringLiteral("COL1"), 2.5);
         tablepages::store(f, 4, 402, QStringLiteral("COL1"), -2.5);
-        QVERIFY(!f.main().CheckIntTbl4());
+        QVERIFY(!f.main().table4IsWhole());
     }
 
     void emptyCountsAsWhole() {
         MainFixture f;
         tablepages::openPage(f, 4);
-        QVERIFY(f.main().CheckIntTbl4());
+        QVERIFY(f.main().table4IsWhole());
         tablepages::store(f, 4, 402, QStringLiteral("COL1"), 4.0);
-        QVERIFY(f.main().CheckIntTbl4());
+        QVERIFY(f.main().table4IsWhole());
     }
 
     void clearing_data() {
@@ -113,7 +113,7 @@ private Q_SLOTS:
         Table4Page& page = f.main().table4();
         fillAll(f, 1.5);
         f.dm().Table4.refresh();
-        QVERIFY(!page.CheckIntTbl4());
+        QVERIFY(!page.table4IsWhole());
         f.messages().clear();
         yes ? f.messages().answerYes() : f.messages().answerNo();
         QTest::mouseClick(page.btClearTbl4, Qt::LeftButton);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         if (!yes) {
             QCOMPARE(filled, 2);
             QCOMPARE(tablepages::cellText(*page.Tbl4Grid, 2, 4), localNumber(QStringLiteral("1.5")));
-            QVERIFY(!page.CheckIntTbl4());
+            QVERIFY(!page.table4IsWhole());
             return;
         }
         QCOMPARE(filled, 0);
@@ -138,7 +138,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(tablepages::cellText(*page.Tbl4Grid, 2, 1), QStringLiteral("402"));
-        QVERIFY(page.CheckIntTbl4());
+        QVERIFY(page.table4IsWhole());
     }
 
     void otherContextsAndTablesUntouched() {
@@ -148,7 +148,7 @@ private Q_SLOTS:
         tablepages::insertRow(f, 2022, tablepages::defaultIdent(), 4, 401, 2.5);
         tablepages::insertRow(f, 2021, other, 4, 401, 2.5);
         tablepages::insertRow(f, 2021, tablepages::defaultIdent(), 3, 401, 2.5);
-        QVERIFY(f.main().CheckIntTbl4());
+        QVERIFY(f.main().table4IsWhole());
         f.messages().answerYes();
         f.main().table4().btClearTbl4->click();
         QCOMPARE(tablepages::foreignRowsHolding(f, 4, 2.5), 3);

@@ -5,7 +5,7 @@
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/table6page.h"
 #include "tables/tagbutton.h"
@@ -18,9 +18,9 @@ struct Row6 {
 };
 
 void fill(Table6Page& p, const Row6& r) {
-    p.Edit6->setPlainText(r.name);
-    for (auto [box, text] : {std::pair{p.Edit7, r.code}, std::pair{p.Edit2, r.facility},
-                             std::pair{p.Edit12, r.tonnes}, std::pair{p.Edit13, r.co2}}) {
+    p.wasteNameEdit->setPlainText(r.name);
+    for (auto [box, text] : {std::pair{p.wasteCodeEdit, r.code}, std::pair{p.facilityNumberEdit, r.facility},
+                             std::pair{p.wasteBurntEdit, r.tonnes}, std::pair{p.co2EmittedEdit, r.co2}}) {
         box->clear();
         vt::type(box, text);
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         QVERIFY(!p.AddSaveTbl6Line->isEnabled());
         fill(p, {name, code, facility, tonnes, co2});
         QCOMPARE(p.AddSaveTbl6Line->isEnabled(), enabled);
@@ -115,29 +115,29 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::type(p.Edit7, QStringLiteral("12a3,4.567890"));
-        QCOMPARE(p.Edit7->text(), QStringLiteral("1234567"));
-        vt::type(p.Edit2, QStringLiteral("00x12 3"));
-        QCOMPARE(p.Edit2->text(), QStringLiteral("00123"));
-        vt::type(p.Edit12, QStringLiteral("1a.5"));
-        QCOMPARE(p.Edit12->text(), QStringLiteral("1.5"));
-        vt::type(p.Edit13, QStringLiteral("x2,5"));
-        QCOMPARE(p.Edit13->text(), QStringLiteral("2.5"));
+        vt::type(p.wasteCodeEdit, QStringLiteral("12a3,4.567890"));
+        QCOMPARE(p.wasteCodeEdit->text(), QStringLiteral("1234567"));
+        vt::type(p.facilityNumberEdit, QStringLiteral("00x12 3"));
+        QCOMPARE(p.facilityNumberEdit->text(), QStringLiteral("00123"));
+        vt::type(p.wasteBurntEdit, QStringLiteral("1a.5"));
+        QCOMPARE(p.wasteBurntEdit->text(), QStringLiteral("1.5"));
+        vt::type(p.co2EmittedEdit, QStringLiteral("x2,5"));
+        QCOMPARE(p.co2EmittedEdit->text(), QStringLiteral("2.5"));
     }
 
     void addStoresTheRowAndEmptiesTheEditor() {
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("Отходы бумаги"), QStringLiteral("0012"), QStringLiteral("007"),
                 QStringLiteral("1.25"), QString()});
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(rows(f), QStringList{QStringLiteral("Отходы бумаги|12|007|1.25|NULL")});
-        for (QLineEdit* e : {p.Edit7, p.Edit2, p.Edit12, p.Edit13}) {
+        for (QLineEdit* e : {p.wasteCodeEdit, p.facilityNumberEdit, p.wasteBurntEdit, p.co2EmittedEdit}) {
             QVERIFY(e->text().isEmpty());
         }
-        QVERIFY(p.Edit6->toPlainText().isEmpty());
+        QVERIFY(p.wasteNameEdit->toPlainText().isEmpty());
         QVERIFY(!p.AddSaveTbl6Line->isEnabled());
         QCOMPARE(p.AddSaveTbl6Line->text(), QStringLiteral("Добавить"));
         QCOMPARE(f.dm().Table6.value(QStringLiteral("STR")).toInt(), 12);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("Б"), QStringLiteral("2000"), QStringLiteral("5"), QStringLiteral("1"),
                 QString()});
         add(p, {QStringLiteral("А"), QStringLiteral("1000"), QStringLiteral("01"), QStringLiteral("2"),
@@ -189,7 +189,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("Старое"), QStringLiteral("1000"), QStringLiteral("01"), QStringLiteral("2"),
                 QStringLiteral("4")});
         f.messages().answer(yes ? MsgResult::Yes : MsgResult::No);
@@ -204,13 +204,13 @@ private Q_SLOTS:
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(rows(f), expected);
         if (yes) {
-            QVERIFY(p.Edit7->text().isEmpty());
-            QVERIFY(p.Edit6->toPlainText().isEmpty());
+            QVERIFY(p.wasteCodeEdit->text().isEmpty());
+            QVERIFY(p.wasteNameEdit->toPlainText().isEmpty());
         } else {
-            QCOMPARE(p.Edit6->toPlainText(), again.name);
-            QCOMPARE(p.Edit7->text(), again.code);
-            QCOMPARE(p.Edit2->text(), again.facility);
-            QCOMPARE(p.Edit12->text(), again.tonnes);
+            QCOMPARE(p.wasteNameEdit->toPlainText(), again.name);
+            QCOMPARE(p.wasteCodeEdit->text(), again.code);
+            QCOMPARE(p.facilityNumberEdit->text(), again.facility);
+            QCOMPARE(p.wasteBurntEdit->text(), again.tonnes);
             QVERIFY(p.AddSaveTbl6Line->isEnabled());
         }
     }
@@ -219,14 +219,14 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         // Typed on two lines.
-        p.Edit6->setFocus();
-        vt::type(p.Edit6, QStringLiteral("Первая строка"));
-        QTest::keyClick(p.Edit6, Qt::Key_Return);
-        vt::type(p.Edit6, QStringLiteral("вторая"));
-        fill(p, {p.Edit6->toPlainText(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                 QString()});
+        p.wasteNameEdit->setFocus();
+        vt::type(p.wasteNameEdit, QStringLiteral("Первая строка"));
+        QTest::keyClick(p.wasteNameEdit, Qt::Key_Return);
+        vt::type(p.wasteNameEdit, QStringLiteral("вторая"));
+        fill(p, {p.wasteNameEdit->toPlainText(), QStringLiteral("1"), QStringLiteral("1"),
+                 QStringLiteral("1"), QString()});
         p.AddSaveTbl6Line->click();
         // Pasted with carriage returns.
         add(p, {QStringLiteral("Один\r\nдва\r\nтри"), QStringLiteral("2"), QStringLiteral("1"),
@@ -272,21 +272,21 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         // Pasted text passes the key filters.
-        p.Edit6->setPlainText(QStringLiteral("Отход"));
-        p.Edit7->setText(code);
-        p.Edit2->setText(facility);
-        p.Edit12->setText(tonnes);
-        p.Edit13->setText(co2);
+        p.wasteNameEdit->setPlainText(QStringLiteral("Отход"));
+        p.wasteCodeEdit->setText(code);
+        p.facilityNumberEdit->setText(facility);
+        p.wasteBurntEdit->setText(tonnes);
+        p.co2EmittedEdit->setText(co2);
         p.AddSaveTbl6Line->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=6")).toInt(), 0);
-        QCOMPARE(p.Edit7->text(), code);
-        QCOMPARE(p.Edit2->text(), facility);
-        QCOMPARE(p.Edit12->text(), tonnes);
-        QCOMPARE(p.Edit13->text(), co2);
+        QCOMPARE(p.wasteCodeEdit->text(), code);
+        QCOMPARE(p.facilityNumberEdit->text(), facility);
+        QCOMPARE(p.wasteBurntEdit->text(), tonnes);
+        QCOMPARE(p.co2EmittedEdit->text(), co2);
     }
 
     void numberEntryUnderBothLocales_data() {
@@ -306,7 +306,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("О"), QStringLiteral("5"), QStringLiteral("1"), keys, keys});
         QCOMPARE(f.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=6")).toDouble(), value);
         QCOMPARE(f.scalar(QStringLiteral("SELECT COL2 FROM mainTable WHERE TBL=6")).toDouble(), value);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("Отход"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
                 QStringLiteral("3")});
         vt::editCell(p.Tbl6Grid, 1, column, typed);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("Отход"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
                 QStringLiteral("3")});
         const QStringList before = rows(f);
@@ -394,17 +394,17 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         add(p, {QStringLiteral("А\nБ\nВ"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
                 QString()});
         const int fitted = p.Tbl6Grid->rowHeight(0);
         QVERIFY(fitted > 22);
-        vt::enterPage(f, f.main().TabSheetPrint);
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().printSheet);
+        vt::enterPage(f, f.main().table6Sheet);
         QCOMPARE(p.Tbl6Grid->rowHeight(0), fitted);
-        vt::enterPage(f, f.main().TabSheetPrint);
-        vt::enterPage(f, f.main().TabSheet1);
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().printSheet);
+        vt::enterPage(f, f.main().table1Sheet);
+        vt::enterPage(f, f.main().table6Sheet);
         QCOMPARE(p.Tbl6Grid->rowHeight(0), fitted);
     }
 
@@ -415,8 +415,8 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, COL1) VALUES "
                            "(2021, '1234567890120001', 3, 100, 1)"));
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
-        QCOMPARE(p.Button3->tag(), 6);
+        vt::enterPage(f, f.main().table6Sheet);
+        QCOMPARE(p.deleteRowButton->tag(), 6);
         QCOMPARE(p.btClearTbl6->tag(), 6);
         add(p, {QStringLiteral("А\nБ"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
                 QString()});
@@ -426,7 +426,7 @@ private Q_SLOTS:
                 QString()});
         vt::clickRow(p.Tbl6Grid, 2);
         f.messages().answerYes();
-        p.Button3->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
         QCOMPARE(rows(f),
                  (QStringList{QStringLiteral("А\nБ|100|1|2|NULL"), QStringLiteral("Г\nД|300|1|2|NULL")}));
@@ -435,11 +435,11 @@ private Q_SLOTS:
         QVERIFY(p.Tbl6Grid->rowHeight(0) > 22);
         QVERIFY(p.Tbl6Grid->rowHeight(1) > 22);
         f.messages().answerYes();
-        p.Button3->click();
+        p.deleteRowButton->click();
         f.messages().answerYes();
-        p.Button3->click();
+        p.deleteRowButton->click();
         f.messages().clear();
-        p.Button3->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().text, QStringLiteral("Отсутствуют данные для удаления."));
     }
@@ -448,7 +448,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table6Page& p = f.main().table6();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         const QStringList marks{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
                                 QStringLiteral("1"), QStringLiteral("2")};
         for (int c = 0; c < marks.size(); ++c) {

@@ -6,7 +6,7 @@
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tables/columnheading.h"
 #include "tables/dbedit.h"
 #include "tables/table7page.h"
@@ -23,13 +23,13 @@ struct Row7 {
 };
 
 void fill(Table7Page& p, const Row7& r) {
-    vt::pickKey(p.RxDBLookupCombo2, r.code);
-    for (auto [box, text] :
-         {std::pair{p.Edit8, r.money}, std::pair{p.Edit9, r.planned}, std::pair{p.Edit10, r.actual}}) {
+    vt::pickKey(p.measureGroupCombo, r.code);
+    for (auto [box, text] : {std::pair{p.moneyEdit, r.money}, std::pair{p.plannedReductionEdit, r.planned},
+                             std::pair{p.actualReductionEdit, r.actual}}) {
         box->clear();
         vt::type(box, text);
     }
-    p.ComboBox1->setCurrentIndex(r.mark);
+    p.assessmentCombo->setCurrentIndex(r.mark);
 }
 
 void add(Table7Page& p, const Row7& r) {
@@ -78,16 +78,16 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Добавить"));
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
-        QCOMPARE(p.ComboBox1->currentIndex(), -1);
-        QCOMPARE(p.ComboBox1->count(), 3);
-        QVERIFY(!p.ComboBox1->isEditable());
-        QVERIFY(p.Label61->isHidden());
-        QVERIFY(p.Label75->isVisible());
-        QVERIFY(p.DBEdit2->text().isEmpty());
-        QCOMPARE(p.Button7->tag(), 7);
+        QCOMPARE(p.assessmentCombo->currentIndex(), -1);
+        QCOMPARE(p.assessmentCombo->count(), 3);
+        QVERIFY(!p.assessmentCombo->isEditable());
+        QVERIFY(p.listedLabel->isHidden());
+        QVERIFY(p.footnoteLabel->isVisible());
+        QVERIFY(p.measureGroupCodeEdit->text().isEmpty());
+        QCOMPARE(p.deleteRowButton->tag(), 7);
         // Value columns editable in place, name and code not.
         const QAbstractItemModel* m = p.Tbl7Grid->model();
         QCOMPARE(m->columnCount(), 6);
@@ -106,45 +106,39 @@ private Q_SLOTS:
                            "(2021, '1234567890120001', 7, '703', 'x', 500)"));
         f.dm().Table7.refresh();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));  // no row
+        vt::enterPage(f, f.main().table7Sheet);
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("702"));  // no row
         QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
-        vt::type(p.Edit8, QStringLiteral("100"));
+        vt::type(p.moneyEdit, QStringLiteral("100"));
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
-        p.ComboBox1->setCurrentIndex(1);
+        p.assessmentCombo->setCurrentIndex(1);
         QVERIFY(p.AddSaveTbl7Line->isEnabled());
-        p.Edit8->clear();
+        p.moneyEdit->clear();
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
 
         // A row without a stored assessment: its money shows, no assessment, disabled.
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("703"));
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("703"));
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
-        QCOMPARE(p.Edit8->text(), QStringLiteral("500"));
-        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("500"));
+        QCOMPARE(p.assessmentCombo->currentIndex(), -1);
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
-        QVERIFY(p.Label61->isVisible());
+        QVERIFY(p.listedLabel->isVisible());
     }
 
     void rowEditorTabOrder() {
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
         QVERIFY(activate(f));
         // Grid (Tab leaves it: arrows move in it), then the boxes left to
         // right under their columns, then the buttons; the clear button and
         // the code shown are passed over; then on to the page tabs.
-        const QList<QWidget*> road{p.Tbl7Grid,
-                                   p.RxDBLookupCombo2,
-                                   p.Edit8,
-                                   p.ComboBox1,
-                                   p.Edit9,
-                                   p.Edit10,
-                                   p.AddSaveTbl7Line,
-                                   p.Button7,
-                                   f.main().PageControl->tabBar()};
+        const QList<QWidget*> road{p.Tbl7Grid,        p.measureGroupCombo,    p.moneyEdit,
+                                   p.assessmentCombo, p.plannedReductionEdit, p.actualReductionEdit,
+                                   p.AddSaveTbl7Line, p.deleteRowButton,      f.main().PageControl->tabBar()};
         road.first()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), road.first());
         for (int i = 1; i < road.size(); ++i) {
@@ -157,25 +151,25 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         QCOMPARE(p.AddSaveTbl7Line->icon().pixmap(16).toImage(), varpage::addIcon().pixmap(16).toImage());
         QVERIFY(p.AddSaveTbl7Line->toolTip().contains(QStringLiteral("Ctrl+Enter")));
-        QVERIFY(p.Button7->toolTip().contains(QStringLiteral("Ctrl+Delete")));
+        QVERIFY(p.deleteRowButton->toolTip().contains(QStringLiteral("Ctrl+Delete")));
         // Ctrl+Enter adds the row.
         fill(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
         QVERIFY(activate(f));
         QVERIFY(p.AddSaveTbl7Line->isEnabled());
-        p.Edit8->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), p.Edit8);
-        QTest::keyClick(p.Edit8, Qt::Key_Return, Qt::ControlModifier);
+        p.moneyEdit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), p.moneyEdit);
+        QTest::keyClick(p.moneyEdit, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(row(f, QStringLiteral("706")), QStringLiteral("300.0|1.0|NULL|NULL"));
         // Save mode: the save icon; Ctrl+S saves.
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
         QCOMPARE(p.AddSaveTbl7Line->icon().pixmap(16).toImage(), varpage::saveIcon().pixmap(16).toImage());
         QVERIFY(p.AddSaveTbl7Line->icon().pixmap(16).toImage() != varpage::addIcon().pixmap(16).toImage());
         QVERIFY(p.AddSaveTbl7Line->toolTip().contains(QStringLiteral("Ctrl+S")));
-        p.Edit8->setText(QStringLiteral("400"));
-        QTest::keyClick(p.Edit8, Qt::Key_S, Qt::ControlModifier);
+        p.moneyEdit->setText(QStringLiteral("400"));
+        QTest::keyClick(p.moneyEdit, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(row(f, QStringLiteral("706")), QStringLiteral("400.0|1.0|NULL|NULL"));
         // Ctrl+Delete in the grid deletes the row after the question.
         p.Tbl7Grid->setFocus();
@@ -184,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(row(f, QStringLiteral("706")), QString());
         // The keys of a page that is not shown do nothing.
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         fill(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QString(), QString()});
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f.main(), Qt::Key_Return,
                         Qt::ControlModifier);
@@ -195,30 +189,30 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("704"), QStringLiteral("1200"), 2, QStringLiteral("1.5"),
                 QStringLiteral("0.25")});
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("705"));
-        for (QLineEdit* e : {p.Edit8, p.Edit9, p.Edit10}) {
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("705"));
+        for (QLineEdit* e : {p.moneyEdit, p.plannedReductionEdit, p.actualReductionEdit}) {
             QVERIFY(e->text().isEmpty());
         }
-        QCOMPARE(p.ComboBox1->currentIndex(), -1);
-        QVERIFY(p.Label61->isHidden());
-        QCOMPARE(p.DBEdit2->text(), QStringLiteral("705"));
+        QCOMPARE(p.assessmentCombo->currentIndex(), -1);
+        QVERIFY(p.listedLabel->isHidden());
+        QCOMPARE(p.measureGroupCodeEdit->text(), QStringLiteral("705"));
         // Closing again on the same group without a row keeps add mode and empty boxes.
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("705"));
-        vt::openAndClose(p.RxDBLookupCombo2);
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("705"));
+        vt::openAndClose(p.measureGroupCombo);
         QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
-        QVERIFY(p.Edit8->text().isEmpty());
+        QVERIFY(p.moneyEdit->text().isEmpty());
 
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("704"));
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("704"));
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
-        QCOMPARE(p.Edit8->text(), QStringLiteral("1200"));
-        QCOMPARE(p.ComboBox1->currentText(), QStringLiteral("3"));
-        QCOMPARE(p.Edit9->text(), QStringLiteral("1.5"));
-        QCOMPARE(p.Edit10->text(), QStringLiteral("0.25"));
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("1200"));
+        QCOMPARE(p.assessmentCombo->currentText(), QStringLiteral("3"));
+        QCOMPARE(p.plannedReductionEdit->text(), QStringLiteral("1.5"));
+        QCOMPARE(p.actualReductionEdit->text(), QStringLiteral("0.25"));
         QVERIFY(p.AddSaveTbl7Line->isEnabled());
-        QVERIFY(p.Label61->isVisible());
+        QVERIFY(p.listedLabel->isVisible());
         QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
     }
 
@@ -226,7 +220,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("706"), QStringLiteral("300"), 0, QStringLiteral("2,5"), QString()});
         add(p, {QStringLiteral("702"), QStringLiteral("50"), 1, QString(), QStringLiteral(".5")});
         QCOMPARE(f.messages().count(), 0);
@@ -237,10 +231,10 @@ private Q_SLOTS:
             QStringLiteral("Строительство новых газоочистных установок"));
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
-        QVERIFY(p.Label61->isVisible());
+        QVERIFY(p.listedLabel->isVisible());
         QCOMPARE(f.dm().Table7.value(QStringLiteral("STR_B")).toString(), QStringLiteral("702"));
         QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
-        QCOMPARE(p.Edit8->text(), QStringLiteral("50"));
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("50"));
     }
 
     void saveReplacesTheFourValues() {
@@ -250,13 +244,13 @@ private Q_SLOTS:
             "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, COL1, COL3) VALUES "
             "(2022, '1234567890120001', 7, '707', 1, 1), (2021, '9999999999990001', 7, '707', 1, 1)"));
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("707"), QStringLiteral("10"), 0, QStringLiteral("3"), QStringLiteral("4")});
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("707"));
-        p.Edit8->setText(QStringLiteral("20"));
-        p.ComboBox1->setCurrentIndex(2);
-        p.Edit9->clear();
-        p.Edit10->setText(QStringLiteral("4,5"));
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("707"));
+        p.moneyEdit->setText(QStringLiteral("20"));
+        p.assessmentCombo->setCurrentIndex(2);
+        p.plannedReductionEdit->clear();
+        p.actualReductionEdit->setText(QStringLiteral("4,5"));
         p.AddSaveTbl7Line->click();
         QCOMPARE(row(f, QStringLiteral("707")), QStringLiteral("20.0|3.0|NULL|4.5"));
         QCOMPARE(
@@ -275,7 +269,7 @@ private Q_SLOTS:
         f.dm().add2Table.open();
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("72"), QStringLiteral("1"), 0, QString(), QString()});
         add(p, {QStringLiteral("710"), QStringLiteral("2"), 0, QString(), QString()});
         add(p, {QStringLiteral("709"), QStringLiteral("3"), 0, QString(), QString()});
@@ -311,7 +305,7 @@ private Q_SLOTS:
                        .arg(702 + n++)
                        .arg(v));
         }
-        QCOMPARE(f.main().CheckIntTbl7(), whole);
+        QCOMPARE(f.main().table7MoneyIsWhole(), whole);
     }
 
     void fractionTypedIntoTheGridFailsTheCheck_data() {
@@ -325,13 +319,13 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("702"), QStringLiteral("100"), 0, QString(), QString()});
-        QVERIFY(f.main().CheckIntTbl7());
+        QVERIFY(f.main().table7MoneyIsWhole());
         vt::editCell(p.Tbl7Grid, 1, 2, QLocale().toString(100.5));
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(row(f, QStringLiteral("702")), QStringLiteral("100.5|1.0|NULL|NULL"));
-        QVERIFY(!f.main().CheckIntTbl7());
+        QVERIFY(!f.main().table7MoneyIsWhole());
     }
 
     void gridEditThatDoesNotFitIsRefused_data() {
@@ -348,7 +342,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("702"), QStringLiteral("100"), 1, QStringLiteral("3"), QStringLiteral("4")});
         const QString before = row(f, QStringLiteral("702"));
         const QString shown = p.Tbl7Grid->model()->index(0, column).data().toString();
@@ -385,19 +379,19 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));
-        p.Edit8->setText(money);
-        p.Edit9->setText(planned);
-        p.Edit10->setText(actual);
-        p.ComboBox1->setCurrentIndex(0);
+        vt::enterPage(f, f.main().table7Sheet);
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("702"));
+        p.moneyEdit->setText(money);
+        p.plannedReductionEdit->setText(planned);
+        p.actualReductionEdit->setText(actual);
+        p.assessmentCombo->setCurrentIndex(0);
         p.AddSaveTbl7Line->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=7")).toInt(), 0);
         QCOMPARE(p.AddSaveTbl7Line->tag(), 0);
-        QCOMPARE(p.Edit8->text(), money);
-        QCOMPARE(p.Edit9->text(), planned);
+        QCOMPARE(p.moneyEdit->text(), money);
+        QCOMPARE(p.plannedReductionEdit->text(), planned);
     }
 
     // The reduction boxes take numbers only, with either decimal mark shown
@@ -414,18 +408,19 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
-        vt::pickKey(p.RxDBLookupCombo2, QStringLiteral("702"));
-        vt::type(p.Edit8, QStringLiteral("100"));
-        p.ComboBox1->setCurrentIndex(0);
-        vt::type(p.Edit9, QStringLiteral("0.5x"));
-        QCOMPARE(p.Edit9->text(), "0" + mark + "5");
-        auto* hint = p.Edit9->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit9Refused"));
+        vt::enterPage(f, f.main().table7Sheet);
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("702"));
+        vt::type(p.moneyEdit, QStringLiteral("100"));
+        p.assessmentCombo->setCurrentIndex(0);
+        vt::type(p.plannedReductionEdit, QStringLiteral("0.5x"));
+        QCOMPARE(p.plannedReductionEdit->text(), "0" + mark + "5");
+        auto* hint =
+            p.plannedReductionEdit->parentWidget()->findChild<QLabel*>(QStringLiteral("Edit9Refused"));
         QVERIFY(hint);
         QVERIFY(hint->isVisible());
         QVERIFY2(hint->text().startsWith(QStringLiteral("Графа 3: ")), qPrintable(hint->text()));
-        vt::type(p.Edit10, QStringLiteral("1,25"));
-        QCOMPARE(p.Edit10->text(), "1" + mark + "25");
+        vt::type(p.actualReductionEdit, QStringLiteral("1,25"));
+        QCOMPARE(p.actualReductionEdit->text(), "1" + mark + "25");
         p.AddSaveTbl7Line->click();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(row(f, QStringLiteral("702")), QStringLiteral("100.0|1.0|0.5|1.25"));
@@ -435,35 +430,35 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::type(p.Edit8, QStringLiteral("1,2.3a 4"));
-        QCOMPARE(p.Edit8->text(), QStringLiteral("1234"));
+        vt::type(p.moneyEdit, QStringLiteral("1,2.3a 4"));
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("1234"));
     }
 
     void clickWheelAndDeleteKeepTheEditorOnTheCurrentRow() {
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("702"), QStringLiteral("1"), 0, QString(), QString()});
         add(p, {QStringLiteral("703"), QStringLiteral("2"), 1, QString(), QString()});
         add(p, {QStringLiteral("704"), QStringLiteral("3"), 2, QString(), QString()});
         vt::clickRow(p.Tbl7Grid, 1);
-        QCOMPARE(p.DBEdit2->text(), QStringLiteral("702"));
-        QCOMPARE(p.Edit8->text(), QStringLiteral("1"));
+        QCOMPARE(p.measureGroupCodeEdit->text(), QStringLiteral("702"));
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("1"));
         vt::wheel(p.Tbl7Grid, true);
-        QCOMPARE(p.RxDBLookupCombo2->keyValue().toString(), QStringLiteral("703"));
-        QCOMPARE(p.ComboBox1->currentText(), QStringLiteral("2"));
+        QCOMPARE(p.measureGroupCombo->keyValue().toString(), QStringLiteral("703"));
+        QCOMPARE(p.assessmentCombo->currentText(), QStringLiteral("2"));
 
         f.messages().answerYes();
-        p.Button7->click();
+        p.deleteRowButton->click();
         QCOMPARE(viewCodes(f.dm().Table7), (QStringList{QStringLiteral("702"), QStringLiteral("704")}));
-        QCOMPARE(p.RxDBLookupCombo2->keyValue().toString(), QStringLiteral("704"));
-        QCOMPARE(p.Edit8->text(), QStringLiteral("3"));
+        QCOMPARE(p.measureGroupCombo->keyValue().toString(), QStringLiteral("704"));
+        QCOMPARE(p.moneyEdit->text(), QStringLiteral("3"));
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
 
         // Entering the page loads the current row and selects the first grid row.
-        vt::enterPage(f, f.main().TabSheet6);
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table6Sheet);
+        vt::enterPage(f, f.main().table7Sheet);
         QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
     }
 
@@ -471,16 +466,16 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         add(p, {QStringLiteral("702"), QStringLiteral("1"), 0, QStringLiteral("1"), QString()});
         f.messages().answerYes();
         p.btClearTbl7->click();
         QCOMPARE(f.dm().Table7.recordCount(), 0);
-        QCOMPARE(p.RxDBLookupCombo2->currentIndex(), -1);
-        QVERIFY(p.DBEdit2->text().isEmpty());
-        QVERIFY(p.Edit8->text().isEmpty());
-        QVERIFY(p.Edit9->text().isEmpty());
-        QCOMPARE(p.ComboBox1->currentIndex(), -1);
+        QCOMPARE(p.measureGroupCombo->currentIndex(), -1);
+        QVERIFY(p.measureGroupCodeEdit->text().isEmpty());
+        QVERIFY(p.moneyEdit->text().isEmpty());
+        QVERIFY(p.plannedReductionEdit->text().isEmpty());
+        QCOMPARE(p.assessmentCombo->currentIndex(), -1);
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
         QVERIFY(!p.AddSaveTbl7Line->isEnabled());
     }
@@ -489,7 +484,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table7Page& p = f.main().table7();
-        vt::enterPage(f, f.main().TabSheet7);
+        vt::enterPage(f, f.main().table7Sheet);
         ColumnHeading* h = p.Tbl7Heading;
         const QRect group = h->boxRect(h->findBox(
             QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, тонн**")));

@@ -14,7 +14,7 @@
 #include "gridinput.h"
 #include "mainfixture.h"
 #include "peerdb.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/dbgrid.h"
 #include "tables/table3page.h"
@@ -27,9 +27,9 @@
 namespace {
 
 void addRow(Table3Page& p, int code, const QString& typed) {
-    vt::pickKey(p.RxDBLookupCombo1, code);
-    p.Edit1->clear();
-    vt::type(p.Edit1, typed);
+    vt::pickKey(p.substanceCombo, code);
+    p.amountEdit->clear();
+    vt::type(p.amountEdit, typed);
     p.AddSaveTbl3Line->click();
 }
 
@@ -77,11 +77,11 @@ QByteArray peerInsert(int table, bool other, int value) {
 QWidget* sheet(MainFixture& f, int table) {
     switch (table) {
         case 3:
-            return f.main().TabSheet3;
+            return f.main().table3Sheet;
         case 6:
-            return f.main().TabSheet6;
+            return f.main().table6Sheet;
         default:
-            return f.main().TabSheet7;
+            return f.main().table7Sheet;
     }
 }
 
@@ -99,9 +99,9 @@ TagButton* addSaveButton(MainFixture& f, int table) {
 // Chooses the tests' row in the editor's list (Table 6 has none).
 void choose(MainFixture& f, int table) {
     if (table == 3) {
-        vt::pickKey(f.main().table3().RxDBLookupCombo1, 8);
+        vt::pickKey(f.main().table3().substanceCombo, 8);
     } else if (table == 7) {
-        vt::pickKey(f.main().table7().RxDBLookupCombo2, QStringLiteral("702"));
+        vt::pickKey(f.main().table7().measureGroupCombo, QStringLiteral("702"));
     }
 }
 
@@ -111,23 +111,23 @@ void typeValue(MainFixture& f, int table, const QString& value) {
     QLineEdit* box = nullptr;
     switch (table) {
         case 3:
-            box = f.main().table3().Edit1;
+            box = f.main().table3().amountEdit;
             break;
         case 6: {
             Table6Page& p = f.main().table6();
-            p.Edit6->setPlainText(QStringLiteral("Отход"));
-            for (auto [b, text] :
-                 {std::pair{p.Edit7, QStringLiteral("1000")}, std::pair{p.Edit2, QStringLiteral("01")},
-                  std::pair{p.Edit13, QString()}}) {
+            p.wasteNameEdit->setPlainText(QStringLiteral("Отход"));
+            for (auto [b, text] : {std::pair{p.wasteCodeEdit, QStringLiteral("1000")},
+                                   std::pair{p.facilityNumberEdit, QStringLiteral("01")},
+                                   std::pair{p.co2EmittedEdit, QString()}}) {
                 b->clear();
                 vt::type(b, text);
             }
-            box = p.Edit12;
+            box = p.wasteBurntEdit;
             break;
         }
         default:
-            box = f.main().table7().Edit8;
-            f.main().table7().ComboBox1->setCurrentIndex(0);
+            box = f.main().table7().moneyEdit;
+            f.main().table7().assessmentCombo->setCurrentIndex(0);
             break;
     }
     box->clear();
@@ -138,11 +138,11 @@ void typeValue(MainFixture& f, int table, const QString& value) {
 QString typedValue(MainFixture& f, int table) {
     switch (table) {
         case 3:
-            return f.main().table3().Edit1->text();
+            return f.main().table3().amountEdit->text();
         case 6:
-            return f.main().table6().Edit12->text();
+            return f.main().table6().wasteBurntEdit->text();
         default:
-            return f.main().table7().Edit8->text();
+            return f.main().table7().moneyEdit->text();
     }
 }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        vt::enterPage(f, f.main().TabSheet3);
+        vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
         vt::clickRow(p.Tbl3Grid, 1);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(shownCode != 12);
 
         f.messages().answerYes();
-        p.Button4->click();
+        p.deleteRowButton->click();
         QCOMPARE(f.messages().count(), 2);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QVERIFY2(
@@ -374,7 +374,7 @@ private Q_SLOTS:
     void table6PairRowsAreChangedTogetherOrNotAtAll() {
         MainFixture f;
         f.openReport();
-        vt::enterPage(f, f.main().TabSheet6);
+        vt::enterPage(f, f.main().table6Sheet);
         addThroughEditor(f, 6, QStringLiteral("1"));
         PeerDb other(f.dir().workDb());
         // The second row of the pair, as an edit in the grid makes it.
