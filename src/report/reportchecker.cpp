@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "report/outputrules.h"
+#include "report/tablesums.h"
 #include "store/fixed4.h"
 #include "store/numbertext.h"
 #include "store/query.h"
@@ -74,15 +75,27 @@ private:
         return out;
     }
 
-    // Sum of a graph over the rows whose code is present and is not
-    // `excluded`, summed by the database and read in four decimals, as
-    // the pages compute their totals.
+    // The total of a graph over the rows whose code is present and is not
+    // `excluded`, added up as the pages add it (in the order of code, then
+    // as entered).
     Fixed4 sumExcept(int table, int graph, int excluded) {
-        const QVariant s = m_q.scalar(QStringLiteral("SELECT sum(COL%1) FROM mainTable WHERE ").arg(graph) +
-                                          kScope + QStringLiteral(" AND STR<>:code"),
-                                      {{":y", m_year}, {":id", m_ident}, {":t", table}, {":code", excluded}});
         m_q.close();
-        return Fixed4::fromVariant(s);
+        m_q.open(QStringLiteral("SELECT STR, COL%1 FROM mainTable WHERE ").arg(graph) + kScope +
+                     QStringLiteral(" ORDER BY STR, rowid"),
+                 {{":y", m_year}, {":id", m_ident}, {":t", table}});
+        QVector<CodedValue> values;
+        for (m_q.first(); !m_q.eof(); m_q.next()) {
+            CodedValue v;
+            if (!m_q.value(0).isNull()) {
+                v.code = m_q.value(0).toInt();
+            }
+            if (!m_q.value(1).isNull()) {
+                v.value = m_q.value(1).toDouble();
+            }
+            values << v;
+        }
+        m_q.close();
+        return totalExcept(values, excluded);
     }
 
     static QString where(int table, const QString& rowCode, const QString& graph) {
@@ -199,7 +212,7 @@ private:
                 continue;
             }
             const QString code = r.code.toString();
-            const Fixed4 derived = r.graph(1) + r.graph(3) - r.graph(4);
+            const Fixed4 derived = table1Graph6(r.cols.at(0), r.cols.at(2), r.cols.at(3));
             if (r.graph(6) != derived) {
                 cell(E, 1, code, 6, r.key,
                      QStringLiteral("значение (%1) не совпадает с расчетом «графа 1 + графа 3 − графа 4» "
