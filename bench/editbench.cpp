@@ -24,8 +24,8 @@
 #include "benchwindow.h"
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
+#include "ui/dbgrid.h"
 
 namespace benchcases {
 

@@ -22,9 +22,9 @@
 #include "benchcases.h"
 #include "benchwindow.h"
 #include "output/exporter.h"
-#include "output/exportsettings.h"
 #include "output/printpage.h"
-#include "output/ziparchiver.h"
+#include "report/exportsettings.h"
+#include "report/ziparchiver.h"
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"
 

@@ -26,8 +26,8 @@
 #include "respondent/respondentpage.h"
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
+#include "ui/dbgrid.h"
 
 namespace benchcases {
 

@@ -10,8 +10,8 @@
 
 #include "benchcases.h"
 #include "output/printing.h"
-#include "output/reportengine.h"
-#include "output/reportlayout.h"
+#include "report/reportlayout.h"
+#include "ui/reportengine.h"
 
 namespace benchcases {
 

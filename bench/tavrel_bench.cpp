@@ -26,9 +26,9 @@
 
 #include <unistd.h>
 
-#include "app/reportcontext.h"
 #include "benchcases.h"
 #include "benchdb.h"
+#include "report/reportcontext.h"
 #include "store/workdatabase.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "app/cliprint.h"
 #include "app/cliverify.h"
 #include "app/datafolder.h"
-#include "app/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "store/workdatabase.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
-#include "output/dateedit.h"
 #include "output/printing.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
+#include "ui/reportengine.h"
 
 namespace cliprint {
 

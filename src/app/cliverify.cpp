@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "output/exporter.h"
-#include "output/exportsettings.h"
+#include "report/exportsettings.h"
 #include "report/packagereader.h"
 
 namespace cliverify {

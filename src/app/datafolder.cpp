@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 namespace {
 

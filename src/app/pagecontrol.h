@@ -3,7 +3,7 @@
 // reported after it. Changes made by the user (tab click, keyboard) ask the
 // changing handler first and run the change handler after; a change made
 // from code does neither. Every change of the visible page emits pageShown
-// before the change handler runs. The integer tag holds the page lock.
+// before the change handler runs.
 
 #include <QTabBar>
 #include <QWidget>
@@ -44,9 +44,6 @@ public:
     void setActivePage(QWidget* page);
     void setActivePageIndex(int index);
 
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-
     using ChangingHandler = std::function<bool()>;
     using ChangeHandler = std::function<void()>;
     void setChangingHandler(ChangingHandler h) { m_changing = std::move(h); }
@@ -66,7 +63,6 @@ private:
     PageTabBar* m_tabs;
     QFrame* m_frame;
     QStackedLayout* m_stack;
-    int m_tag = 0;
     bool m_inUserSelect = false;
     ChangingHandler m_changing;
     ChangeHandler m_change;

@@ -5,15 +5,15 @@
 #include <QShortcut>
 #include <QTreeWidget>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "output/checkpanel.h"
 #include "output/printpage.h"
 #include "report/reportchecker.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 ReportCheckControl::ReportCheckControl(TfMain& main)
     : QObject(&main), m_main(main), m_panel(new ReportCheckPanel(&main)) {

@@ -10,16 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table3page.h"
@@ -27,6 +23,10 @@
 #include "tables/table5page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -48,16 +48,24 @@ QIcon pageIcon(const QString& mark, const QColor& colour) {
     return QIcon(pm);
 }
 
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
-
 }  // namespace
 
 QString productTitle() {
     return QStringLiteral("Форма 1-воздух (Минприроды) - версия ") + QStringLiteral(TAVREL_VERSION);
 }
 
-TfMain::TfMain(WorkDatabase& dm, QWidget* parent) : QWidget(parent), DM(dm) {
+TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
+    : QWidget(parent),
+      DM(dm),
+      m_session(dm, *this),
+      context(m_session.context),
+      baseCaption(m_session.baseCaption),
+      identSlots(m_session.identSlots),
+      regionIds(m_session.regionIds),
+      territoryRegionIds(m_session.territoryRegionIds),
+      districtIds(m_session.districtIds),
+      territoryDistrictIds(m_session.territoryDistrictIds),
+      settlementIds(m_session.settlementIds) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(productTitle());
     resize(904, 540);
@@ -104,15 +112,16 @@ void TfMain::buildPages() {
         (*s.widget)->setAccessibleName(s.caption);
         PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
     }
-    m_respondent = new RespondentPage(*this, *respondentSheet);
-    m_table1 = new Table1Page(*this, *table1Sheet);
-    m_table2 = new Table2Page(*this, *table2Sheet);
-    m_table3 = new Table3Page(*this, *table3Sheet);
-    m_table4 = new Table4Page(*this, *table4Sheet);
-    m_table5 = new Table5Page(*this, *table5Sheet);
-    m_table6 = new Table6Page(*this, *table6Sheet);
-    m_table7 = new Table7Page(*this, *table7Sheet);
-    m_print = new PrintPage(*this, *printSheet);
+    m_respondent = new RespondentPage(m_session, *respondentSheet);
+    m_table1 = new Table1Page(m_session, *table1Sheet);
+    m_table2 = new Table2Page(m_session, *table2Sheet);
+    m_table3 = new Table3Page(m_session, *table3Sheet);
+    m_table4 = new Table4Page(m_session, *table4Sheet);
+    m_table5 = new Table5Page(m_session, *table5Sheet);
+    m_table6 = new Table6Page(m_session, *table6Sheet, *m_table3);
+    m_table7 = new Table7Page(m_session, *table7Sheet, *m_table3);
+    m_print = new PrintPage(m_session, *printSheet);
+    m_table3->linkPages(*m_table6, *m_table7);
     m_reportCheck = new ReportCheckControl(*this);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
@@ -205,11 +214,11 @@ void TfMain::prepareWindow() {
 }
 
 int TfMain::pageLock() const {
-    return PageControl->tag();
+    return m_session.pageLock();
 }
 
 void TfMain::setPageLock(int value) {
-    PageControl->setTag(value);
+    m_session.setPageLock(value);
 }
 
 bool TfMain::PageControlChanging() {
@@ -291,19 +300,11 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::filterReportViews() {
-    DM.Table1.setFilter(context.filter(1, 101));
-    DM.Table2.setFilter(context.filter(2));
-    DM.Table3.setFilter(context.filter(3));
-    DM.Table4.setFilter(context.filter(4));
-    DM.Table5.setFilter(context.filter(5, 501));
-    DM.Table6.setFilter(context.filter(6));
-    DM.Table7.setFilter(context.filter(7));
+    m_session.filterViews();
 }
 
 void TfMain::closeReportViews() {
-    for (int t = 1; t <= 7; ++t) {
-        DM.reportView(t).close();
-    }
+    m_session.closeViews();
 }
 
 void TfMain::openReportContext(CarryoverMode carry) {
@@ -359,13 +360,61 @@ bool TfMain::table7MoneyIsWhole() {
     return table7().table7MoneyIsWhole();
 }
 
+QString TfMain::caption() const {
+    return windowTitle();
+}
+
+void TfMain::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+int TfMain::currentPage() const {
+    return PageControl->activePageIndex();
+}
+
+void TfMain::showPage(int index) {
+    PageControl->setActivePageIndex(index);
+}
+
+bool TfMain::table1Consistent() {
+    return markGraph6Total();
+}
+
+bool TfMain::table4Whole() {
+    return table4IsWhole();
+}
+
+bool TfMain::table7Whole() {
+    return table7MoneyIsWhole();
+}
+
+void TfMain::showPrintFields() {
+    print().loadStoredFields();
+}
+
+void TfMain::reportReplaced(const QString& ident, bool addedToRegister) {
+    RespondentPage& r = respondent();
+    int item = r.OrgCombo->currentIndex();
+    if (addedToRegister || !identSlots.contains(ident)) {
+        r.FillOrgCombo();
+        r.OrgCombo->setCurrentIndex(item);
+    }
+    DM.orgTable.refresh();
+    if (context.ident != ident) {
+        return;
+    }
+    closeReportViews();
+    item = int(identSlots.indexOf(ident));
+    PageControl->setActivePage(respondentSheet);
+    PageControlChange();
+    r.OrgCombo->setCurrentIndex(item);
+    r.OrgComboCloseUp();
+}
+
 void TfMain::recalcTable1Row() {
     table1().recalcTable1Row();
 }
 
 void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
-    DatasetModel& m = table1().Tbl1Grid->gridModel();
-    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
-        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
-    }
+    table1().setRowConsistent(gridRow, consistent);
 }

@@ -1,15 +1,16 @@
 #pragma once
-// The main window: nine pages composed of one page object each, the report
-// context and the other unit-level state, page navigation, start-up and
-// closing.
+// The main window: nine pages composed of one page object each, the session
+// they share (report context and the other unit-level state), page
+// navigation, start-up and closing.
 
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
 
-#include "app/reportcontext.h"
 #include "report/carryover.h"
+#include "report/reportcontext.h"
+#include "report/reportsession.h"
 #include "store/reporthooks.h"
 
 class WorkDatabase;
@@ -25,7 +26,7 @@ class Table7Page;
 class PrintPage;
 class ReportCheckControl;
 
-class TfMain : public QWidget, public ReportHooks {
+class TfMain : public QWidget, public ReportHooks, public SessionWindow {
     Q_OBJECT
 public:
     explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
@@ -37,13 +38,21 @@ public:
 
     WorkDatabase& DM;
 
-    // Unit-level state.
-    ReportContext context;
-    QString baseCaption;
-    // Slot i holds the identifier of the respondent of selector item i
-    // (slot 0, the new-respondent item, stays empty). Grows with the register.
-    QStringList identSlots;
-    QVector<std::int32_t> regionIds, territoryRegionIds, districtIds, territoryDistrictIds, settlementIds;
+private:
+    ReportSession m_session;
+
+public:
+    // What the pages share; they get it in their constructors.
+    ReportSession& session() { return m_session; }
+    // The session's state under the window's own names (reportsession.h).
+    ReportContext& context;
+    QString& baseCaption;
+    QStringList& identSlots;
+    QVector<std::int32_t>& regionIds;
+    QVector<std::int32_t>& territoryRegionIds;
+    QVector<std::int32_t>& districtIds;
+    QVector<std::int32_t>& territoryDistrictIds;
+    QVector<std::int32_t>& settlementIds;
 
     PageControlWidget* PageControl;
     QWidget* respondentSheet;
@@ -68,7 +77,7 @@ public:
     // "Проверить отчет": F9, the print page's button and the list.
     ReportCheckControl& reportCheck() const { return *m_reportCheck; }
 
-    // Page lock (the page control's tag).
+    // Page lock (the session's).
     int pageLock() const;
     void setPageLock(int value);
 
@@ -81,13 +90,13 @@ public:
     // Finishes a cell edit still open in any grid, with its recalculation,
     // before anything else happens (page change, closing, print, export).
     // False when it was refused; the error has been shown then.
-    bool finishEdits();
+    bool finishEdits() override;
 
     // After the context is fixed by a save: the seeding test and seeding
     // (with last year's Tables 3, 6 and 7 as `carry` says),
     // opening and fitting the seven views, unlocking and entering the
     // Table 1 page.
-    void openReportContext(CarryoverMode carry = CarryoverMode::None);
+    void openReportContext(CarryoverMode carry = CarryoverMode::None) override;
     // Sets the filters of the seven views to the context (rows 101 and 501
     // left out, as on their pages).
     void filterReportViews();
@@ -98,6 +107,17 @@ public:
     bool markGraph6Total();
     bool table4IsWhole();
     bool table7MoneyIsWhole();
+
+    // SessionWindow.
+    QString caption() const override;
+    void setCaption(const QString& caption) override;
+    int currentPage() const override;
+    void showPage(int index) override;
+    bool table1Consistent() override;
+    bool table4Whole() override;
+    bool table7Whole() override;
+    void showPrintFields() override;
+    void reportReplaced(const QString& ident, bool addedToRegister) override;
 
     // ReportHooks.
     void recalcTable1Row() override;

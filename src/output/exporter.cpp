@@ -7,14 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "app/messages.h"
-#include "app/reportcontext.h"
-#include "output/exportname.h"
-#include "output/exportsettings.h"
-#include "output/ziparchiver.h"
+#include "report/exportname.h"
+#include "report/exportsettings.h"
+#include "report/reportcontext.h"
+#include "report/ziparchiver.h"
 #include "store/apperror.h"
 #include "store/sqlite.h"
 #include "store/workdatabase.h"
+#include "ui/messages.h"
 
 namespace {
 

@@ -9,17 +9,14 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
-#include "app/pagecontrol.h"
-#include "app/tfmain.h"
 #include "output/exporter.h"
-#include "output/exportsettings.h"
-#include "output/printpage.h"
+#include "report/exportsettings.h"
 #include "report/packageimport.h"
 #include "report/packagereader.h"
-#include "respondent/respondentpage.h"
+#include "report/reportsession.h"
 #include "store/workdatabase.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -31,32 +28,10 @@ QString respondentWords(const PackageSummary& s) {
     return QStringLiteral("«%1» (%2)").arg(name, s.ident);
 }
 
-// After a load: the selector lists an added respondent; the respondent the
-// window has open is read again from the register and shown on the
-// title-block page, so that nothing on screen still holds the old report.
-void reread(TfMain& m, const PackageSummary& s, const ImportState& before) {
-    RespondentPage& r = m.respondent();
-    int item = r.OrgCombo->currentIndex();
-    if (!before.respondentKnown || !m.identSlots.contains(s.ident)) {
-        r.FillOrgCombo();
-        r.OrgCombo->setCurrentIndex(item);
-    }
-    m.DM.orgTable.refresh();
-    if (m.context.ident != s.ident) {
-        return;
-    }
-    m.closeReportViews();
-    item = int(m.identSlots.indexOf(s.ident));
-    m.PageControl->setActivePage(m.respondentSheet);
-    m.PageControlChange();
-    r.OrgCombo->setCurrentIndex(item);
-    r.OrgComboCloseUp();
-}
-
 }  // namespace
 
-PackageWindow::PackageWindow(TfMain& main, OpenedPackage package, QWidget* parent)
-    : QDialog(parent), m_main(main), m_package(std::make_unique<OpenedPackage>(std::move(package))) {
+PackageWindow::PackageWindow(ReportSession& session, OpenedPackage package, QWidget* parent)
+    : QDialog(parent), m_session(session), m_package(std::make_unique<OpenedPackage>(std::move(package))) {
     setObjectName(QStringLiteral("PackageWindow"));
     setWindowTitle(QStringLiteral("Пакет выгрузки"));
     lbSummary = new QLabel(this);
@@ -98,7 +73,7 @@ PackageWindow::~PackageWindow() = default;
 
 void PackageWindow::showState() {
     const PackageSummary& s = m_package->summary();
-    const ImportState st = importState(m_main.DM.ADOConnection, s);
+    const ImportState st = importState(m_session.dm().ADOConnection, s);
     QString text;
     if (!st.respondentKnown) {
         text = QStringLiteral("Респондента нет в базе данных: при загрузке он будет добавлен.");
@@ -118,10 +93,10 @@ void PackageWindow::showState() {
 
 bool PackageWindow::btLoadClick() {
     const PackageSummary& s = m_package->summary();
-    if (!m_main.finishEdits()) {
+    if (!m_session.window().finishEdits()) {
         return false;
     }
-    Connection& work = m_main.DM.ADOConnection;
+    Connection& work = m_session.dm().ADOConnection;
     const ImportState st = importState(work, s);
     if (st.reportExists &&
         !Messages::ask(
@@ -133,7 +108,7 @@ bool PackageWindow::btLoadClick() {
         return false;
     }
     const ImportState before = importPackage(work, *m_package, st.reportExists);
-    reread(m_main, s, before);
+    m_session.window().reportReplaced(s.ident, !before.respondentKnown);
     Messages::info(QStringLiteral("Операция завершена"),
                    QStringLiteral("Отчет респондента %1 за %2 год загружен в базу данных.")
                        .arg(respondentWords(s))
@@ -141,17 +116,18 @@ bool PackageWindow::btLoadClick() {
     return true;
 }
 
-std::unique_ptr<PackageWindow> openPackageWindow(TfMain& main, const QString& zipPath, QWidget* parent) {
-    const QString templ = main.print().exporter().programDir() + Exporter::templateName();
-    return std::make_unique<PackageWindow>(main, openPackage(zipPath, exportPassword(), templ), parent);
+std::unique_ptr<PackageWindow> openPackageWindow(ReportSession& session, const Exporter& exporter,
+                                                 const QString& zipPath, QWidget* parent) {
+    const QString templ = exporter.programDir() + Exporter::templateName();
+    return std::make_unique<PackageWindow>(session, openPackage(zipPath, exportPassword(), templ), parent);
 }
 
-void openPackageCommand(TfMain& main, QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("Открыть пакет"), main.print().exporter().outputDir(),
-        QStringLiteral("Пакеты выгрузки (*.zip);;Все файлы (*)"));
+void openPackageCommand(ReportSession& session, const Exporter& exporter, QWidget* parent) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть пакет"), exporter.outputDir(),
+                                     QStringLiteral("Пакеты выгрузки (*.zip);;Все файлы (*)"));
     if (path.isEmpty()) {
         return;
     }
-    openPackageWindow(main, path, parent)->exec();
+    openPackageWindow(session, exporter, path, parent)->exec();
 }

@@ -11,12 +11,13 @@
 class OpenedPackage;
 class QLabel;
 class QPushButton;
-class TfMain;
+class Exporter;
+class ReportSession;
 
 class PackageWindow : public QDialog {
     Q_OBJECT
 public:
-    PackageWindow(TfMain& main, OpenedPackage package, QWidget* parent = nullptr);
+    PackageWindow(ReportSession& session, OpenedPackage package, QWidget* parent = nullptr);
     ~PackageWindow() override;
 
     QLabel* lbSummary;
@@ -30,13 +31,14 @@ public:
 private:
     void showState();
 
-    TfMain& m_main;
+    ReportSession& m_session;
     std::unique_ptr<OpenedPackage> m_package;
 };
 
 // Opens and checks the package file (a refusal is thrown as AppError with
 // its own text) and returns its window, not yet shown.
-std::unique_ptr<PackageWindow> openPackageWindow(TfMain& main, const QString& zipPath, QWidget* parent);
+std::unique_ptr<PackageWindow> openPackageWindow(ReportSession& session, const Exporter& exporter,
+                                                 const QString& zipPath, QWidget* parent);
 
 // The whole command: the file dialog, then the window, modal.
-void openPackageCommand(TfMain& main, QWidget* parent);
+void openPackageCommand(ReportSession& session, const Exporter& exporter, QWidget* parent);

@@ -4,14 +4,14 @@
 #include <QPrintPreviewDialog>
 #include <QStandardPaths>
 
-#include "app/tfmain.h"
-#include "output/dateedit.h"
-#include "output/printformat.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
-#include "output/reportlayout.h"
+#include "report/printformat.h"
+#include "report/reportlayout.h"
+#include "report/reportsession.h"
 #include "store/dataset.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
+#include "ui/reportengine.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void configureReportPreview(rpt::ReportPreview& preview) {
 void PrintPage::btPrintReportClick() {
     // An edit still open is stored first, so that the checks and the print
     // read it with its totals.
-    if (!main().finishEdits()) {
+    if (!session().window().finishEdits()) {
         return;
     }
     // 1. The details of the page are stored even when the checks below fail.
@@ -97,12 +97,12 @@ void PrintPage::btPrintReportClick() {
         return;
     }
     // 3.-7. The run-time texts, from the row as just stored.
-    setRunTimeTexts(printedReport, runTimeTexts(main().context.year, dm().orgTable));
+    setRunTimeTexts(printedReport, runTimeTexts(session().context.year, dm().orgTable));
     // 8. The preview, modal; printing and saving a PDF are offered there.
     rpt::ReportPreview preview(rpt::layoutReport(printedReport));
     configureReportPreview(preview);
     preview.setOnCreated([this](QPrintPreviewDialog& dialog) { preparePreview(dialog); });
-    preview.exec(&main());
+    preview.exec(sheet().window());
 }
 
 void PrintPage::preparePreview(QPrintPreviewDialog& preview) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "output/reportenginemodel.h"
+#include "report/reportenginemodel.h"
 
 class Dataset;
 namespace rpt {

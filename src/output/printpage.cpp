@@ -11,17 +11,17 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/errorhandler.h"
-#include "app/lazyicon.h"
-#include "app/messages.h"
-#include "app/textlimits.h"
-#include "app/tfmain.h"
-#include "output/dateedit.h"
 #include "output/exporter.h"
 #include "output/packagewindow.h"
 #include "report/outputrules.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
+#include "ui/errorhandler.h"
+#include "ui/lazyicon.h"
+#include "ui/messages.h"
+#include "ui/textlimits.h"
 
 namespace {
 
@@ -76,14 +76,14 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w
 
 }  // namespace
 
-PrintPage::PrintPage(TfMain& main, QWidget& sheet)
-    : PageBase(main, sheet), m_exporter(std::make_unique<Exporter>(main.DM, main.context)) {
+PrintPage::PrintPage(ReportSession& session, QWidget& sheet)
+    : PageBase(session, sheet), m_exporter(std::make_unique<Exporter>(session.dm(), session.context)) {
     buildLayout();
     connectGuarded(saveSignatoryButton, &QPushButton::clicked, this, [this] { onSaveSignatoryClicked(); });
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
     connectGuarded(btExportForm, &QPushButton::clicked, this, [this] { btExportFormClick(); });
     connectGuarded(btOpenPackage, &QPushButton::clicked, this,
-                   [this] { openPackageCommand(this->main(), &this->sheet()); });
+                   [this] { openPackageCommand(this->session(), this->exporter(), &this->sheet()); });
 }
 
 PrintPage::~PrintPage() = default;
@@ -179,6 +179,23 @@ void PrintPage::buildLayout() {
     QWidget::setTabOrder(btOpenPackage, btCheckReport);
 }
 
+void PrintPage::loadStoredFields() {
+    const Dataset& org = dm().orgTable;
+    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
+    const bool empty = stored.isNull() || stored.toString().trimmed().isEmpty();
+    // Never stored: today; a stored zero date shows as an empty box.
+    const QDate date = DateEdit::storedDate(stored);
+    if (empty || !date.isValid()) {
+        deReportDate->setDate(QDate::currentDate());
+    } else {
+        deReportDate->setStoredValue(stored);
+    }
+    signatoryPositionCombo->setEditText(org.value(QStringLiteral("MAJOR")).toString());
+    signatoryNameEdit->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
+    contactPersonEdit->setText(org.value(QStringLiteral("FIO")).toString());
+    contactDetailsEdit->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+}
+
 void PrintPage::onSaveSignatoryClicked() {
     // Text that is no date is refused rather than stored as "no date"; the
     // row keeps what it holds.
@@ -204,15 +221,15 @@ void PrintPage::onSaveSignatoryClicked() {
 }
 
 bool PrintPage::checkBeforeOutput() {
-    if (!main().markGraph6Total()) {
+    if (!session().window().table1Consistent()) {
         ShowErrorBox(outputrules::table1Refusal());
         return false;
     }
-    if (!main().table4IsWhole()) {
+    if (!session().window().table4Whole()) {
         ShowErrorBox(outputrules::table4Refusal());
         return false;
     }
-    if (!main().table7MoneyIsWhole()) {
+    if (!session().window().table7Whole()) {
         ShowErrorBox(outputrules::table7Refusal());
         return false;
     }
@@ -226,7 +243,7 @@ bool PrintPage::checkBeforeOutput() {
 }
 
 void PrintPage::btExportFormClick() {
-    if (!main().finishEdits() || !checkBeforeOutput()) {
+    if (!session().window().finishEdits() || !checkBeforeOutput()) {
         return;
     }
     m_exporter->exportReport();

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/pagebase.h"
-#include "output/reportlayout.h"
+#include "report/reportlayout.h"
+#include "ui/pagebase.h"
 
 class DateEdit;
 class Exporter;
@@ -17,7 +17,7 @@ class QPrintPreviewDialog;
 class PrintPage : public PageBase {
     Q_OBJECT
 public:
-    PrintPage(TfMain& main, QWidget& sheet);
+    PrintPage(ReportSession& session, QWidget& sheet);
     ~PrintPage() override;
 
     DateEdit* deReportDate;
@@ -31,6 +31,10 @@ public:
     QPushButton* btCheckReport;
     QPushButton* btOpenPackage;  // "Открыть пакет…" (packagewindow.h)
 
+    // Shows the report date and the signatory fields of the register row
+    // the register view stands on (a stored zero date as an empty box, no
+    // stored date as today).
+    void loadStoredFields();
     // Stores the report date and the signatory fields, as typed, in the
     // respondent's row of orgTable (an empty date as the zero date). A box
     // holding text that is no date is refused (AppError) and nothing is

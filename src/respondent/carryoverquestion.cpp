@@ -1,6 +1,6 @@
 #include "respondent/carryoverquestion.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 namespace {
 

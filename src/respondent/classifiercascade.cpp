@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QVariant>
 
-#include "app/tfmain.h"
-#include "respondent/classifiercaption.h"
-#include "respondent/okpo.h"
+#include "report/classifiercaption.h"
+#include "report/okpo.h"
+#include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
 
@@ -33,7 +33,7 @@ void RespondentPage::setRegionDigit(int digit) {
 }
 
 void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
-    TfMain& m = main();
+    ReportSession& m = session();
     Query& q = dm().ADOQuery;
     q.clearSql();
 

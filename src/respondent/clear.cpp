@@ -3,14 +3,14 @@
 
 #include <QComboBox>
 
-#include "app/closeupcombobox.h"
-#include "app/messages.h"
-#include "app/tfmain.h"
+#include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
+#include "ui/closeupcombobox.h"
+#include "ui/messages.h"
 
 void RespondentPage::onClearYearClicked() {
-    TfMain& m = main();
+    ReportSession& m = session();
     // Only the report the title block stands for may be cleared: the saved
     // context of the respondent the selector shows, for the year shown.
     const int item = OrgCombo->currentIndex();
@@ -29,7 +29,7 @@ void RespondentPage::onClearYearClicked() {
     }
     m.setPageLock(0);
     dm().Table1.setTag(0);
-    m.closeReportViews();
+    m.closeViews();
     {
         Transaction tx(dm().ADOConnection);
         dm().ADOQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id"),

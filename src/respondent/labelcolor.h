@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "respondent/okpo.h"
+#include "report/okpo.h"
 
 inline void setLabelColor(QLabel* label, const QColor& colour) {
     QPalette p = label->palette();

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "app/messages.h"
+#include "report/okpo.h"
 #include "respondent/labelcolor.h"
-#include "respondent/okpo.h"
 #include "respondent/respondentpage.h"
+#include "ui/messages.h"
 
 namespace {
 

@@ -9,13 +9,11 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "app/closeupcombobox.h"
-#include "app/tfmain.h"
-#include "output/dateedit.h"
-#include "output/printpage.h"
+#include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/sqlite.h"
 #include "store/workdatabase.h"
+#include "ui/closeupcombobox.h"
 
 namespace {
 
@@ -41,7 +39,7 @@ void RespondentPage::FillOrgCombo() {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column)),
                                  sqlite3_column_bytes(st.get(), column));
     };
-    QStringList& slots = main().identSlots;
+    QStringList& slots = session().identSlots;
     slots = QStringList{QString()};
     QStringList items{kNewRespondentItem};
     while (sql::step(db, st.get())) {
@@ -66,14 +64,14 @@ void RespondentPage::OrgComboCloseUp() {
         return;
     }
     saveAndContinueButton->setEnabled(true);
-    main().setPageLock(0);
+    session().setPageLock(0);
     if (item >= 1) {
         Dataset& org = dm().orgTable;
-        org.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, main().identSlots.value(item)}});
+        org.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, session().identSlots.value(item)}});
         org.setFiltered(true);
         loadRespondent();
         const QString ident = org.value(QStringLiteral("ORG_IDENTIF")).toString();
-        main().context.ident = ident;
+        session().context.ident = ident;
         years = savedYearsText(ident);
     } else {
         fillClassifierList(1, regionCombo);
@@ -122,21 +120,7 @@ void RespondentPage::loadRespondent() {
 }
 
 void RespondentPage::loadPrintFields() {
-    const Dataset& org = dm().orgTable;
-    PrintPage& p = main().print();
-    const QVariant stored = org.value(QStringLiteral("REPORT_DATE"));
-    const bool empty = stored.isNull() || stored.toString().trimmed().isEmpty();
-    // Never stored: today; a stored zero date shows as an empty box.
-    const QDate date = DateEdit::storedDate(stored);
-    if (empty || !date.isValid()) {
-        p.deReportDate->setDate(QDate::currentDate());
-    } else {
-        p.deReportDate->setStoredValue(stored);
-    }
-    p.signatoryPositionCombo->setEditText(org.value(QStringLiteral("MAJOR")).toString());
-    p.signatoryNameEdit->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
-    p.contactPersonEdit->setText(org.value(QStringLiteral("FIO")).toString());
-    p.contactDetailsEdit->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+    session().window().showPrintFields();
 }
 
 QString RespondentPage::savedYearsText(const QString& ident) {

@@ -18,12 +18,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/closeupcombobox.h"
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
-#include "app/textlimits.h"
-#include "app/tfmain.h"
+#include "report/reportsession.h"
 #include "respondent/labelcolor.h"
+#include "ui/closeupcombobox.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/textlimits.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void keepWidthWithAnyItems(QComboBox* combo) {
 
 }  // namespace
 
-RespondentPage::RespondentPage(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+RespondentPage::RespondentPage(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     buildControls();
     // Tab goes down the form as it reads, through the address group in its
     // place (its boxes were moved into the group after they were made).

@@ -10,9 +10,9 @@
 
 #include <QString>
 
-#include "app/closeupcombobox.h"
-#include "app/pagebase.h"
 #include "report/titlechecks.h"
+#include "ui/closeupcombobox.h"
+#include "ui/pagebase.h"
 
 class QComboBox;
 class QLabel;
@@ -22,7 +22,7 @@ class QPushButton;
 class RespondentPage : public PageBase {
     Q_OBJECT
 public:
-    RespondentPage(TfMain& main, QWidget& sheet);
+    RespondentPage(ReportSession& session, QWidget& sheet);
 
     CloseUpComboBox* OrgCombo;
     QComboBox* cbYear;

@@ -6,16 +6,17 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "app/closeupcombobox.h"
-#include "app/messages.h"
-#include "app/pagecontrol.h"
-#include "app/reportcontext.h"
-#include "app/textlimits.h"
-#include "app/tfmain.h"
+#include "report/classifiercaption.h"
+#include "report/okpo.h"
+#include "report/reportcontext.h"
+#include "report/reportsession.h"
 #include "report/titlechecks.h"
 #include "respondent/carryoverquestion.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
+#include "ui/closeupcombobox.h"
+#include "ui/messages.h"
+#include "ui/textlimits.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::int32_t idAt(const QVector<std::int32_t>& ids, int index) {
 // the views and the selector show what the database holds again.
 struct SaveSnapshot {
     int pageLock = 0;
-    QWidget* activePage = nullptr;
+    int activePage = SessionWindow::kTitleBlockPage;
     QString caption;
     int table1Tag = 0;
     QList<Condition> orgFilter;
@@ -98,7 +99,7 @@ void RespondentPage::onSaveAndContinueClicked() {
         return;
     }
 
-    TfMain& m = main();
+    ReportSession& m = session();
     Dataset& org = dm().orgTable;
     // The identifier is formed once, at the first save of a new respondent.
     const bool isNew = OrgCombo->currentIndex() == 0;
@@ -106,8 +107,8 @@ void RespondentPage::onSaveAndContinueClicked() {
         isNew ? edOKPO->text() + QStringLiteral("%1").arg(OrgCombo->count(), 4, 10, QLatin1Char('0'))
               : org.value(QStringLiteral("ORG_IDENTIF")).toString();
     SaveSnapshot before{m.pageLock(),
-                        m.PageControl->activePage(),
-                        m.windowTitle(),
+                        m.window().currentPage(),
+                        m.caption(),
                         dm().Table1.tag(),
                         org.filter(),
                         org.filtered(),
@@ -130,8 +131,8 @@ void RespondentPage::onSaveAndContinueClicked() {
                                  carryover::offer(dm().ADOConnection, cbYear->currentText().toInt(), ident));
         Transaction tx(dm().ADOConnection);
         writeRegisterRow(isNew, ident);
-        m.setWindowTitle(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
-        m.openReportContext(carry);
+        m.setCaption(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
+        m.window().openReportContext(carry);
         tx.commit();
     } catch (...) {
         // The rows are rolled back; the views must not keep what they read
@@ -148,25 +149,25 @@ void RespondentPage::onSaveAndContinueClicked() {
             org.setFiltered(before.orgFiltered);
             org.refresh();
             restoreReport(dm(), before);
-            m.setWindowTitle(before.caption);
+            m.setCaption(before.caption);
             m.setPageLock(before.pageLock);
-            m.PageControl->setActivePage(before.activePage);
+            m.window().showPage(before.activePage);
         } catch (...) {
             // What was there cannot be read again: the pages stay locked
             // until a save succeeds, rather than show one report's rows
             // under another's context.
-            m.setWindowTitle(before.caption);
+            m.setCaption(before.caption);
             m.setPageLock(0);
             dm().Table1.setTag(0);
-            m.closeReportViews();
-            m.PageControl->setActivePage(m.respondentSheet);
+            m.closeViews();
+            m.window().showPage(SessionWindow::kTitleBlockPage);
         }
         throw;
     }
 }
 
 void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {
-    TfMain& m = main();
+    const ReportSession& m = session();
     Dataset& org = dm().orgTable;
     if (isNew) {
         // The view is narrowed to the new identifier at once: it then holds

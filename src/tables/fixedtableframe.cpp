@@ -12,12 +12,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/messages.h"
+#include "report/totaltext.h"
 #include "store/dataset.h"
 #include "store/datasource.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
-#include "tables/totaltext.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/messages.h"
 
 namespace {
 

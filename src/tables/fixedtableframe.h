@@ -11,7 +11,7 @@
 #include <QVector>
 
 #include "store/fixed4.h"
-#include "tables/datasetmodel.h"
+#include "ui/datasetmodel.h"
 
 class ColumnHeading;
 class DBGrid;

@@ -6,18 +6,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
 #include "report/outputrules.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "report/tablesums.h"
 #include "store/apperror.h"
 #include "store/connection.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ QStringList graphColumns() {
 
 }  // namespace
 
-Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame = new FixedTableFrame(sheet, dm().DataSource1,
                                   {kTable, QStringLiteral("Tbl1Grid"), QStringLiteral("ScrollBox1"), false});
     Tbl1Grid = m_frame->grid();
@@ -115,7 +115,7 @@ Table1Page::Table1Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 void Table1Page::showStoredTotals() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->setHeaderStored(n + 1, totals.at(n - 1));
@@ -161,7 +161,7 @@ void Table1Page::recalcTable1Totals(int col) {
     Transaction tx(dm().ADOConnection);
     try {
         recalcTable1Row();
-        const ReportRows rows(dm().ADOQuery, main().context, kTable);
+        const ReportRows rows(dm().ADOQuery, session().context, kTable);
         const Fixed4 total = totalExcept(rows.codedValues(column), kTotalCode);
         rows.setValue(kTotalCode, column, total.toDouble());
         const Fixed4 total6 = totalExcept(rows.codedValues(QStringLiteral("COL6")), kTotalCode);
@@ -179,21 +179,24 @@ void Table1Page::recalcTable1Totals(int col) {
 }
 
 bool Table1Page::markGraph6Total() {
-    const outputrules::Table1Total total =
-        outputrules::table1Total(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
+    const outputrules::Table1Total total = outputrules::table1Total(
+        dm().ADOQuery, session().context.yearValue(), session().context.identValue());
     Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, total.consistent() ? kGreen : kRed);
     return total.filled();
 }
 
 void Table1Page::setRowConsistent(int gridRow, bool consistent) {
-    main().setTbl1RowConsistent(gridRow, consistent);
+    DatasetModel& m = Tbl1Grid->gridModel();
+    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
+        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
+    }
 }
 
 void Table1Page::btClearTbl1Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear(graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->resetHeader(n + 1);

@@ -4,7 +4,7 @@
 // each row and the totals are marked green or red by whether graph 6 equals
 // graphs 7 + 8 + 9.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;
@@ -14,7 +14,7 @@ class QScrollArea;
 class Table1Page : public PageBase {
     Q_OBJECT
 public:
-    Table1Page(TfMain& main, QWidget& sheet);
+    Table1Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl1Grid;
     QPushButton* btClearTbl1;

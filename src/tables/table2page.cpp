@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "report/tablesums.h"
 #include "store/connection.h"
 #include "store/dataset.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kOutsideTotal = 128;
 
 }  // namespace
 
-Table2Page::Table2Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table2Page::Table2Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource2, {kTable, QStringLiteral("Tbl2Grid"), QString(), true});
     Tbl2Grid = m_frame->grid();
@@ -66,7 +66,7 @@ void Table2Page::Tbl2GridEditCellDone(int, int) {
 
 void Table2Page::recalcTable2Total() {
     Transaction tx(dm().ADOConnection);
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL1")), kOutsideTotal);
     rows.setCodelessValue(QStringLiteral("COL1"), table2StoredTotal(total));
     tx.commit();
@@ -77,7 +77,7 @@ void Table2Page::btClearTbl2Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1")});
     dm().Table2.close();
     dm().Table2.open();

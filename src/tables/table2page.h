@@ -3,7 +3,7 @@
 // a code hold the sum of the coded rows (row 128 left out) and cannot be
 // typed into.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;
@@ -12,7 +12,7 @@ class QPushButton;
 class Table2Page : public PageBase {
     Q_OBJECT
 public:
-    Table2Page(TfMain& main, QWidget& sheet);
+    Table2Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl2Grid;
     QPushButton* btClearTbl2;

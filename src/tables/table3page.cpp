@@ -10,20 +10,20 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/boxwarning.h"
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/editorrows.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
-#include "tables/dbgrid.h"
-#include "tables/dblookupcombo.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/boxwarning.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/dblookupcombo.h"
+#include "ui/errorhandler.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void Table3Page::filterKeys(QLineEdit& box, std::function<void(QChar&)> keyPress
     box.installEventFilter(new KeyFilter(&box, std::move(keyPress), hint));
 }
 
-Table3Page::Table3Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table3Page::Table3Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     buildControls();
 }
 
@@ -235,7 +235,7 @@ void Table3Page::AddSaveTbl3LineClick() {
     const double value = readNumber(amountEdit->text(), kValueColumn);
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     Dataset& t3 = dm().Table3;
     const bool adding = AddSaveTbl3Line->tag() == 0;

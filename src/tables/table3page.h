@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBEdit;
@@ -18,11 +18,15 @@ class DBLookupCombo;
 class QLabel;
 class QLineEdit;
 class TagButton;
+class Table6Page;
+class Table7Page;
 
 class Table3Page : public PageBase {
     Q_OBJECT
 public:
-    Table3Page(TfMain& main, QWidget& sheet);
+    Table3Page(ReportSession& session, QWidget& sheet);
+    // The pages whose rows the shared delete and clear work on besides its own.
+    void linkPages(Table6Page& table6, Table7Page& table7);
 
     ColumnHeading* Tbl3Heading;
     TagButton* btClearTbl3;
@@ -62,4 +66,9 @@ private:
     void followCurrentRow();
     // After a refused write: the editor stays on the chosen substance.
     void followChosenRow();
+    Table6Page& table6() const { return *m_table6; }
+    Table7Page& table7() const { return *m_table7; }
+
+    Table6Page* m_table6 = nullptr;
+    Table7Page* m_table7 = nullptr;
 };

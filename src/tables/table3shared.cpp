@@ -1,16 +1,16 @@
 // The delete and clear operations that Tables 3, 6 and 7 share. The table
 // is the tag of the pressed button.
 
-#include "app/messages.h"
-#include "app/tfmain.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/dbedit.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "ui/dbedit.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -23,6 +23,11 @@ int variableTable(const TagButton& sender) {
 }
 
 }  // namespace
+
+void Table3Page::linkPages(Table6Page& table6, Table7Page& table7) {
+    m_table6 = &table6;
+    m_table7 = &table7;
+}
 
 void Table3Page::onDeleteRowClicked(const TagButton& sender) {
     const int table = variableTable(sender);
@@ -42,7 +47,7 @@ void Table3Page::onDeleteRowClicked(const TagButton& sender) {
                 followCurrentRow();
                 break;
             case 7:
-                main().table7().followCurrentRow();
+                table7().followCurrentRow();
                 break;
         }
     };
@@ -71,7 +76,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
     if (!FixedTableFrame::askClear(table)) {
         return;
     }
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     q.close();
     q.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR = :y AND TBL = :tbl AND ORG_IDENTIF = :id"),
@@ -86,12 +91,12 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
             break;
         }
         case 6:
-            main().table6().reopenView();
+            table6().reopenView();
             break;
         case 7:
-            main().table7().reopenView();
-            main().table7().Tbl7ScrollUpdate();
-            main().table7().measureGroupCodeEdit->setDataField(QString());
+            table7().reopenView();
+            table7().Tbl7ScrollUpdate();
+            table7().measureGroupCodeEdit->setDataField(QString());
             break;
     }
 }

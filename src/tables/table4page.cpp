@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
 #include "report/outputrules.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "store/dataset.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int kTable = 4;
 
 }  // namespace
 
-Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource4, {kTable, QStringLiteral("Tbl4Grid"), QString(), true});
     Tbl4Grid = m_frame->grid();
@@ -64,14 +64,15 @@ Table4Page::Table4Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 bool Table4Page::table4IsWhole() {
-    return outputrules::table4Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
+    return outputrules::table4Whole(dm().ADOQuery, session().context.yearValue(),
+                                    session().context.identValue());
 }
 
 void Table4Page::btClearTbl4Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2"), QStringLiteral("COL3")});
     dm().Table4.refresh();
 }

@@ -3,7 +3,7 @@
 // Nothing is derived; graphs 2 and 3 of row 402 cannot be typed into, and
 // the whole-number check runs before printing and export.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;
@@ -12,7 +12,7 @@ class QPushButton;
 class Table4Page : public PageBase {
     Q_OBJECT
 public:
-    Table4Page(TfMain& main, QWidget& sheet);
+    Table4Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl4Grid;
     QPushButton* btClearTbl4;

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/reportrows.h"
+#include "report/reportsession.h"
 #include "report/tablesums.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
-#include "tables/reportrows.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kTotalColumn = 4;
 
 }  // namespace
 
-Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
     m_frame =
         new FixedTableFrame(sheet, dm().DataSource5, {kTable, QStringLiteral("Tbl5Grid"), QString(), true});
     Tbl5Grid = m_frame->grid();
@@ -72,7 +72,7 @@ Table5Page::Table5Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
 }
 
 void Table5Page::showStoredTotals() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
 }
 
@@ -81,7 +81,7 @@ void Table5Page::Tbl5GridEditCellDone(int, int) {
 }
 
 void Table5Page::recalcTable5Total() {
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL2")), kTotalCode);
     m_frame->setHeaderTotal(kTotalColumn, total);
     rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
@@ -91,7 +91,7 @@ void Table5Page::btClearTbl5Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, main().context, kTable);
+    const ReportRows rows(dm().ADOQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2")});
     dm().Table5.refresh();
     m_frame->resetHeader(kTotalColumn);

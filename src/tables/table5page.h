@@ -2,7 +2,7 @@
 // The Table 5 page: fuel burnt and the CO2 it emitted. The total row 501
 // (graph 2 summed over the fuel rows) stands in the grid's header row.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class DBGrid;
 class FixedTableFrame;
@@ -12,7 +12,7 @@ class QPushButton;
 class Table5Page : public PageBase {
     Q_OBJECT
 public:
-    Table5Page(TfMain& main, QWidget& sheet);
+    Table5Page(ReportSession& session, QWidget& sheet);
 
     DBGrid* Tbl5Grid;
     QPushButton* btClearTbl5;

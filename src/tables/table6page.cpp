@@ -7,21 +7,21 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
-#include "app/messages.h"
-#include "app/textlimits.h"
-#include "app/tfmain.h"
+#include "report/editorrows.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
+#include "ui/textlimits.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ int readCode(const QString& text) {
 
 }  // namespace
 
-Table6Page::Table6Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table6Page::Table6Page(ReportSession& session, QWidget& sheet, Table3Page& table3)
+    : PageBase(session, sheet), m_table3(table3) {
     buildControls();
 }
 
@@ -137,7 +138,7 @@ void Table6Page::buildControls() {
     for (auto [e, column] :
          {std::pair{wasteBurntEdit, kTonnesColumn}, std::pair{co2EmittedEdit, kCo2Column}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().numberKeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->table3().numberKeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
     connectGuarded(wasteNameEdit, &QPlainTextEdit::textChanged, this, [this] { onWasteNameEdited(); });
@@ -146,9 +147,9 @@ void Table6Page::buildControls() {
     }
     connectGuarded(AddSaveTbl6Line, &QPushButton::clicked, this, [this] { AddSaveTbl6LineClick(); });
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
-                   [this] { this->main().table3().onDeleteRowClicked(*deleteRowButton); });
+                   [this] { this->table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl6, &QPushButton::clicked, this,
-                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl6); });
+                   [this] { this->table3().btClearTbl3Click(*btClearTbl6); });
 }
 
 void Table6Page::onWasteNameEdited() {
@@ -190,7 +191,7 @@ void Table6Page::AddSaveTbl6LineClick() {
         return;
     }
 
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     editorrows::write(
         dm().ADOConnection,

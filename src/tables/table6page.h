@@ -4,18 +4,20 @@
 // row or, after a question, changes the row with the same waste code and
 // facility number.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBGrid;
 class QLineEdit;
 class QPlainTextEdit;
 class TagButton;
+class Table3Page;
 
 class Table6Page : public PageBase {
     Q_OBJECT
 public:
-    Table6Page(TfMain& main, QWidget& sheet);
+    // Table 3 owns the delete, clear and number entry rules they share.
+    Table6Page(ReportSession& session, QWidget& sheet, Table3Page& table3);
 
     ColumnHeading* Tbl6Heading;
     TagButton* btClearTbl6;
@@ -37,4 +39,7 @@ public:
 
 private:
     void buildControls();
+    Table3Page& table3() const { return m_table3; }
+
+    Table3Page& m_table3;
 };

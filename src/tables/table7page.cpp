@@ -7,23 +7,23 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/digitsonly.h"
-#include "app/errorhandler.h"
-#include "app/tfmain.h"
+#include "report/editorrows.h"
 #include "report/outputrules.h"
+#include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
-#include "tables/dbgrid.h"
-#include "tables/dblookupcombo.h"
-#include "tables/editorrows.h"
-#include "tables/numberentry.h"
-#include "tables/numberentryfilter.h"
 #include "tables/table3page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/dblookupcombo.h"
+#include "ui/digitsonly.h"
+#include "ui/errorhandler.h"
+#include "ui/numberentry.h"
+#include "ui/numberentryfilter.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ double readMoney(const QString& text) {
 
 }  // namespace
 
-Table7Page::Table7Page(TfMain& main, QWidget& sheet) : PageBase(main, sheet) {
+Table7Page::Table7Page(ReportSession& session, QWidget& sheet, Table3Page& table3)
+    : PageBase(session, sheet), m_table3(table3) {
     buildControls();
 }
 
@@ -162,7 +163,7 @@ void Table7Page::buildControls() {
     for (auto [e, column] :
          {std::pair{plannedReductionEdit, kPlannedColumn}, std::pair{actualReductionEdit, kActualColumn}}) {
         Table3Page::filterKeys(
-            *e, [this](QChar& c) { this->main().table3().numberKeyPress(c); }, refusedKeyHint(column));
+            *e, [this](QChar& c) { this->table3().numberKeyPress(c); }, refusedKeyHint(column));
         showDecimalMarksAsLocale(e);
     }
     connectGuarded(measureGroupCombo, &DBLookupCombo::closeUp, this, [this] { onMeasureGroupChosen(); });
@@ -172,9 +173,9 @@ void Table7Page::buildControls() {
                    [this] { onMoneyEdited(); });
     connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
-                   [this] { this->main().table3().onDeleteRowClicked(*deleteRowButton); });
+                   [this] { this->table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,
-                   [this] { this->main().table3().btClearTbl3Click(*btClearTbl7); });
+                   [this] { this->table3().btClearTbl3Click(*btClearTbl7); });
 }
 
 void Table7Page::onMoneyEdited() {
@@ -257,7 +258,7 @@ void Table7Page::AddSaveTbl7LineClick() {
     const int assessment = assessmentCombo->currentText().toInt();
     Dataset& dict = dm().add2Table;
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
-    const ReportContext& ctx = main().context;
+    const ReportContext& ctx = session().context;
     Query& q = dm().ADOQuery;
     Dataset& t7 = dm().Table7;
     const bool adding = AddSaveTbl7Line->tag() == 0;
@@ -315,5 +316,6 @@ void Table7Page::AddSaveTbl7LineClick() {
 }
 
 bool Table7Page::table7MoneyIsWhole() {
-    return outputrules::table7Whole(dm().ADOQuery, main().context.yearValue(), main().context.identValue());
+    return outputrules::table7Whole(dm().ADOQuery, session().context.yearValue(),
+                                    session().context.identValue());
 }

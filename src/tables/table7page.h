@@ -5,7 +5,7 @@
 // and actual reduction, add/save and delete buttons), and the whole-number
 // check of the money column.
 
-#include "app/pagebase.h"
+#include "ui/pagebase.h"
 
 class ColumnHeading;
 class DBEdit;
@@ -15,11 +15,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TagButton;
+class Table3Page;
 
 class Table7Page : public PageBase {
     Q_OBJECT
 public:
-    Table7Page(TfMain& main, QWidget& sheet);
+    // Table 3 owns the delete, clear and number entry rules they share.
+    Table7Page(ReportSession& session, QWidget& sheet, Table3Page& table3);
 
     ColumnHeading* Tbl7Heading;
     TagButton* btClearTbl7;
@@ -55,4 +57,7 @@ private:
     void showRowValues();
     // After a refused write: the editor stays on the chosen group.
     void followChosenRow();
+    Table3Page& table3() const { return m_table3; }
+
+    Table3Page& m_table3;
 };

@@ -9,11 +9,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
 #include "store/dataset.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/tagbutton.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace varpage {
 

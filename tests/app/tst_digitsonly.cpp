@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/digitsonly.h"
+#include "ui/digitsonly.h"
 
 class TestDigitsOnly : public QObject {
     Q_OBJECT

@@ -13,16 +13,16 @@
 #include "app/tfmain.h"
 #include "gridinput.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/exporter.h"
 #include "output/printing.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table4page.h"
+#include "ui/dateedit.h"
+#include "ui/dbgrid.h"
+#include "ui/reportengine.h"
 
 class TestEndToEnd : public QObject {
     Q_OBJECT

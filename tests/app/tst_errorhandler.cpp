@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
 #include "scriptedmessages.h"
 #include "store/apperror.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 
 namespace {
 

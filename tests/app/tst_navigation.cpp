@@ -15,8 +15,8 @@
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
 #include "tables/table4page.h"
+#include "ui/dbgrid.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "../respondent/titleblockdriver.h"
-#include "app/errorhandler.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "gridinput.h"
@@ -18,8 +17,9 @@
 #include "output/printpage.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "peerdb.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
 #include "ziptestkit.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <QTest>
 
 #include "../respondent/titleblockdriver.h"
-#include "app/textlimits.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
 #include "pdftext.h"
 #include "reportfixture.h"
 #include "tables/table6page.h"
 #include "tables/tagbutton.h"
+#include "ui/reportengine.h"
+#include "ui/textlimits.h"
 
 namespace {
 

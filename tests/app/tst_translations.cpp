@@ -18,9 +18,9 @@
 #include <QTranslator>
 #include <memory>
 
-#include "app/messages.h"
 #include "app/translations.h"
-#include "output/reportengine.h"
+#include "ui/messages.h"
+#include "ui/reportengine.h"
 
 namespace {
 

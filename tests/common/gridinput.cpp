@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "tables/dbgrid.h"
+#include "ui/dbgrid.h"
 
 namespace gridinput {
 

@@ -7,7 +7,7 @@
 #include "app/tfmain.h"
 #include "output/printing.h"
 #include "output/printpage.h"
-#include "output/reportenginerender.h"
+#include "report/reportenginerender.h"
 #include "store/workdatabase.h"
 
 namespace reportfixture {

@@ -9,7 +9,7 @@
 #include <QVariant>
 
 #include "mainfixture.h"
-#include "output/reportenginelayout.h"
+#include "report/reportenginelayout.h"
 
 namespace reportfixture {
 

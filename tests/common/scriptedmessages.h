@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 class ScriptedMessages final : public MessageSink {
 public:

@@ -6,7 +6,7 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
+#include "ui/dbgrid.h"
 
 namespace tablepages {
 

@@ -29,10 +29,10 @@
 #include "respondent/respondentpage.h"
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table5page.h"
+#include "ui/dbgrid.h"
 
 namespace {
 

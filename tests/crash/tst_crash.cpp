@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "app/tfmain.h"
-#include "output/exportsettings.h"
+#include "report/exportsettings.h"
 #include "reportcheck.h"
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"

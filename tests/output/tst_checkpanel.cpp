@@ -16,9 +16,9 @@
 #include "mainfixture.h"
 #include "output/checkpanel.h"
 #include "output/printpage.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table4page.h"
+#include "ui/dbgrid.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "app/cliprint.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "pdftext.h"
 #include "reportfixture.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
 #include "workdir.h"
 
 using namespace reportfixture;

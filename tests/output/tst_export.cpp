@@ -14,14 +14,14 @@
 #include <QTest>
 #include <memory>
 
-#include "app/errorhandler.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/exporter.h"
 #include "output/printpage.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
+#include "ui/errorhandler.h"
 #include "ziptestkit.h"
 
 namespace {

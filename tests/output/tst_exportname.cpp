@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "output/exportname.h"
+#include "report/exportname.h"
 
 class TestExportName : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "output/exportsettings.h"
+#include "report/exportsettings.h"
 
 class TestExportSettings : public QObject {
     Q_OBJECT

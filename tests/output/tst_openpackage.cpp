@@ -18,10 +18,10 @@
 #include "output/exporter.h"
 #include "output/packagewindow.h"
 #include "output/printpage.h"
-#include "output/ziparchiver.h"
 #include "peerdb.h"
 #include "report/packageimport.h"
 #include "report/packagereader.h"
+#include "report/ziparchiver.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
 #include "ziptestkit.h"
@@ -390,7 +390,8 @@ private Q_SLOTS:
             x.f.exec(QStringLiteral("DELETE FROM orgTable"));
         }
         const QStringList rowsBefore = reportRows(x.f.dir().workDb());
-        const auto window = openPackageWindow(x.f.main(), zip, nullptr);
+        const auto window =
+            openPackageWindow(x.f.main().session(), x.f.main().print().exporter(), zip, nullptr);
         QVERIFY(window->lbSummary->text().contains(QStringLiteral("Идентификатор: ") + kIdent));
         QVERIFY2(
             window->lbState->text().contains(before == QLatin1String("changed") ? QStringLiteral("заменен")

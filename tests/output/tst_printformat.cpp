@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "output/printformat.h"
+#include "report/printformat.h"
 
 namespace {
 const QString nbsp = QString(QChar(0x00a0));

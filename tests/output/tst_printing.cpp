@@ -26,14 +26,14 @@
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/printing.h"
 #include "output/printpage.h"
-#include "output/reportengine.h"
-#include "output/reportlayout.h"
 #include "pdftext.h"
+#include "report/reportlayout.h"
 #include "reportfixture.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
+#include "ui/reportengine.h"
 
 using namespace reportfixture;
 

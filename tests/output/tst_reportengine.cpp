@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "output/reportengine.h"
 #include "pdftext.h"
+#include "ui/reportengine.h"
 
 using namespace rpt;
 

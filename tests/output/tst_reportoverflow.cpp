@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "mainfixture.h"
-#include "output/reportengine.h"
-#include "output/reportlayout.h"
 #include "pdftext.h"
+#include "report/reportlayout.h"
 #include "reportfixture.h"
+#include "ui/reportengine.h"
 
 using namespace reportfixture;
 

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "output/reportengine.h"
 #include "pdftext.h"
+#include "ui/reportengine.h"
 
 using namespace rpt;
 

@@ -16,9 +16,9 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "store/workdatabase.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <functional>
 
-#include "output/ziparchiver.h"
+#include "report/ziparchiver.h"
 #include "store/apperror.h"
 #include "ziptestkit.h"
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "respondent/classifiercaption.h"
+#include "report/classifiercaption.h"
 
 class TestClassifierCaption : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "respondent/okpo.h"
+#include "report/okpo.h"
 
 namespace {
 

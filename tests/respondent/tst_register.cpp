@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QStyle>
 
-#include "output/dateedit.h"
 #include "output/printpage.h"
 #include "titleblockdriver.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "gridinput.h"
 #include "peerdb.h"
-#include "tables/dbgrid.h"
 #include "tables/table2page.h"
 #include "titleblockdriver.h"
+#include "ui/dbgrid.h"
 
 namespace {
 

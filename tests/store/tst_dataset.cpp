@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
 #include "workdir.h"

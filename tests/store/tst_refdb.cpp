@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
 #include "workdir.h"

@@ -17,11 +17,11 @@
 #include "store/workdatabase.h"
 #include "storedfile.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table4page.h"
 #include "tables/table5page.h"
+#include "ui/dbgrid.h"
 
 using tablepages::defaultIdent;
 using tablepages::defaultYear;

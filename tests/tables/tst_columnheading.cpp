@@ -9,11 +9,11 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "tablepages.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table1page.h"
 #include "tables/table5page.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
 
 namespace {
 

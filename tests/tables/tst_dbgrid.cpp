@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "scriptedmessages.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/dbgrid.h"
+#include "ui/dbgrid.h"
 #include "workdir.h"
 
 namespace {

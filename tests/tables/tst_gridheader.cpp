@@ -1,6 +1,6 @@
 // The grid's header is enough to use the grid and its model: it brings the
 // view type along (the model holds a guarded pointer to it).
-#include "tables/dbgrid.h"
+#include "ui/dbgrid.h"
 // (nothing else from the project before the use below)
 
 #include <QTest>

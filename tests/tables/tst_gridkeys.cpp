@@ -12,10 +12,10 @@
 #include "mainfixture.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table4page.h"
+#include "ui/dbgrid.h"
 
 using tablepages::stored;
 

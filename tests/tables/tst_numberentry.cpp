@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "store/apperror.h"
-#include "tables/numberentry.h"
+#include "ui/numberentry.h"
 
 class TestNumberEntry : public QObject {
     Q_OBJECT

@@ -4,11 +4,11 @@
 
 #include <QTest>
 
-#include "app/reportcontext.h"
 #include "peerdb.h"
+#include "report/reportcontext.h"
+#include "report/reportrows.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
-#include "tables/reportrows.h"
 #include "workdir.h"
 
 namespace {

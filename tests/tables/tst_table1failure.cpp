@@ -9,8 +9,8 @@
 #include "mainfixture.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table1page.h"
+#include "ui/dbgrid.h"
 
 class TestTable1Failure : public QObject {
     Q_OBJECT

@@ -11,10 +11,10 @@
 #include "mainfixture.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/columnheading.h"
-#include "tables/dbgrid.h"
 #include "tables/fixedtableframe.h"
 #include "tables/table2page.h"
+#include "ui/columnheading.h"
+#include "ui/dbgrid.h"
 
 using gridinput::localNumber;
 using tablepages::stored;

@@ -8,12 +8,12 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
 #include "vartables.h"
 
 namespace {

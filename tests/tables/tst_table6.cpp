@@ -6,9 +6,9 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
 #include "tables/table6page.h"
 #include "tables/tagbutton.h"
+#include "ui/columnheading.h"
 #include "vartables.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/workdatabase.h"
-#include "tables/columnheading.h"
-#include "tables/dbedit.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
+#include "ui/columnheading.h"
+#include "ui/dbedit.h"
 #include "vartables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "tables/totaltext.h"
+#include "report/totaltext.h"
 
 class TestTotalText : public QObject {
     Q_OBJECT

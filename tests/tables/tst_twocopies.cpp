@@ -16,12 +16,12 @@
 #include "peerdb.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
-#include "tables/dbgrid.h"
 #include "tables/table3page.h"
 #include "tables/table4page.h"
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "ui/dbgrid.h"
 #include "vartables.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "tables/dbgrid.h"
-#include "tables/dblookupcombo.h"
+#include "ui/dbgrid.h"
+#include "ui/dblookupcombo.h"
 
 namespace vt {
 

@@ -1,0 +1,86 @@
+#include "ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class DialogSink final : public MessageSink {
+public:
+    MsgResult show(const MessageRequest& r) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.caption);
+        box.setText(r.text);
+        switch (r.icon) {
+            case MsgIcon::Error:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MsgIcon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case MsgIcon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+        }
+        if (r.buttons == MsgButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+            box.setDefaultButton(r.defaultAnswer == MsgResult::No ? QMessageBox::No : QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+        } else {
+            box.setStandardButtons(QMessageBox::Ok);
+            // Qt's Russian catalogue leaves "OK" in Latin letters.
+            box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        }
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        const int res = box.exec();
+        if (r.buttons == MsgButtons::YesNo) {
+            return res == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+        }
+        return MsgResult::Ok;
+    }
+};
+
+DialogSink& dialogSink() {
+    static DialogSink s;
+    return s;
+}
+
+MessageSink* g_sink = nullptr;
+
+}  // namespace
+
+namespace Messages {
+
+MsgResult show(const MessageRequest& request) {
+    return sink()->show(request);
+}
+
+void setSink(MessageSink* s) {
+    g_sink = s;
+}
+
+MessageSink* sink() {
+    return g_sink ? g_sink : &dialogSink();
+}
+
+bool ask(const QString& caption, const QString& text) {
+    return show({caption, text, MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes;
+}
+
+void info(const QString& caption, const QString& text) {
+    show({caption, text, MsgIcon::Information, MsgButtons::Ok});
+}
+
+void error(const QString& caption, const QString& text) {
+    show({caption, text, MsgIcon::Error, MsgButtons::Ok});
+}
+
+}  // namespace Messages
+
+void ShowErrorBox(const QString& text) {
+    Messages::error(QStringLiteral("Ошибка!"), text);
+}
