@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/clibatch.h"
+#include "app/clicheck.h"
 #include "app/cliprint.h"
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
@@ -72,7 +73,8 @@ int runTavrelClient(int argc, char** argv) {
         return cliverify::run(argc, argv);
     }
     const bool batch = clibatch::requested(argc, argv);
-    const bool commandLine = batch || cliprint::requested(argc, argv);
+    const bool check = clicheck::requested(argc, argv);
+    const bool commandLine = batch || check || cliprint::requested(argc, argv);
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);
     }
@@ -82,7 +84,10 @@ int runTavrelClient(int argc, char** argv) {
     loadQtTranslations();
     applyFont();
     if (commandLine) {
-        return batch ? clibatch::run(QCoreApplication::arguments())
+        if (batch) {
+            return clibatch::run(QCoreApplication::arguments());
+        }
+        return check ? clicheck::run(QCoreApplication::arguments())
                      : cliprint::run(QCoreApplication::arguments());
     }
     if (!enterWorkingFolder()) {

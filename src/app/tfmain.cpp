@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/pagecontrol.h"
+#include "app/reportcheckcontrol.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
@@ -121,6 +122,7 @@ void TfMain::buildPages() {
     m_table7 = new Table7Page(m_session, *table7Sheet, *m_table3);
     m_print = new PrintPage(m_session, *printSheet);
     m_table3->linkPages(*m_table6, *m_table7);
+    m_reportCheck = new ReportCheckControl(*this);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
     PageControl->setChangeHandler([this] { PageControlChange(); });

@@ -24,6 +24,7 @@ class Table5Page;
 class Table6Page;
 class Table7Page;
 class PrintPage;
+class ReportCheckControl;
 
 class TfMain : public QWidget, public ReportHooks, public SessionWindow {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     Table6Page& table6() const { return *m_table6; }
     Table7Page& table7() const { return *m_table7; }
     PrintPage& print() const { return *m_print; }
+    // "Проверить отчет": F9, the print page's button and the list.
+    ReportCheckControl& reportCheck() const { return *m_reportCheck; }
 
     // Page lock (the session's).
     int pageLock() const;
@@ -138,6 +141,7 @@ private:
     Table6Page* m_table6 = nullptr;
     Table7Page* m_table7 = nullptr;
     PrintPage* m_print = nullptr;
+    ReportCheckControl* m_reportCheck = nullptr;
 };
 
 // The product title of the caption, before the build's bitness suffix.

@@ -13,6 +13,7 @@
 
 #include "output/exporter.h"
 #include "output/packagewindow.h"
+#include "report/outputrules.h"
 #include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
@@ -111,7 +112,10 @@ void PrintPage::buildLayout() {
     btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
     btOpenPackage = named(new QPushButton(QStringLiteral("Открыть пакет…"), p), "btOpenPackage");
     btOpenPackage->setIcon(themed("document-open", QStyle::SP_DialogOpenButton, p));
-    for (QPushButton* b : {saveSignatoryButton, btPrintReport, btExportForm, btOpenPackage}) {
+    btCheckReport = named(new QPushButton(QStringLiteral("Проверить отчет"), p), "btCheckReport");
+    btCheckReport->setToolTip(QStringLiteral("Все ошибки и предупреждения отчета одним списком (F9)"));
+    btCheckReport->setIcon(themed("dialog-information", QStyle::SP_MessageBoxInformation, p));
+    for (QPushButton* b : {saveSignatoryButton, btPrintReport, btExportForm, btOpenPackage, btCheckReport}) {
         b->setAutoDefault(false);
     }
     for (QWidget* w :
@@ -158,6 +162,7 @@ void PrintPage::buildLayout() {
     grid->addWidget(divider(QFrame::HLine, "BevelFields", p), 8, 0, 1, 3);
     grid->addWidget(btPrintReport, 9, 0, Qt::AlignLeft);
     grid->addWidget(btExportForm, 9, 2, Qt::AlignRight);
+    grid->addWidget(btCheckReport, 9, 1, Qt::AlignCenter);
     grid->addWidget(btOpenPackage, 10, 2, Qt::AlignRight);
     grid->addWidget(divider(QFrame::VLine, "BevelRight", p), 0, 3, 11, 1);
     grid->setRowStretch(11, 1);
@@ -171,6 +176,7 @@ void PrintPage::buildLayout() {
     QWidget::setTabOrder(contactPersonEdit, contactDetailsEdit);
     QWidget::setTabOrder(contactDetailsEdit, saveSignatoryButton);
     QWidget::setTabOrder(saveSignatoryButton, btOpenPackage);
+    QWidget::setTabOrder(btOpenPackage, btCheckReport);
 }
 
 void PrintPage::loadStoredFields() {
@@ -216,22 +222,21 @@ void PrintPage::onSaveSignatoryClicked() {
 
 bool PrintPage::checkBeforeOutput() {
     if (!session().window().table1Consistent()) {
-        ShowErrorBox(QStringLiteral("Данные в Таблице 1 не сходятся, либо не заполнены!"));
+        ShowErrorBox(outputrules::table1Refusal());
         return false;
     }
     if (!session().window().table4Whole()) {
-        ShowErrorBox(QStringLiteral("Таблица 4 должна содержать только целые числа!"));
+        ShowErrorBox(outputrules::table4Refusal());
         return false;
     }
     if (!session().window().table7Whole()) {
-        ShowErrorBox(QStringLiteral("Графа 1 Таблицы 7 должна содержать только целые числа!"));
+        ShowErrorBox(outputrules::table7Refusal());
         return false;
     }
     // An empty box, one that holds no valid date, and the zero date itself
     // (30.12.1899, which the database keeps for "no date").
-    const QDate date = deReportDate->date();
-    if (deReportDate->isEmptyMask() || !date.isValid() || date == DateEdit::zeroDate()) {
-        ShowErrorBox(QStringLiteral("Не указана дата составления отчета!"));
+    if (deReportDate->isEmptyMask() || outputrules::dateMissing(deReportDate->date())) {
+        ShowErrorBox(outputrules::dateRefusal());
         return false;
     }
     return true;

@@ -28,6 +28,7 @@ public:
     QPushButton* saveSignatoryButton;
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
+    QPushButton* btCheckReport;
     QPushButton* btOpenPackage;  // "Открыть пакет…" (packagewindow.h)
 
     // Shows the report date and the signatory fields of the register row

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "report/outputrules.h"
 #include "report/reportrows.h"
 #include "report/reportsession.h"
 #include "report/tablesums.h"
@@ -178,17 +179,10 @@ void Table1Page::recalcTable1Totals(int col) {
 }
 
 bool Table1Page::markGraph6Total() {
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
-    // The difference is computed by the database, then both are read to
-    // four decimals; without a total row both count as 0.
-    const QVector<QVariant> r = rows.firstRow(
-        QStringLiteral("SELECT ifnull(COL6,0)-ifnull(COL7,0)-ifnull(COL8,0)-ifnull(COL9,0), COL6 "
-                       "FROM mainTable WHERE {scope} AND STR=:code"),
-        2, kTotalCode);
-    const Fixed4 difference = Fixed4::fromVariant(r.at(0));
-    const Fixed4 graph6 = Fixed4::fromVariant(r.at(1));
-    Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, difference.isZero() ? kGreen : kRed);
-    return !graph6.isZero();
+    const outputrules::Table1Total total = outputrules::table1Total(
+        dm().ADOQuery, session().context.yearValue(), session().context.identValue());
+    Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, total.consistent() ? kGreen : kRed);
+    return total.filled();
 }
 
 void Table1Page::setRowConsistent(int gridRow, bool consistent) {

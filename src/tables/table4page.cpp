@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "report/outputrules.h"
 #include "report/reportrows.h"
 #include "report/reportsession.h"
 #include "store/dataset.h"
@@ -63,13 +64,8 @@ Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
 }
 
 bool Table4Page::table4IsWhole() {
-    // Each term is the value minus the largest whole number not above it,
-    // so it lies in [0, 1) and fractions cannot cancel out.
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
-    const QVariant fractions = rows.scalar(
-        QStringLiteral("SELECT total(ifnull(COL1-floor(COL1),0)) + total(ifnull(COL2-floor(COL2),0)) + "
-                       "total(ifnull(COL3-floor(COL3),0)) FROM mainTable WHERE {scope}"));
-    return Fixed4::fromVariant(fractions).isZero();
+    return outputrules::table4Whole(dm().ADOQuery, session().context.yearValue(),
+                                    session().context.identValue());
 }
 
 void Table4Page::btClearTbl4Click() {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "report/editorrows.h"
+#include "report/outputrules.h"
 #include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/fixed4.h"
@@ -315,11 +316,6 @@ void Table7Page::AddSaveTbl7LineClick() {
 }
 
 bool Table7Page::table7MoneyIsWhole() {
-    const ReportContext& ctx = session().context;
-    Query& q = dm().ADOQuery;
-    q.close();
-    q.open(QStringLiteral("SELECT SUM(COALESCE(COL1, 0) - floor(COALESCE(COL1, 0))) AS SUMM FROM mainTable "
-                          "WHERE CURR_YEAR = :y AND TBL = 7 AND ORG_IDENTIF = :id"),
-           {{":y", ctx.yearValue()}, {":id", ctx.identValue()}});
-    return Fixed4::fromVariant(q.value(QStringLiteral("SUMM"))).isZero();
+    return outputrules::table7Whole(dm().ADOQuery, session().context.yearValue(),
+                                    session().context.identValue());
 }

@@ -68,20 +68,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 QDate DateEdit::storedDate(const QVariant& stored) {
-    if (!stored.isValid() || stored.isNull()) {
-        return QDate();
-    }
-    switch (stored.typeId()) {
-        case QMetaType::QDateTime:
-            return stored.toDateTime().date();
-        case QMetaType::QDate:
-            return stored.toDate();
-        default: {
-            const QString text = stored.toString().trimmed();
-            const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-            return dt.isValid() ? dt.date() : QDate::fromString(text, Qt::ISODate);
-        }
-    }
+    return outputrules::storedDate(stored);
 }
 
 QString DateEdit::storedText(const QDate& date) {

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "report/outputrules.h"
+
 class QCalendarWidget;
 
 class DateEdit : public QLineEdit {
@@ -27,7 +29,7 @@ public:
     static QString displayFormat() { return QStringLiteral("dd.MM.yyyy"); }
 
     // The zero date of the database's date scale, stored for an empty box.
-    static QDate zeroDate() { return QDate(1899, 12, 30); }
+    static QDate zeroDate() { return outputrules::zeroDate(); }
     // The date a stored value holds (a date-time, a date or ISO text); invalid
     // for null and for a value that is no date.
     static QDate storedDate(const QVariant& stored);

@@ -1,0 +1,123 @@
+#include "app/reportcheckcontrol.h"
+
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+
+#include "app/pagecontrol.h"
+#include "app/tfmain.h"
+#include "output/checkpanel.h"
+#include "output/printpage.h"
+#include "report/reportchecker.h"
+#include "store/workdatabase.h"
+#include "ui/dbgrid.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
+
+ReportCheckControl::ReportCheckControl(TfMain& main)
+    : QObject(&main), m_main(main), m_panel(new ReportCheckPanel(&main)) {
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connectGuarded(&m_refresh, &QTimer::timeout, this, [this] { refresh(); });
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &main);
+    f9->setObjectName(QStringLiteral("scCheckReport"));
+    connectGuarded(f9, &QShortcut::activated, this, [this] { run(); });
+    connectGuarded(m_main.print().btCheckReport, &QPushButton::clicked, this, [this] { run(); });
+    connectGuarded(m_panel, &ReportCheckPanel::recheckRequested, this, [this] { run(); });
+    connectGuarded(m_panel, &ReportCheckPanel::goTo, this, [this](const CheckPlace& p) { goTo(p); });
+    watchViews();
+}
+
+void ReportCheckControl::watchViews() {
+    WorkDatabase& dm = m_main.DM;
+    QList<Dataset*> views{&dm.orgTable};
+    for (int t = 1; t <= 7; ++t) {
+        views << &dm.reportView(t);
+    }
+    for (Dataset* d : views) {
+        connect(d, &Dataset::rowsReset, this, &ReportCheckControl::scheduleRefresh);
+        connect(d, &Dataset::rowChanged, this, &ReportCheckControl::scheduleRefresh);
+        connect(d, &Dataset::opened, this, &ReportCheckControl::scheduleRefresh);
+        connect(d, &Dataset::closed, this, &ReportCheckControl::scheduleRefresh);
+    }
+}
+
+void ReportCheckControl::scheduleRefresh() {
+    if (m_panel->isVisible()) {
+        m_refresh.start();
+    }
+}
+
+void ReportCheckControl::run() {
+    if (m_main.pageLock() != 1 || !m_main.context.complete()) {
+        ShowErrorBox(
+            QStringLiteral("Проверить отчет можно после сохранения основных сведений: заполните их и "
+                           "нажмите «Сохранить и продолжить»."));
+        return;
+    }
+    // A value still in a cell editor belongs to the report the user checks.
+    if (!m_main.finishEdits()) {
+        return;
+    }
+    m_panel->show();
+    refresh();
+    m_panel->raise();
+    m_panel->activateWindow();
+    m_panel->list()->setFocus();
+}
+
+void ReportCheckControl::refresh() {
+    if (m_main.pageLock() != 1 || !m_main.context.complete()) {
+        m_panel->setUnavailable(
+            QStringLiteral("Отчет не открыт: сохраните основные сведения, затем нажмите "
+                           "«Проверить снова»."));
+        return;
+    }
+    m_panel->setEntries(
+        reportchecker::check(m_main.DM.ADOConnection, m_main.context.year.toInt(), m_main.context.ident));
+}
+
+void ReportCheckControl::goTo(const CheckPlace& place) {
+    PageControlWidget* pages = m_main.PageControl;
+    if (place.page < 0 || place.page >= pages->pageCount()) {
+        return;
+    }
+    if (pages->activePageIndex() != place.page && !pages->userSelect(place.page)) {
+        return;  // refused: the message has been shown
+    }
+    QWidget* page = pages->page(place.page);
+    m_main.activateWindow();
+    m_main.raise();
+    DBGrid* grid = place.page >= 1 && place.page <= 7 ? page->findChild<DBGrid*>() : nullptr;
+    if (!grid) {
+        if (auto* box = page->findChild<QWidget*>(place.field)) {
+            box->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    DatasetModel& model = grid->gridModel();
+    int column = -1;
+    for (int c = 0; c < model.columns().size(); ++c) {
+        if (model.columns().at(c).field.compare(place.field, Qt::CaseInsensitive) == 0) {
+            column = c;
+        }
+    }
+    // A total row stands in the grid's header: the column is chosen in the
+    // row the grid stands on.
+    int row = qMax(0, grid->currentGridRow() - 1);
+    const Dataset& view = grid->dataset();
+    for (int r = 0; r < view.recordCount(); ++r) {
+        if (place.rowKey >= 0 && view.rowKey(r) == place.rowKey) {
+            row = r;
+        }
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    if (row < model.rowCount() && column >= 0) {
+        const QModelIndex index = model.index(row, column);
+        grid->setCurrentIndex(index);
+        grid->scrollTo(index);
+        // The row editors of Tables 3 and 7 follow a clicked row.
+        Q_EMIT grid->clickCell(column, row + 1);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// "Проверить отчет" in the main window: F9 anywhere and the button of the
+// print page run every check over the stored report and show the list;
+// while the list is open it is filled again after each change of the
+// report's rows or of the register row; an entry leads to its page and
+// cell.
+
+#include <QObject>
+#include <QTimer>
+
+struct CheckPlace;
+class ReportCheckPanel;
+class TfMain;
+
+class ReportCheckControl : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportCheckControl(TfMain& main);
+
+    // Finishes an open cell edit, checks the report and shows the list;
+    // refused with a message while no report is open.
+    void run();
+    // Checks again and fills the open list (no message, no edit finished).
+    void refresh();
+    // Shows the page of the place (as a tab click would) and selects its
+    // cell or box.
+    void goTo(const CheckPlace& place);
+
+    ReportCheckPanel& panel() const { return *m_panel; }
+
+private:
+    void watchViews();
+    void scheduleRefresh();
+
+    TfMain& m_main;
+    ReportCheckPanel* m_panel;
+    QTimer m_refresh;
+};
