@@ -1,6 +1,7 @@
 #include "report/titlechecks.h"
 
 #include "report/blanks.h"
+#include "report/okpo.h"
 
 std::optional<QString> firstTitleRefusal(const TitleBlock& block) {
     // A selector item changed with the keyboard on the closed list loads
@@ -17,7 +18,7 @@ std::optional<QString> firstTitleRefusal(const TitleBlock& block) {
     if (block.unp.size() < 9) {
         return QStringLiteral("УНП должен состоять из 9 цифр!");
     }
-    if (!trimBlanks(block.subOrgName).isEmpty() && block.territoryDistrict < 0) {
+    if (isSubdivision(block.subOrgName) && block.territoryDistrict < 0) {
         return QStringLiteral("Не указана территория нахождения структурного подразделения!");
     }
     if (block.region < 0 || block.district < 0 || (block.settlementRequired && block.settlement < 0)) {

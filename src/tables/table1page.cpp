@@ -44,7 +44,7 @@ Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     Tbl1Grid = m_frame->grid();
     btClearTbl1 = m_frame->clearButton();
     btClearTbl1->setObjectName(QStringLiteral("btClearTbl1"));
-    ScrollBox1 = m_frame->scrollBox();
+    scrollArea = m_frame->scrollBox();
 
     m_frame
         ->addTitle(
@@ -123,8 +123,8 @@ void Table1Page::showStoredTotals() {
 }
 
 void Table1Page::scrollHome() {
-    ScrollBox1->horizontalScrollBar()->setValue(0);
-    ScrollBox1->verticalScrollBar()->setValue(0);
+    scrollArea->horizontalScrollBar()->setValue(0);
+    scrollArea->verticalScrollBar()->setValue(0);
     Tbl1Grid->horizontalScrollBar()->setValue(0);
     Tbl1Grid->verticalScrollBar()->setValue(0);
 }

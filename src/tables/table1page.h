@@ -18,7 +18,7 @@ public:
 
     DBGrid* Tbl1Grid;
     QPushButton* btClearTbl1;
-    QScrollArea* ScrollBox1 = nullptr;
+    QScrollArea* scrollArea = nullptr;
     FixedTableFrame& frame() const { return *m_frame; }
 
     // Show handler: the header totals from the stored total row.

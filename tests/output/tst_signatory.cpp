@@ -159,9 +159,9 @@ private Q_SLOTS:
         f.main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.main()));
         p.btPrintReport->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> expected{p.deReportDate,       p.btExportForm,      p.signatoryPositionCombo,
-                                       p.signatoryNameEdit,  p.contactPersonEdit, p.contactDetailsEdit,
-                                       p.saveSignatoryButton};
+        const QList<QWidget*> expected{p.deReportDate,        p.btExportForm,      p.signatoryPositionCombo,
+                                       p.signatoryNameEdit,   p.contactPersonEdit, p.contactDetailsEdit,
+                                       p.saveSignatoryButton, p.btOpenPackage};
         for (QWidget* w : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* now = QApplication::focusWidget();

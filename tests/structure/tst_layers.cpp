@@ -44,9 +44,32 @@ bool widgetHeader(const QString& header, const QString& widgetsDir) {
     if (header.startsWith(QLatin1String("QtWidgets"))) {
         return true;
     }
+    // The print support module's own header brings its dialogs too.
+    if (header == QLatin1String("QtPrintSupport")) {
+        return true;
+    }
+    const QString name = header.section(QLatin1Char('/'), -1);
     static const QRegularExpression printDialog(
         QStringLiteral("^QPrint.*(Dialog|Widget)$|^QPageSetupDialog$"));
-    return printDialog.match(header).hasMatch() || QFileInfo::exists(widgetsDir + QLatin1Char('/') + header);
+    return printDialog.match(name).hasMatch() || QFileInfo::exists(widgetsDir + QLatin1Char('/') + header);
+}
+
+// Empty when a file of `folder` may have the include `header` written with
+// `bracket` ('"' or '<'); otherwise why not.
+QString includeFault(const QString& folder, QChar bracket, const QString& header, const QString& widgetsDir) {
+    const QStringList parts = header.split(QLatin1Char('/'));
+    // Angle brackets find our headers too (src/ is an include directory).
+    if (bracket == QLatin1Char('"') || (parts.size() > 1 && rank(parts.first()) >= 0)) {
+        if (parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
+            return QStringLiteral("a path with . or .. hides the folder it reaches");
+        }
+        return parts.size() < 2 ? QStringLiteral("an include names its folder")
+                                : refusal(folder, parts.first());
+    }
+    if (rank(folder) <= rank(QStringLiteral("report")) && widgetHeader(header, widgetsDir)) {
+        return QStringLiteral("widgets below ui");
+    }
+    return {};
 }
 
 QString sourceRoot() {
@@ -92,6 +115,55 @@ private Q_SLOTS:
         QCOMPARE(refusal(folder, included).isEmpty(), allowed);
     }
 
+    // How an include is written: angle brackets, paths that climb and Qt's
+    // module paths do not get past the rule.
+    void include_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("page names a lower layer") << "tables"
+                                                  << "\"ui/dbgrid.h\"" << true;
+        QTest::newRow("page climbs to app") << "tables"
+                                            << "\"../app/tfmain.h\"" << false;
+        QTest::newRow("climb inside the path") << "tables"
+                                               << "\"tables/../app/tfmain.h\"" << false;
+        QTest::newRow("climb back to its own folder") << "report"
+                                                      << "\"report/../ui/messages.h\"" << false;
+        QTest::newRow("dot path") << "report"
+                                  << "\"./okpo.h\"" << false;
+        QTest::newRow("angle brackets, higher layer") << "tables"
+                                                      << "<app/tfmain.h>" << false;
+        QTest::newRow("angle brackets, another page") << "respondent"
+                                                      << "<output/printpage.h>" << false;
+        QTest::newRow("angle brackets, lower layer") << "output"
+                                                     << "<report/okpo.h>" << true;
+        QTest::newRow("Qt core in report") << "report"
+                                           << "<QString>" << true;
+        QTest::newRow("printer in report") << "report"
+                                           << "<QPrinter>" << true;
+        QTest::newRow("widget in report") << "report"
+                                          << "<QWidget>" << false;
+        QTest::newRow("widget by module path") << "store"
+                                               << "<QtWidgets/QLineEdit>" << false;
+        QTest::newRow("print dialog by module path") << "report"
+                                                     << "<QtPrintSupport/QPrintDialog>" << false;
+        QTest::newRow("print support module") << "report"
+                                              << "<QtPrintSupport>" << false;
+        QTest::newRow("widget in ui") << "ui"
+                                      << "<QWidget>" << true;
+        QTest::newRow("library header") << "store"
+                                        << "<sqlite3.h>" << true;
+    }
+    void include() {
+        QFETCH(QString, folder);
+        QFETCH(QString, line);
+        QFETCH(bool, allowed);
+        const QString widgetsDir =
+            QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets");
+        const QString why = includeFault(folder, line.at(0), line.mid(1, line.size() - 2), widgetsDir);
+        QVERIFY2(why.isEmpty() == allowed, qPrintable(why.isEmpty() ? QStringLiteral("allowed") : why));
+    }
+
     void includesGoDown() {
         const QString root = QDir(sourceRoot()).absolutePath();
         QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
@@ -134,16 +206,9 @@ private Q_SLOTS:
                                           .arg(m.captured(1), header,
                                                m.captured(1) == QLatin1String("<") ? QStringLiteral(">")
                                                                                    : QStringLiteral("\""));
-                if (m.captured(1) == QLatin1String("\"")) {
-                    const int slash = header.indexOf(QLatin1Char('/'));
-                    const QString why = slash < 0 ? QStringLiteral("an include names its folder")
-                                                  : refusal(folder, header.left(slash));
-                    if (!why.isEmpty()) {
-                        faults << where + QStringLiteral(" (") + why + QLatin1Char(')');
-                    }
-                } else if (rank(folder) <= rank(QStringLiteral("report")) &&
-                           widgetHeader(header, widgetsDir)) {
-                    faults << where + QStringLiteral(" (widgets below ui)");
+                const QString why = includeFault(folder, m.captured(1).at(0), header, widgetsDir);
+                if (!why.isEmpty()) {
+                    faults << where + QStringLiteral(" (") + why + QLatin1Char(')');
                 }
             }
         }

@@ -242,7 +242,7 @@ private Q_SLOTS:
         tablepages::store(f, 1, 101, QStringLiteral("COL9"), 123456.789012);
         tablepages::store(f, 1, 101, QStringLiteral("COL4"), -0.25);
         Page p(f);
-        p.page().ScrollBox1->horizontalScrollBar()->setValue(400);
+        p.page().scrollArea->horizontalScrollBar()->setValue(400);
         QVERIFY(f.main().PageControl->userSelect(8));  // print page: flag 0, row 101 in the view
         QCOMPARE(f.dm().Table1.tag(), 0);
         QCOMPARE(f.dm().Table1.recordCount(), 9);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(f.dm().Table1.tag(), 1);
         QCOMPARE(f.dm().Table1.recordCount(), 8);
         QCOMPARE(f.dm().Table1.recNo(), 0);
-        QCOMPARE(p.page().ScrollBox1->horizontalScrollBar()->value(), 0);
+        QCOMPARE(p.page().scrollArea->horizontalScrollBar()->value(), 0);
         QCOMPARE(p.header(2), total("1.5"));
         QCOMPARE(p.header(3), QStringLiteral("  "));
         QCOMPARE(p.header(5), total("-0.25"));
@@ -466,7 +466,7 @@ private Q_SLOTS:
         DBGrid& g = p.grid();
         QCOMPARE(g.objectName(), QStringLiteral("Tbl1Grid"));
         QScrollArea* box = f.main().table1Sheet->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-        QCOMPARE(box, p.page().ScrollBox1);
+        QCOMPARE(box, p.page().scrollArea);
         QVERIFY(box->isAncestorOf(&g));
         QVERIFY(box->isAncestorOf(p.page().frame().heading()));
         QCOMPARE(p.page().btClearTbl1->text(), QStringLiteral("Очистить"));
@@ -526,7 +526,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
-        QScrollArea* box = f.main().table1().ScrollBox1;
+        QScrollArea* box = f.main().table1().scrollArea;
         QVERIFY(box->horizontalScrollBar()->maximum() > 0);
         box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
         f.main().table1().scrollHome();
