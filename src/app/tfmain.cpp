@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/errorhandler.h"
@@ -17,6 +18,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
+#include "store/filecheck.h"
 #include "store/tdm.h"
 #include "tables/dbgrid.h"
 #include "tables/table1page.h"
@@ -50,6 +52,8 @@ QIcon pageIcon(const QString& mark, const QColor& colour) {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
+const QString kCheckingFile = QStringLiteral("Проверка файла базы данных…");
+
 }  // namespace
 
 QString productTitle() {
@@ -67,6 +71,10 @@ TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
 }
 
 TfMain::~TfMain() {
+    // The check's notice is posted to this window: it must be out first.
+    if (m_fileCheck.valid()) {
+        m_fileCheck.wait();
+    }
     DM.setHooks(nullptr);
 }
 
@@ -103,15 +111,11 @@ void TfMain::buildPages() {
         (*s.widget)->setAccessibleName(s.caption);
         PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
     }
+    // The first screen needs the respondent page only; the others are made
+    // when first shown or asked for.
     m_respondent = new RespondentPage(*this, *TabSheetMain);
-    m_table1 = new Table1Page(*this, *TabSheet1);
-    m_table2 = new Table2Page(*this, *TabSheet2);
-    m_table3 = new Table3Page(*this, *TabSheet3);
-    m_table4 = new Table4Page(*this, *TabSheet4);
-    m_table5 = new Table5Page(*this, *TabSheet5);
-    m_table6 = new Table6Page(*this, *TabSheet6);
-    m_table7 = new Table7Page(*this, *TabSheet7);
-    m_print = new PrintPage(*this, *TabSheetPrint);
+    connect(PageControl, &PageControlWidget::pageAboutToShow, this,
+            [this](int index) { buildPage(PageControl->page(index)); });
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
     PageControl->setChangeHandler([this] { PageControlChange(); });
@@ -127,7 +131,83 @@ void TfMain::buildPages() {
                    [this] { cbYearChange(); });
 }
 
-bool TfMain::FormCreate() {
+void TfMain::buildPage(QWidget* sheet) {
+    if (sheet == TabSheet1 && !m_table1) {
+        m_table1 = new Table1Page(*this, *TabSheet1);
+    } else if (sheet == TabSheet2 && !m_table2) {
+        m_table2 = new Table2Page(*this, *TabSheet2);
+    } else if (sheet == TabSheet3 && !m_table3) {
+        m_table3 = new Table3Page(*this, *TabSheet3);
+    } else if (sheet == TabSheet4 && !m_table4) {
+        m_table4 = new Table4Page(*this, *TabSheet4);
+    } else if (sheet == TabSheet5 && !m_table5) {
+        m_table5 = new Table5Page(*this, *TabSheet5);
+    } else if (sheet == TabSheet6 && !m_table6) {
+        m_table6 = new Table6Page(*this, *TabSheet6);
+    } else if (sheet == TabSheet7 && !m_table7) {
+        m_table7 = new Table7Page(*this, *TabSheet7);
+    } else if (sheet == TabSheetPrint && !m_print) {
+        m_print = new PrintPage(*this, *TabSheetPrint);
+        resetPrintFields();
+    }
+}
+
+void TfMain::buildAllPages() {
+    for (QWidget* sheet :
+         {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7, TabSheetPrint}) {
+        buildPage(sheet);
+    }
+}
+
+Table1Page& TfMain::table1() {
+    buildPage(TabSheet1);
+    return *m_table1;
+}
+
+Table2Page& TfMain::table2() {
+    buildPage(TabSheet2);
+    return *m_table2;
+}
+
+Table3Page& TfMain::table3() {
+    buildPage(TabSheet3);
+    return *m_table3;
+}
+
+Table4Page& TfMain::table4() {
+    buildPage(TabSheet4);
+    return *m_table4;
+}
+
+Table5Page& TfMain::table5() {
+    buildPage(TabSheet5);
+    return *m_table5;
+}
+
+Table6Page& TfMain::table6() {
+    buildPage(TabSheet6);
+    return *m_table6;
+}
+
+Table7Page& TfMain::table7() {
+    buildPage(TabSheet7);
+    return *m_table7;
+}
+
+PrintPage& TfMain::print() {
+    buildPage(TabSheetPrint);
+    return *m_print;
+}
+
+void TfMain::resetPrintFields() {
+    m_print->deReportDate->setDate(QDate::currentDate());
+    m_print->Edit11->clear();
+    m_print->Edit14->clear();
+    m_print->Edit15->clear();
+    m_print->ComboBox2->setEditText(QString());
+}
+
+bool TfMain::FormCreate(FileCheck check) {
     // 1. The working database must be in the current directory.
     if (!QFileInfo(QStringLiteral("tavrel.accdb")).isFile()) {
         Messages::error(
@@ -142,22 +222,33 @@ bool TfMain::FormCreate() {
     try {
         DM.ADOConnection.setConnectionString(TDM::workingConnectionString());
         DM.ADOConnection.open();
-        DM.checkWorkingDatabase();
+        if (check == FileCheck::BeforeStart) {
+            DM.checkWorkingDatabase();
+        } else {
+            // After the write probe: its journal is not left for the
+            // read-only check to stumble on.
+            DM.checkWorkingStructure();
+            startFileCheck();
+        }
         DM.orgTable.open();
         DM.templateTable.open();
         DM.add1Table.open();
         DM.add2Table.open();
         prepareWindow();
     } catch (const std::exception& e) {
-        for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
-            d->close();
+        QString cause = errorText(e);
+        // A damaged page is named before anything it made fail later, as
+        // when the check runs first.
+        if (check == FileCheck::InBackground && DM.ADOConnection.connected()) {
+            const QString found =
+                m_fileCheck.valid()
+                    ? m_fileCheck.get()
+                    : filecheck::checkFile(QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath());
+            if (!found.isEmpty()) {
+                cause = found;
+            }
         }
-        DM.ADOConnection.close();
-        Messages::error(
-            QStringLiteral("Ошибка!"),
-            QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
-                           "файлов и соответствие версий.\r\n\r\n") +
-                errorText(e));
+        failStartUp(cause);
         return false;
     }
     // The file stays shared; a second copy is told once what that means.
@@ -168,18 +259,103 @@ bool TfMain::FormCreate() {
                            "обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
                            "только после того, как респондент будет выбран заново."));
     }
+    if (m_fileCheck.valid()) {
+        setTakesInput(false);
+    }
     return true;
+}
+
+void TfMain::failStartUp(const QString& cause) {
+    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+        d->close();
+    }
+    DM.ADOConnection.close();
+    DM.unlockWorkingFile();
+    Messages::error(QStringLiteral("Ошибка!"),
+                    QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие "
+                                   "необходимых файлов и соответствие версий.\r\n\r\n") +
+                        cause);
+}
+
+void TfMain::startFileCheck() {
+    const QString file = QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath();
+    m_fileCheck = std::async(std::launch::async, [this, file] {
+        QString found = filecheck::checkFile(file);
+        // The window waits for its own end until this thread is done, so
+        // the notice never outlives it.
+        QMetaObject::invokeMethod(
+            this, [this] { settleFileCheck(); }, Qt::QueuedConnection);
+        return found;
+    });
+}
+
+void TfMain::settleFileCheck() {
+    if (!m_fileCheck.valid()) {
+        return;  // settled already
+    }
+    const QString found = m_fileCheck.get();
+    if (found.isEmpty()) {
+        setTakesInput(true);
+        Q_EMIT fileCheckPassed();
+        return;
+    }
+    setTakesInput(true);
+    hide();
+    failStartUp(found);
+    Q_EMIT fileCheckFailed();
+}
+
+bool TfMain::awaitFileCheck() {
+    settleFileCheck();
+    return DM.ADOConnection.connected();
+}
+
+void TfMain::setTakesInput(bool takes) {
+    PageControl->setEnabled(takes);
+    if (takes) {
+        if (m_checkOverlay) {
+            delete m_checkOverlay;
+            m_checkOverlay = nullptr;
+            setWindowTitle(baseCaption);
+            if (isActiveWindow() && !focusWidget()) {
+                focusNextChild();
+            }
+        }
+        return;
+    }
+    if (m_checkOverlay) {
+        return;
+    }
+    // Over the whole window, so that a click anywhere shows why nothing
+    // answers yet.
+    auto* notice = new QLabel(kCheckingFile, this);
+    notice->setObjectName(QStringLiteral("fileCheckNotice"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255, 255, 255, 170); color: #202020; "
+                       "font-size: 16px; font-weight: bold; }"));
+    notice->setGeometry(rect());
+    notice->show();
+    notice->raise();
+    m_checkOverlay = notice;
+    setWindowTitle(baseCaption + QStringLiteral(" - ") + kCheckingFile);
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_checkOverlay) {
+        m_checkOverlay->setGeometry(rect());
+    }
 }
 
 void TfMain::prepareWindow() {
     // 4.-8.
     PageControl->setActivePage(TabSheetMain);
     setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
-    print().deReportDate->setDate(QDate::currentDate());
-    print().Edit11->clear();
-    print().Edit14->clear();
-    print().Edit15->clear();
-    print().ComboBox2->setEditText(QString());
+    // The print page takes the same state when it is made later.
+    if (m_print) {
+        resetPrintFields();
+    }
     respondent().Label49->clear();
     baseCaption = windowTitle();
     // 9. First classifier level.
@@ -278,6 +454,11 @@ bool TfMain::FormCloseQuery() {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // Not closed half-way through the start-up check.
+    if (fileCheckRunning()) {
+        event->ignore();
+        return;
+    }
     bool close = false;
     guarded([&] { close = finishEdits() && FormCloseQuery(); });
     if (close) {

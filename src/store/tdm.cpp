@@ -155,8 +155,12 @@ const QStringList& TDM::requiredTables() {
 }
 
 void TDM::checkWorkingDatabase() {
+    ADOConnection.checkIntegrity();
+    checkWorkingStructure();
+}
+
+void TDM::checkWorkingStructure() {
     Connection& c = ADOConnection;
-    c.checkIntegrity();
     for (const TableColumns& tc : requiredSchema()) {
         if (!c.hasTable(tc.table)) {
             throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(tc.table));

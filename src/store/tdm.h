@@ -43,6 +43,9 @@ public:
     // columns, and that the file and its folder take a write. Throws
     // AppError with the cause.
     void checkWorkingDatabase();
+    // The same without the check of every page (which the window runs on a
+    // connection of its own, see filecheck.h).
+    void checkWorkingStructure();
 
     // Takes the lock file beside the working database; false when another
     // running copy of the program holds it (the lock of a copy that was
