@@ -53,7 +53,8 @@ void RespondentPage::FillOrgCombo() {
         }
         items << item;
     }
-    OrgCombo->setItems(items);
+    // The search also finds a respondent by its OKPO (the identifier's head).
+    OrgCombo->setItems(items, slots);
     OrgCombo->setCurrentIndex(-1);
 }
 
