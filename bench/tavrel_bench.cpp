@@ -5,7 +5,8 @@
 // at 10,000 respondents (eleven years each), side by side; one whole export
 // against its floor (the template copy and the archive of the finished
 // database); start-up to the main window painted, with an empty register
-// and with 10,000 respondents, against a bare Qt window; and the printed
+// and with 10,000 respondents, against a bare Qt window (and, for
+// information, until the window takes input); and the printed
 // report of about 20 and 200 pages against its title page. Prints both
 // figures of each pair, their ratio and its target.
 //

@@ -71,8 +71,10 @@ TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
 }
 
 TfMain::~TfMain() {
-    // The check's notice is posted to this window: it must be out first.
+    // The check's notice is posted to this window: it must be out first
+    // (broken off, when the window goes before the check has ended).
     if (m_fileCheck.valid()) {
+        m_stopFileCheck = true;
         m_fileCheck.wait();
     }
     DM.setHooks(nullptr);
@@ -280,7 +282,7 @@ void TfMain::failStartUp(const QString& cause) {
 void TfMain::startFileCheck() {
     const QString file = QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath();
     m_fileCheck = std::async(std::launch::async, [this, file] {
-        QString found = filecheck::checkFile(file);
+        QString found = filecheck::checkFile(file, &m_stopFileCheck);
         // The window waits for its own end until this thread is done, so
         // the notice never outlives it.
         QMetaObject::invokeMethod(

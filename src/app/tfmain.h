@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <future>
 
@@ -152,6 +153,8 @@ private:
     PrintPage* m_print = nullptr;
 
     std::future<QString> m_fileCheck;
+    // Breaks the check off when the window goes before it has ended.
+    std::atomic<bool> m_stopFileCheck{false};
     QWidget* m_checkOverlay = nullptr;
 };
 

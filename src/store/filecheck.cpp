@@ -43,7 +43,7 @@ namespace {
 // One check on a fresh read-only connection; busy is set when the engine
 // could not read the file just then (another connection was writing it),
 // which says nothing about damage.
-QString checkOnce(const QString& file, bool& busy) {
+QString checkOnce(const QString& file, const std::atomic<bool>* stop, bool& busy) {
     busy = false;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db,
@@ -54,6 +54,11 @@ QString checkOnce(const QString& file, bool& busy) {
         return QStringLiteral("Не удалось открыть файл базы данных для проверки.\r\n") + text;
     }
     sqlite3_busy_timeout(db, 3000);
+    if (stop) {
+        sqlite3_progress_handler(
+            db, 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(stop));
+    }
     std::function<void(sqlite3*)> hook;
     {
         const std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -77,14 +82,14 @@ QString checkOnce(const QString& file, bool& busy) {
 
 }  // namespace
 
-QString checkFile(const QString& file) {
+QString checkFile(const QString& file, const std::atomic<bool>* stop) {
     // A writer's journal met at the wrong moment cannot be rolled back by
     // a read-only connection: tried again a little later.
     bool busy = false;
     QString result;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        result = checkOnce(file, busy);
-        if (!busy) {
+        result = checkOnce(file, stop, busy);
+        if (!busy || (stop && stop->load())) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -4,6 +4,7 @@
 // the window's connection stays with the window.
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 struct sqlite3;
@@ -15,7 +16,9 @@ void checkIntegrity(sqlite3* db);
 
 // Opens the file read-only and checks it; the empty text when it is sound,
 // otherwise the user's explanation with the cause. Safe on any thread.
-QString checkFile(const QString& file);
+// Setting stop (from any thread) breaks the check off; its result is of no
+// use then.
+QString checkFile(const QString& file, const std::atomic<bool>* stop = nullptr);
 
 // For tests: called on the checking thread with the check's own connection
 // before the check reads; an empty function removes it.
