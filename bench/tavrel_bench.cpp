@@ -27,10 +27,10 @@
 
 #include <unistd.h>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "benchcases.h"
 #include "benchdb.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ constexpr int kLarge = 10000;
 // filtered as the save of the title block leaves them.
 struct Report {
     explicit Report(int respondents) {
-        dm.ADOConnection.setConnectionString(TDM::exportConnectionString(benchdb::prepare(respondents)));
+        dm.ADOConnection.setConnectionString(WorkDatabase::exportConnectionString(benchdb::prepare(respondents)));
         dm.ADOConnection.open();
         const ReportContext ctx{QStringLiteral("2025"), benchdb::ident(respondents / 2)};
         for (int t = 1; t <= 7; ++t) {
@@ -49,7 +49,7 @@ struct Report {
         }
         rows = dm.ADOQuery.scalar(QStringLiteral("SELECT count(*) FROM mainTable"), {}).toLongLong();
     }
-    TDM dm;
+    WorkDatabase dm;
     qint64 rows = 0;
 };
 
@@ -63,7 +63,7 @@ Report& report(int respondents) {
 }
 
 void openSevenViews(benchmark::State& state, int respondents) {
-    TDM& dm = report(respondents).dm;
+    WorkDatabase& dm = report(respondents).dm;
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -78,7 +78,7 @@ void openSevenViews(benchmark::State& state, int respondents) {
 }
 
 void walkSevenViews(benchmark::State& state, int respondents) {
-    TDM& dm = report(respondents).dm;
+    WorkDatabase& dm = report(respondents).dm;
     for (int t = 1; t <= 7; ++t) {
         dm.reportView(t).open();
     }

@@ -9,10 +9,10 @@
 
 #include "app/cliprint.h"
 #include "app/datafolder.h"
-#include "app/errorhandler.h"
+#include "ui/errorhandler.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ int runTavrelClient(int argc, char** argv) {
         return 1;
     }
 
-    TDM dm;
+    WorkDatabase dm;
     TfMain window(dm);
     // The window is shown at once; the check of every page of the file runs
     // meanwhile, and a damaged file ends the program as at start-up.

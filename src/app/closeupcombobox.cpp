@@ -1,4 +1,4 @@
-#include "app/closeupcombobox.h"
+#include "ui/closeupcombobox.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

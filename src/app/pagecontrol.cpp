@@ -8,7 +8,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
+#include "ui/errorhandler.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/errorhandler.h"
-#include "app/messages.h"
+#include "ui/errorhandler.h"
+#include "ui/messages.h"
 #include "app/pagecontrol.h"
-#include "output/dateedit.h"
+#include "ui/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/filecheck.h"
-#include "store/tdm.h"
-#include "tables/dbgrid.h"
+#include "store/workdatabase.h"
+#include "ui/dbgrid.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table3page.h"
@@ -60,7 +60,7 @@ QString productTitle() {
     return QStringLiteral("Форма 1-воздух (Минприроды) - версия ") + QStringLiteral(TAVREL_VERSION);
 }
 
-TfMain::TfMain(TDM& dm, QWidget* parent) : QWidget(parent), DM(dm) {
+TfMain::TfMain(WorkDatabase& dm, QWidget* parent) : QWidget(parent), DM(dm) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(productTitle());
     resize(904, 540);
@@ -95,16 +95,16 @@ void TfMain::buildPages() {
         QColor colour;
     };
     const Sheet sheets[] = {
-        {&TabSheetMain, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
+        {&respondentSheet, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
          QColor(40, 90, 160)},
-        {&TabSheet1, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
-        {&TabSheet2, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
-        {&TabSheet3, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
-        {&TabSheet4, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
-        {&TabSheet5, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
-        {&TabSheet6, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
-        {&TabSheet7, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
-        {&TabSheetPrint, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
+        {&table1Sheet, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
+        {&table2Sheet, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
+        {&table3Sheet, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
+        {&table4Sheet, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
+        {&table5Sheet, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
+        {&table6Sheet, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
+        {&table7Sheet, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
+        {&printSheet, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
          QColor(150, 80, 30)},
     };
     for (const Sheet& s : sheets) {
@@ -115,7 +115,7 @@ void TfMain::buildPages() {
     }
     // The first screen needs the respondent page only; the others are made
     // when first shown or asked for.
-    m_respondent = new RespondentPage(*this, *TabSheetMain);
+    m_respondent = new RespondentPage(*this, *respondentSheet);
     connect(PageControl, &PageControlWidget::pageAboutToShow, this,
             [this](int index) { buildPage(PageControl->page(index)); });
 
@@ -123,10 +123,10 @@ void TfMain::buildPages() {
     PageControl->setChangeHandler([this] { PageControlChange(); });
     connectGuarded(PageControl, &PageControlWidget::pageShown, this, [this](int index) {
         QWidget* page = PageControl->page(index);
-        if (page == TabSheet1) {
-            table1().TabSheet1Show();
-        } else if (page == TabSheet5) {
-            table5().TabSheet5Show();
+        if (page == table1Sheet) {
+            table1().showStoredTotals();
+        } else if (page == table5Sheet) {
+            table5().showStoredTotals();
         }
     });
     connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this,
@@ -134,79 +134,79 @@ void TfMain::buildPages() {
 }
 
 void TfMain::buildPage(QWidget* sheet) {
-    if (sheet == TabSheet1 && !m_table1) {
-        m_table1 = new Table1Page(*this, *TabSheet1);
-    } else if (sheet == TabSheet2 && !m_table2) {
-        m_table2 = new Table2Page(*this, *TabSheet2);
-    } else if (sheet == TabSheet3 && !m_table3) {
-        m_table3 = new Table3Page(*this, *TabSheet3);
-    } else if (sheet == TabSheet4 && !m_table4) {
-        m_table4 = new Table4Page(*this, *TabSheet4);
-    } else if (sheet == TabSheet5 && !m_table5) {
-        m_table5 = new Table5Page(*this, *TabSheet5);
-    } else if (sheet == TabSheet6 && !m_table6) {
-        m_table6 = new Table6Page(*this, *TabSheet6);
-    } else if (sheet == TabSheet7 && !m_table7) {
-        m_table7 = new Table7Page(*this, *TabSheet7);
-    } else if (sheet == TabSheetPrint && !m_print) {
-        m_print = new PrintPage(*this, *TabSheetPrint);
+    if (sheet == table1Sheet && !m_table1) {
+        m_table1 = new Table1Page(*this, *table1Sheet);
+    } else if (sheet == table2Sheet && !m_table2) {
+        m_table2 = new Table2Page(*this, *table2Sheet);
+    } else if (sheet == table3Sheet && !m_table3) {
+        m_table3 = new Table3Page(*this, *table3Sheet);
+    } else if (sheet == table4Sheet && !m_table4) {
+        m_table4 = new Table4Page(*this, *table4Sheet);
+    } else if (sheet == table5Sheet && !m_table5) {
+        m_table5 = new Table5Page(*this, *table5Sheet);
+    } else if (sheet == table6Sheet && !m_table6) {
+        m_table6 = new Table6Page(*this, *table6Sheet);
+    } else if (sheet == table7Sheet && !m_table7) {
+        m_table7 = new Table7Page(*this, *table7Sheet);
+    } else if (sheet == printSheet && !m_print) {
+        m_print = new PrintPage(*this, *printSheet);
         resetPrintFields();
     }
 }
 
 void TfMain::buildAllPages() {
     for (QWidget* sheet :
-         {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7, TabSheetPrint}) {
+         {table1Sheet, table2Sheet, table3Sheet, table4Sheet, table5Sheet, table6Sheet, table7Sheet, printSheet}) {
         buildPage(sheet);
     }
 }
 
 Table1Page& TfMain::table1() {
-    buildPage(TabSheet1);
+    buildPage(table1Sheet);
     return *m_table1;
 }
 
 Table2Page& TfMain::table2() {
-    buildPage(TabSheet2);
+    buildPage(table2Sheet);
     return *m_table2;
 }
 
 Table3Page& TfMain::table3() {
-    buildPage(TabSheet3);
+    buildPage(table3Sheet);
     return *m_table3;
 }
 
 Table4Page& TfMain::table4() {
-    buildPage(TabSheet4);
+    buildPage(table4Sheet);
     return *m_table4;
 }
 
 Table5Page& TfMain::table5() {
-    buildPage(TabSheet5);
+    buildPage(table5Sheet);
     return *m_table5;
 }
 
 Table6Page& TfMain::table6() {
-    buildPage(TabSheet6);
+    buildPage(table6Sheet);
     return *m_table6;
 }
 
 Table7Page& TfMain::table7() {
-    buildPage(TabSheet7);
+    buildPage(table7Sheet);
     return *m_table7;
 }
 
 PrintPage& TfMain::print() {
-    buildPage(TabSheetPrint);
+    buildPage(printSheet);
     return *m_print;
 }
 
 void TfMain::resetPrintFields() {
     m_print->deReportDate->setDate(QDate::currentDate());
-    m_print->Edit11->clear();
-    m_print->Edit14->clear();
-    m_print->Edit15->clear();
-    m_print->ComboBox2->setEditText(QString());
+    m_print->signatoryNameEdit->clear();
+    m_print->contactPersonEdit->clear();
+    m_print->contactDetailsEdit->clear();
+    m_print->signatoryPositionCombo->setEditText(QString());
 }
 
 bool TfMain::FormCreate(FileCheck check) {
@@ -222,7 +222,7 @@ bool TfMain::FormCreate(FileCheck check) {
     // program with the cause after the message: never a window that cannot
     // work.
     try {
-        DM.ADOConnection.setConnectionString(TDM::workingConnectionString());
+        DM.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         DM.ADOConnection.open();
         if (check == FileCheck::BeforeStart) {
             DM.checkWorkingDatabase();
@@ -352,28 +352,28 @@ void TfMain::resizeEvent(QResizeEvent* event) {
 
 void TfMain::prepareWindow() {
     // 4.-8.
-    PageControl->setActivePage(TabSheetMain);
+    PageControl->setActivePage(respondentSheet);
     setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
     // The print page takes the same state when it is made later.
     if (m_print) {
         resetPrintFields();
     }
-    respondent().Label49->clear();
+    respondent().savedYearsLabel->clear();
     baseCaption = windowTitle();
     // 9. First classifier level.
     RespondentPage& r = respondent();
-    r.SetCombo(1, r.cbL1);
-    r.SetCombo(1, r.cbL1T);
+    r.fillClassifierList(1, r.regionCombo);
+    r.fillClassifierList(1, r.territoryRegionCombo);
     // 10. No respondent yet.
     context.ident.clear();
     // 11. Empty title block; the counters show "0".
-    for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO}) {
+    for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.emailEdit, r.streetAddressEdit, r.postalCodeEdit, r.edOKPO}) {
         e->clear();
     }
-    r.edOKPOExit();
+    r.onOkpoEdited();
     r.lbOKPOlength->hide();
     r.edUNP->clear();
-    r.edUNPChange();
+    r.onUnpEdited();
     // 12. The selector on its first item; no close-up runs.
     r.FillOrgCombo();
     r.OrgCombo->setCurrentIndex(0);
@@ -403,31 +403,31 @@ bool TfMain::PageControlChanging() {
 
 void TfMain::PageControlChange() {
     QWidget* page = PageControl->activePage();
-    if (page == TabSheet1) {
+    if (page == table1Sheet) {
         Dataset& t1 = DM.Table1;
         t1.setFilter(context.filter(1, 101));
         table1().scrollHome();
         t1.first();
         while (!t1.eof()) {
-            DM.CheckSumm();
+            DM.markTable1RowBalance();
             t1.next();
         }
         t1.setTag(1);
         t1.first();
-        SetHeaderRes();
-    } else if (page == TabSheet3) {
+        markGraph6Total();
+    } else if (page == table3Sheet) {
         if (DM.Table3.recordCount() > 0) {
             table3().Tbl3ScrollUpdate();
         }
         table3().Tbl3Grid->selectRow1(1);
-    } else if (page == TabSheet5) {
+    } else if (page == table5Sheet) {
         DM.Table5.setFilter(context.filter(5, 501));
-    } else if (page == TabSheet7) {
+    } else if (page == table7Sheet) {
         if (DM.Table7.recordCount() > 0) {
             table7().Tbl7ScrollUpdate();
         }
         table7().Tbl7Grid->selectRow1(1);
-    } else if (page == TabSheetPrint) {
+    } else if (page == printSheet) {
         DM.Table1.setTag(0);
         DM.Table1.setFilter(context.filter(1));
         DM.Table5.setFilter(context.filter(5));
@@ -439,7 +439,7 @@ void TfMain::PageControlChange() {
 }
 
 void TfMain::cbYearChange() {
-    respondent().btLoad->setEnabled(respondent().cbYear->currentIndex() >= 0);
+    respondent().clearYearButton->setEnabled(respondent().cbYear->currentIndex() >= 0);
 }
 
 bool TfMain::finishEdits() {
@@ -521,25 +521,25 @@ void TfMain::openReportContext() {
     table7().Tbl7Grid->keepRowsFitted(false);
 
     setPageLock(1);
-    PageControl->setActivePage(TabSheet1);
+    PageControl->setActivePage(table1Sheet);
     PageControlChange();
     table1().scrollHome();
 }
 
-bool TfMain::SetHeaderRes() {
-    return table1().SetHeaderRes();
+bool TfMain::markGraph6Total() {
+    return table1().markGraph6Total();
 }
 
-bool TfMain::CheckIntTbl4() {
-    return table4().CheckIntTbl4();
+bool TfMain::table4IsWhole() {
+    return table4().table4IsWhole();
 }
 
-bool TfMain::CheckIntTbl7() {
-    return table7().CheckIntTbl7();
+bool TfMain::table7MoneyIsWhole() {
+    return table7().table7MoneyIsWhole();
 }
 
-void TfMain::CalcTbl1Row() {
-    table1().CalcTbl1Row();
+void TfMain::recalcTable1Row() {
+    table1().recalcTable1Row();
 }
 
 void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <future>
 
-#include "app/reportcontext.h"
+#include "report/reportcontext.h"
 #include "store/reporthooks.h"
 
-class TDM;
+class WorkDatabase;
 class PageControlWidget;
 class RespondentPage;
 class Table1Page;
@@ -28,7 +28,7 @@ class PrintPage;
 class TfMain : public QWidget, public ReportHooks {
     Q_OBJECT
 public:
-    explicit TfMain(TDM& dm, QWidget* parent = nullptr);
+    explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // Where start-up checks every page of the working database: before
@@ -51,7 +51,7 @@ public:
     // Builds every page not built yet (tests that look for widgets by name).
     void buildAllPages();
 
-    TDM& DM;
+    WorkDatabase& DM;
 
     // Unit-level state.
     ReportContext context;
@@ -59,18 +59,18 @@ public:
     // Slot i holds the identifier of the respondent of selector item i
     // (slot 0, the new-respondent item, stays empty). Grows with the register.
     QStringList identSlots;
-    QVector<std::int32_t> idsL1, idsL1T, idsL2, idsL2T, idsL3;
+    QVector<std::int32_t> regionIds, territoryRegionIds, districtIds, territoryDistrictIds, settlementIds;
 
     PageControlWidget* PageControl;
-    QWidget* TabSheetMain;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QWidget* TabSheet3;
-    QWidget* TabSheet4;
-    QWidget* TabSheet5;
-    QWidget* TabSheet6;
-    QWidget* TabSheet7;
-    QWidget* TabSheetPrint;
+    QWidget* respondentSheet;
+    QWidget* table1Sheet;
+    QWidget* table2Sheet;
+    QWidget* table3Sheet;
+    QWidget* table4Sheet;
+    QWidget* table5Sheet;
+    QWidget* table6Sheet;
+    QWidget* table7Sheet;
+    QWidget* printSheet;
 
     // The pages. The respondent page is made with the window; every other
     // page the first time it is shown or asked for here.
@@ -110,12 +110,12 @@ public:
     void closeReportViews();
 
     // Checks used before printing and export.
-    bool SetHeaderRes();
-    bool CheckIntTbl4();
-    bool CheckIntTbl7();
+    bool markGraph6Total();
+    bool table4IsWhole();
+    bool table7MoneyIsWhole();
 
     // ReportHooks.
-    void CalcTbl1Row() override;
+    void recalcTable1Row() override;
     void setTbl1RowConsistent(int gridRow, bool consistent) override;
 
 Q_SIGNALS:

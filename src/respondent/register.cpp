@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "app/closeupcombobox.h"
+#include "ui/closeupcombobox.h"
 #include "app/tfmain.h"
-#include "output/dateedit.h"
+#include "ui/dateedit.h"
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/sqlite.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -59,14 +59,14 @@ void RespondentPage::FillOrgCombo() {
 }
 
 void RespondentPage::OrgComboCloseUp() {
-    Button1->setEnabled(false);
+    saveAndContinueButton->setEnabled(false);
     QString years;
     const int item = OrgCombo->currentIndex();
     m_loadedItem = item;
     if (item < 0) {
         return;
     }
-    Button1->setEnabled(true);
+    saveAndContinueButton->setEnabled(true);
     main().setPageLock(0);
     if (item >= 1) {
         Dataset& org = dm().orgTable;
@@ -77,16 +77,16 @@ void RespondentPage::OrgComboCloseUp() {
         main().context.ident = ident;
         years = savedYearsText(ident);
     } else {
-        SetCombo(1, cbL1);
-        SetCombo(1, cbL1T);
+        fillClassifierList(1, regionCombo);
+        fillClassifierList(1, territoryRegionCombo);
         cbYear->setCurrentIndex(-1);
-        for (QLineEdit* e : {edORG_NAME, edSUB_ORG_NAME, Edit3, Edit4, Edit5, edOKPO}) {
+        for (QLineEdit* e : {edORG_NAME, edSUB_ORG_NAME, emailEdit, streetAddressEdit, postalCodeEdit, edOKPO}) {
             e->clear();
         }
         lbOKPOlength->hide();
         edUNP->clear();
     }
-    Label49->setText(years);
+    savedYearsLabel->setText(years);
 }
 
 void RespondentPage::loadRespondent() {
@@ -97,26 +97,26 @@ void RespondentPage::loadRespondent() {
     selectByText(cbYear, text("CURR_YEAR"));
     edORG_NAME->setText(text("ORG_NAME"));
     edSUB_ORG_NAME->setText(text("SUB_ORG_NAME"));
-    Edit5->setText(text("POST_INDX"));
-    Edit4->setText(text("POST_ADR"));
-    Edit3->setText(text("EMAIL"));
+    postalCodeEdit->setText(text("POST_INDX"));
+    streetAddressEdit->setText(text("POST_ADR"));
+    emailEdit->setText(text("EMAIL"));
     edOKPO->setText(text("ORG_OKPO"));
     lbOKPOlength->hide();
     edUNP->setText(text("ORG_UNP"));
 
-    selectByText(cbL1, text("L1_TXT"));
-    cbL1Change();
-    selectByText(cbL2, text("L2_TXT"));
-    cbL2Change();
+    selectByText(regionCombo, text("L1_TXT"));
+    onRegionChosen();
+    selectByText(districtCombo, text("L2_TXT"));
+    onDistrictChosen();
     if (nonZero("L3_ID")) {
-        selectByText(cbL3, text("L3_TXT"));
+        selectByText(settlementCombo, text("L3_TXT"));
     }
     // The territory districts stay those of the postal-address region.
     if (nonZero("L1T_ID")) {
-        selectByText(cbL1T, text("L1T_TXT"));
+        selectByText(territoryRegionCombo, text("L1T_TXT"));
     }
     if (nonZero("L2T_ID")) {
-        selectByText(cbL2T, text("L2T_TXT"));
+        selectByText(territoryDistrictCombo, text("L2T_TXT"));
     }
     loadPrintFields();
 }
@@ -133,10 +133,10 @@ void RespondentPage::loadPrintFields() {
     } else {
         p.deReportDate->setStoredValue(stored);
     }
-    p.ComboBox2->setEditText(org.value(QStringLiteral("MAJOR")).toString());
-    p.Edit11->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
-    p.Edit14->setText(org.value(QStringLiteral("FIO")).toString());
-    p.Edit15->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
+    p.signatoryPositionCombo->setEditText(org.value(QStringLiteral("MAJOR")).toString());
+    p.signatoryNameEdit->setText(org.value(QStringLiteral("MAJOR_FIO")).toString());
+    p.contactPersonEdit->setText(org.value(QStringLiteral("FIO")).toString());
+    p.contactDetailsEdit->setText(org.value(QStringLiteral("EMAIL_PHONE")).toString());
 }
 
 QString RespondentPage::savedYearsText(const QString& ident) {

@@ -24,12 +24,12 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
-#include "output/dateedit.h"
+#include "ui/dateedit.h"
 #include "output/printpage.h"
 #include "peerdb.h"
 #include "respondent/respondentpage.h"
 #include "store/filecheck.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 #include "ziptestkit.h"
 
 namespace {
@@ -153,7 +153,7 @@ private Q_SLOTS:
         WorkDir dir(WorkDir::Empty);
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
@@ -242,7 +242,7 @@ private Q_SLOTS:
         const QStringList entries = folder(dir.path());
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
@@ -283,7 +283,7 @@ private Q_SLOTS:
                     QSKIP("the file cannot be made read-only here");
                 }
             }
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
@@ -317,7 +317,7 @@ private Q_SLOTS:
         }
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
@@ -333,13 +333,13 @@ private Q_SLOTS:
         WorkDir dir;
         ScriptedMessages messages;
         {
-            TDM dm1;
+            WorkDatabase dm1;
             TfMain w1(dm1);
             QVERIFY(startUp(w1));
             QCOMPARE(messages.count(), 0);
             QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
             {
-                TDM dm2;
+                WorkDatabase dm2;
                 TfMain w2(dm2);
                 QVERIFY(startUp(w2));
                 QCOMPARE(messages.count(), 1);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
         // Alone again: no word.
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(startUp(w));
         }
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(startUp(w));
             QCOMPARE(messages.count(), 0);
@@ -432,7 +432,7 @@ private Q_SLOTS:
         ScriptedMessages messages;
         bool started = false;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             started = startUp(w);
         }
@@ -460,7 +460,7 @@ private Q_SLOTS:
         const FileState before(dir.workDb());
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
         }
@@ -482,11 +482,11 @@ private Q_SLOTS:
     void stateAfterStartUp() {
         MainFixture f;
         TfMain& w = f.main();
-        TDM& dm = f.dm();
+        WorkDatabase& dm = f.dm();
         RespondentPage& r = w.respondent();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(w.pageLock(), 0);
-        QCOMPARE(w.PageControl->activePage(), w.TabSheetMain);
+        QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QVERIFY(w.context.year.isEmpty());
         QVERIFY(w.context.ident.isEmpty());
         QCOMPARE(w.identSlots.value(0), QString());
@@ -501,26 +501,26 @@ private Q_SLOTS:
         QCOMPARE(dm.templateTable.recordCount(), 25);
         QCOMPARE(dm.Table1.tag(), 0);
         QCOMPARE(r.cbYear->currentIndex(), -1);
-        QVERIFY(r.btLoad->isEnabled());
-        QVERIFY(!r.Button1->isEnabled());
-        QVERIFY(!r.lbOKPOlength->isVisibleTo(w.TabSheetMain));
-        QVERIFY(r.Label49->text().isEmpty());
-        for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.Edit3, r.Edit4, r.Edit5, r.edOKPO, r.edUNP}) {
+        QVERIFY(r.clearYearButton->isEnabled());
+        QVERIFY(!r.saveAndContinueButton->isEnabled());
+        QVERIFY(!r.lbOKPOlength->isVisibleTo(w.respondentSheet));
+        QVERIFY(r.savedYearsLabel->text().isEmpty());
+        for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.emailEdit, r.streetAddressEdit, r.postalCodeEdit, r.edOKPO, r.edUNP}) {
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         }
         // Title-block controls as designed.
         for (QComboBox* c :
-             {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.cbL1, r.cbL2, r.cbL3, r.cbL1T, r.cbL2T}) {
+             {static_cast<QComboBox*>(r.OrgCombo), r.cbYear, r.regionCombo, r.districtCombo, r.settlementCombo, r.territoryRegionCombo, r.territoryDistrictCombo}) {
             QVERIFY2(!c->isEditable(), qPrintable(c->objectName()));
         }
-        QVERIFY(r.cbL1->isEnabled());
-        QVERIFY(r.cbL1T->isEnabled());
-        QVERIFY(!r.cbL2->isEnabled());
-        QVERIFY(!r.cbL3->isEnabled());
-        QVERIFY(!r.cbL2T->isEnabled());
-        QCOMPARE(r.cbL2->maxVisibleItems(), 15);
-        QCOMPARE(r.cbL3->maxVisibleItems(), 15);
-        QCOMPARE(r.Edit5->maxLength(), 6);
+        QVERIFY(r.regionCombo->isEnabled());
+        QVERIFY(r.territoryRegionCombo->isEnabled());
+        QVERIFY(!r.districtCombo->isEnabled());
+        QVERIFY(!r.settlementCombo->isEnabled());
+        QVERIFY(!r.territoryDistrictCombo->isEnabled());
+        QCOMPARE(r.districtCombo->maxVisibleItems(), 15);
+        QCOMPARE(r.settlementCombo->maxVisibleItems(), 15);
+        QCOMPARE(r.postalCodeEdit->maxLength(), 6);
         QCOMPARE(r.edOKPO->maxLength(), 12);
         QCOMPARE(r.edUNP->maxLength(), 9);
         QCOMPARE(r.lbOKPOlen->text(), QStringLiteral("0"));
@@ -532,22 +532,22 @@ private Q_SLOTS:
             {r.lbOKPOadd, "Будет дополнен кодом \"0000\"."}};
         for (const auto& h : hints) {
             QCOMPARE(h.first->text(), h.second);
-            QVERIFY2(!h.first->isVisibleTo(w.TabSheetMain), qPrintable(h.first->objectName()));
+            QVERIFY2(!h.first->isVisibleTo(w.respondentSheet), qPrintable(h.first->objectName()));
         }
-        auto* address = qobject_cast<QGroupBox*>(r.cbL1->parentWidget());
+        auto* address = qobject_cast<QGroupBox*>(r.regionCombo->parentWidget());
         QVERIFY(address);
         QCOMPARE(address->title(), QStringLiteral(" Почтовый адрес (фактический): "));
-        for (QWidget* c : std::initializer_list<QWidget*>{r.cbL2, r.cbL3, r.Edit5, r.Edit4}) {
+        for (QWidget* c : std::initializer_list<QWidget*>{r.districtCombo, r.settlementCombo, r.postalCodeEdit, r.streetAddressEdit}) {
             QCOMPARE(c->parentWidget(), address);
         }
 
         PrintPage& p = w.print();
         QCOMPARE(p.deReportDate->date(), QDate::currentDate());
-        QVERIFY(p.Edit11->text().isEmpty());
-        QVERIFY(p.Edit14->text().isEmpty());
-        QVERIFY(p.Edit15->text().isEmpty());
-        QVERIFY(p.ComboBox2->currentText().isEmpty());
-        QCOMPARE(p.ComboBox2->itemText(0), QStringLiteral("Директор"));
+        QVERIFY(p.signatoryNameEdit->text().isEmpty());
+        QVERIFY(p.contactPersonEdit->text().isEmpty());
+        QVERIFY(p.contactDetailsEdit->text().isEmpty());
+        QVERIFY(p.signatoryPositionCombo->currentText().isEmpty());
+        QCOMPARE(p.signatoryPositionCombo->itemText(0), QStringLiteral("Директор"));
         QCOMPARE(w.size(), QSize(904, 540));
     }
 
@@ -558,7 +558,7 @@ private Q_SLOTS:
         const QStringList entries = folder(dir.path());
         {
             ScriptedMessages messages;
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(startUp(w));
             w.show();
@@ -612,7 +612,7 @@ private Q_SLOTS:
         damagePage(dir.workDb(), rootPage(dir.workDb(), table));
         ScriptedMessages messages;
         {
-            TDM dm;
+            WorkDatabase dm;
             TfMain w(dm);
             const bool started = background ? startUp(w) : w.FormCreate(TfMain::FileCheck::BeforeStart);
             QVERIFY(!started);
@@ -628,7 +628,7 @@ private Q_SLOTS:
         WorkDir dir;
         damagePage(dir.workDb(), rootPage(dir.workDb(), QStringLiteral("mainTable")));
         ScriptedMessages messages;
-        TDM dm;
+        WorkDatabase dm;
         TfMain w(dm);
         QSignalSpy failed(&w, &TfMain::fileCheckFailed);
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
@@ -657,7 +657,7 @@ private Q_SLOTS:
         }
         HeldCheck held;
         ScriptedMessages messages;
-        TDM dm;
+        WorkDatabase dm;
         TfMain w(dm);
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
@@ -698,7 +698,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.main().PageControl->activePage(), f.main().TabSheet1);
+        QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         QCOMPARE(f.dm().Table1.recordCount(), 8);
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(), 25);
         QCOMPARE(f.dm().Table1.tag(), 1);

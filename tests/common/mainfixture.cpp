@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "app/tfmain.h"
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
-MainFixture::MainFixture() : m_dm(std::make_unique<TDM>()), m_main(std::make_unique<TfMain>(*m_dm)) {
+MainFixture::MainFixture() : m_dm(std::make_unique<WorkDatabase>()), m_main(std::make_unique<TfMain>(*m_dm)) {
     if (!m_main->FormCreate(TfMain::FileCheck::InBackground) || !m_main->awaitFileCheck()) {
         throw std::runtime_error("start-up failed: " +
                                  m_messages.texts().join(QStringLiteral(" | ")).toStdString());

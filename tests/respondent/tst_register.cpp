@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 
-#include "output/dateedit.h"
+#include "ui/dateedit.h"
 #include "output/printpage.h"
 #include "titleblockdriver.h"
 
@@ -24,7 +24,7 @@ void addRow(MainFixture& f, const QString& ident, const QString& name, const QVa
 
 // Lists the register again, as start-up does.
 void relist(MainFixture& f) {
-    f.main().PageControl->setActivePage(f.main().TabSheetMain);
+    f.main().PageControl->setActivePage(f.main().respondentSheet);
     f.dm().orgTable.setFilter({});
     f.main().respondent().FillOrgCombo();
     f.main().respondent().OrgCombo->setCurrentIndex(0);
@@ -35,10 +35,10 @@ void relist(MainFixture& f) {
 void saveFullRespondent(TitleBlockDriver& d, const QString& year = QStringLiteral("2021")) {
     d.fillNew(QStringLiteral("ОАО Полный"), QStringLiteral("190000001"), QStringLiteral("123456781001"), 0, 1,
               2, year, QStringLiteral("Цех №2"));
-    d.type(d.r.Edit5, QStringLiteral("224000"));
-    d.type(d.r.Edit4, QStringLiteral("ул. Ленина, 1"));
-    d.type(d.r.Edit3, QStringLiteral("info@example.by"));
-    d.choose(d.r.cbL2T, 3);
+    d.type(d.r.postalCodeEdit, QStringLiteral("224000"));
+    d.type(d.r.streetAddressEdit, QStringLiteral("ул. Ленина, 1"));
+    d.type(d.r.emailEdit, QStringLiteral("info@example.by"));
+    d.choose(d.r.territoryDistrictCombo, 3);
     d.save();
 }
 
@@ -53,12 +53,12 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->count(), 1);
         QCOMPARE(d.r.OrgCombo->itemText(0), kNewItem);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
-        QVERIFY(!d.r.Button1->isEnabled());
+        QVERIFY(!d.r.saveAndContinueButton->isEnabled());
         d.type(d.r.edORG_NAME, QStringLiteral("черновик"));
         QVERIFY(d.choose(d.r.OrgCombo, 0));
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(d.r.edORG_NAME->text(), QString());
-        QCOMPARE(d.r.Label49->text(), QString());
+        QCOMPARE(d.r.savedYearsLabel->text(), QString());
     }
 
     void listsNamesAndSubdivisions() {
@@ -102,8 +102,8 @@ private Q_SLOTS:
         saveFullRespondent(d, QStringLiteral("2022"));
         QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 1);
         const QString ident = f.main().context.ident;
-        const QStringList l = {d.r.cbL1->currentText(), d.r.cbL2->currentText(), d.r.cbL3->currentText(),
-                               d.r.cbL1T->currentText(), d.r.cbL2T->currentText()};
+        const QStringList l = {d.r.regionCombo->currentText(), d.r.districtCombo->currentText(), d.r.settlementCombo->currentText(),
+                               d.r.territoryRegionCombo->currentText(), d.r.territoryDistrictCombo->currentText()};
         f.exec(QStringLiteral(
             "UPDATE orgTable SET REPORT_DATE='2023-01-20T00:00:00', MAJOR='Генеральный директор', "
             "MAJOR_FIO='Иванов И.И.', FIO='Петров П.П.', EMAIL_PHONE='8 017 000-00-00'"));
@@ -117,31 +117,31 @@ private Q_SLOTS:
         QCOMPARE(d.r.cbYear->currentText(), QStringLiteral("2022"));
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
         QCOMPARE(d.r.edSUB_ORG_NAME->text(), QStringLiteral("Цех №2"));
-        QCOMPARE(d.r.Edit5->text(), QStringLiteral("224000"));
-        QCOMPARE(d.r.Edit4->text(), QStringLiteral("ул. Ленина, 1"));
-        QCOMPARE(d.r.Edit3->text(), QStringLiteral("info@example.by"));
+        QCOMPARE(d.r.postalCodeEdit->text(), QStringLiteral("224000"));
+        QCOMPARE(d.r.streetAddressEdit->text(), QStringLiteral("ул. Ленина, 1"));
+        QCOMPARE(d.r.emailEdit->text(), QStringLiteral("info@example.by"));
         QCOMPARE(d.r.edOKPO->text(), QStringLiteral("123456781001"));
         QCOMPARE(d.r.edUNP->text(), QStringLiteral("190000001"));
         QCOMPARE(d.r.lbOKPOlen->text(), QStringLiteral("12"));
         QCOMPARE(d.r.lbUNPlen->text(), QStringLiteral("9"));
-        QCOMPARE(d.r.cbL1->currentIndex(), 0);
-        QCOMPARE(d.r.cbL2->currentIndex(), 1);
-        QCOMPARE(d.r.cbL3->currentIndex(), 2);
-        QCOMPARE(d.r.cbL2T->currentIndex(), 3);
-        QCOMPARE((QStringList{d.r.cbL1->currentText(), d.r.cbL2->currentText(), d.r.cbL3->currentText(),
-                              d.r.cbL1T->currentText(), d.r.cbL2T->currentText()}),
+        QCOMPARE(d.r.regionCombo->currentIndex(), 0);
+        QCOMPARE(d.r.districtCombo->currentIndex(), 1);
+        QCOMPARE(d.r.settlementCombo->currentIndex(), 2);
+        QCOMPARE(d.r.territoryDistrictCombo->currentIndex(), 3);
+        QCOMPARE((QStringList{d.r.regionCombo->currentText(), d.r.districtCombo->currentText(), d.r.settlementCombo->currentText(),
+                              d.r.territoryRegionCombo->currentText(), d.r.territoryDistrictCombo->currentText()}),
                  l);
         QCOMPARE(d.r.regionDigit(), 1);
         PrintPage& p = f.main().print();
         QCOMPARE(p.deReportDate->date(), QDate(2023, 1, 20));
-        QCOMPARE(p.ComboBox2->currentText(), QStringLiteral("Генеральный директор"));
-        QCOMPARE(p.Edit11->text(), QStringLiteral("Иванов И.И."));
-        QCOMPARE(p.Edit14->text(), QStringLiteral("Петров П.П."));
-        QCOMPARE(p.Edit15->text(), QStringLiteral("8 017 000-00-00"));
+        QCOMPARE(p.signatoryPositionCombo->currentText(), QStringLiteral("Генеральный директор"));
+        QCOMPARE(p.signatoryNameEdit->text(), QStringLiteral("Иванов И.И."));
+        QCOMPARE(p.contactPersonEdit->text(), QStringLiteral("Петров П.П."));
+        QCOMPARE(p.contactDetailsEdit->text(), QStringLiteral("8 017 000-00-00"));
         QCOMPARE(f.main().context.ident, ident);
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2022"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2022"));
     }
 
     void reportDate_data() {
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО Полный"));
         QCOMPARE(f.main().pageLock(), 0);
-        QVERIFY(d.r.Button1->isEnabled());
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         f.messages().clear();
         QVERIFY(!f.main().PageControl->userSelect(1));
         QCOMPARE(f.messages().count(), 1);
@@ -376,9 +376,9 @@ private Q_SLOTS:
         f.openReport(QStringLiteral("5555555550000002"), QStringLiteral("2023"));
         relist(f);
         QVERIFY(d.choose(d.r.OrgCombo, 1));
-        QCOMPARE(d.r.Label49->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020, 2021"));
         QVERIFY(d.choose(d.r.OrgCombo, 0));
-        QCOMPARE(d.r.Label49->text(), QString());
+        QCOMPARE(d.r.savedYearsLabel->text(), QString());
     }
 
     void yearComesFromTheRespondentsRow() {
@@ -400,13 +400,13 @@ private Q_SLOTS:
         const QString ident = f.main().context.ident;
         d.toTitlePage();
         QVERIFY(d.choose(d.r.OrgCombo, 1));
-        const int districts = d.r.cbL2->count();
-        const int settlements = d.r.cbL3->count();
+        const int districts = d.r.districtCombo->count();
+        const int settlements = d.r.settlementCombo->count();
         QVERIFY(d.choose(d.r.OrgCombo, 0));
-        QCOMPARE(d.r.cbL1->currentIndex(), -1);
-        QCOMPARE(d.r.cbL1T->currentIndex(), -1);
-        QCOMPARE(d.r.cbL2->count(), districts);
-        QCOMPARE(d.r.cbL3->count(), settlements);
+        QCOMPARE(d.r.regionCombo->currentIndex(), -1);
+        QCOMPARE(d.r.territoryRegionCombo->currentIndex(), -1);
+        QCOMPARE(d.r.districtCombo->count(), districts);
+        QCOMPARE(d.r.settlementCombo->count(), settlements);
         QCOMPARE(d.r.edOKPO->text(), QString());
         QCOMPARE(d.r.edUNP->text(), QString());
         QCOMPARE(d.r.lbOKPOlen->text(), QStringLiteral("0"));
@@ -421,10 +421,10 @@ private Q_SLOTS:
         f.exec(QStringLiteral("UPDATE orgTable SET L2_TXT='Исчезнувший район'"));
         d.toTitlePage();
         QVERIFY(d.choose(d.r.OrgCombo, 1));
-        QCOMPARE(d.r.cbL1->currentIndex(), 0);
-        QCOMPARE(d.r.cbL2->currentIndex(), -1);
-        QCOMPARE(d.r.cbL3->count(), 0);
-        QVERIFY(!d.r.cbL3->isEnabled());
+        QCOMPARE(d.r.regionCombo->currentIndex(), 0);
+        QCOMPARE(d.r.districtCombo->currentIndex(), -1);
+        QCOMPARE(d.r.settlementCombo->count(), 0);
+        QVERIFY(!d.r.settlementCombo->isEnabled());
         f.messages().clear();
         d.save();
         QCOMPARE(f.messages().count(), 1);
@@ -432,14 +432,14 @@ private Q_SLOTS:
         QCOMPARE(f.scalar(QStringLiteral("SELECT L2_TXT FROM orgTable")).toString(),
                  QStringLiteral("Исчезнувший район"));
         // Choosing again lets the save through.
-        QVERIFY(d.choose(d.r.cbL2, 1));
-        QVERIFY(d.choose(d.r.cbL3, 2));
-        QVERIFY(d.choose(d.r.cbL2T, 3));
+        QVERIFY(d.choose(d.r.districtCombo, 1));
+        QVERIFY(d.choose(d.r.settlementCombo, 2));
+        QVERIFY(d.choose(d.r.territoryDistrictCombo, 3));
         f.messages().clear();
         d.save();
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.scalar(QStringLiteral("SELECT L2_TXT FROM orgTable")).toString(), d.r.cbL2->currentText());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT L2_TXT FROM orgTable")).toString(), d.r.districtCombo->currentText());
     }
 };
 

@@ -15,11 +15,11 @@
 class QLockFile;
 class ReportHooks;
 
-class TDM : public QObject {
+class WorkDatabase : public QObject {
     Q_OBJECT
 public:
-    explicit TDM(QObject* parent = nullptr);
-    ~TDM() override;
+    explicit WorkDatabase(QObject* parent = nullptr);
+    ~WorkDatabase() override;
 
     // The main window's side of the scroll handlers.
     void setHooks(ReportHooks* hooks) { m_hooks = hooks; }
@@ -91,7 +91,7 @@ public:
     void Table1BeforeScroll(Dataset& dataset);
     void Table1AfterScroll(Dataset& dataset);
     // Colours the graph-6 cell of Table 1's current row.
-    void CheckSumm();
+    void markTable1RowBalance();
 
 private:
     ReportHooks* m_hooks = nullptr;

@@ -1,4 +1,4 @@
-#include "store/tdm.h"
+#include "store/workdatabase.h"
 
 #include <QFileInfo>
 #include <QLockFile>
@@ -26,7 +26,7 @@ QList<FieldDef> cols(int from, int to) {
 
 }  // namespace
 
-TDM::TDM(QObject* parent)
+WorkDatabase::WorkDatabase(QObject* parent)
     : QObject(parent),
       ADOQuery(ADOConnection),
       Table1(ADOConnection, kMain, this),
@@ -100,7 +100,7 @@ TDM::TDM(QObject* parent)
     Table1.setAfterScroll([this](Dataset& d) { Table1AfterScroll(d); });
 }
 
-TDM::~TDM() {
+WorkDatabase::~WorkDatabase() {
     for (Dataset* d : {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6, &Table7, &orgTable,
                        &templateTable, &add1Table, &add2Table, &resultTable, &mainTableExp, &orgTableExp}) {
         d->close();
@@ -110,17 +110,17 @@ TDM::~TDM() {
     unlockWorkingFile();
 }
 
-QString TDM::workingConnectionString() {
+QString WorkDatabase::workingConnectionString() {
     return QStringLiteral(
         "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=tavrel.accdb;Persist Security Info=False;");
 }
 
-QString TDM::exportConnectionString(const QString& file) {
+QString WorkDatabase::exportConnectionString(const QString& file) {
     return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + file +
            QStringLiteral(";Persist Security Info=False;");
 }
 
-const QList<TDM::TableColumns>& TDM::requiredSchema() {
+const QList<WorkDatabase::TableColumns>& WorkDatabase::requiredSchema() {
     const auto names = [](std::initializer_list<const char*> list) {
         QStringList out;
         for (const char* n : list) {
@@ -143,7 +143,7 @@ const QList<TDM::TableColumns>& TDM::requiredSchema() {
     return schema;
 }
 
-const QStringList& TDM::requiredTables() {
+const QStringList& WorkDatabase::requiredTables() {
     static const QStringList t = [] {
         QStringList out;
         for (const TableColumns& tc : requiredSchema()) {
@@ -154,12 +154,12 @@ const QStringList& TDM::requiredTables() {
     return t;
 }
 
-void TDM::checkWorkingDatabase() {
+void WorkDatabase::checkWorkingDatabase() {
     ADOConnection.checkIntegrity();
     checkWorkingStructure();
 }
 
-void TDM::checkWorkingStructure() {
+void WorkDatabase::checkWorkingStructure() {
     Connection& c = ADOConnection;
     for (const TableColumns& tc : requiredSchema()) {
         if (!c.hasTable(tc.table)) {
@@ -176,7 +176,7 @@ void TDM::checkWorkingStructure() {
     c.checkWritable();
 }
 
-bool TDM::lockWorkingFile() {
+bool WorkDatabase::lockWorkingFile() {
     if (m_lock) {
         return true;
     }
@@ -191,11 +191,11 @@ bool TDM::lockWorkingFile() {
     return lock->error() != QLockFile::LockFailedError;
 }
 
-void TDM::unlockWorkingFile() {
+void WorkDatabase::unlockWorkingFile() {
     m_lock.reset();
 }
 
-Dataset& TDM::reportView(int table) {
+Dataset& WorkDatabase::reportView(int table) {
     switch (table) {
         case 1:
             return Table1;
@@ -216,19 +216,19 @@ Dataset& TDM::reportView(int table) {
     }
 }
 
-void TDM::Table1BeforeScroll(Dataset& dataset) {
+void WorkDatabase::Table1BeforeScroll(Dataset& dataset) {
     if (dataset.tag() == 1 && m_hooks && !dataset.isEmpty()) {
-        m_hooks->CalcTbl1Row();
+        m_hooks->recalcTable1Row();
     }
 }
 
-void TDM::Table1AfterScroll(Dataset& dataset) {
+void WorkDatabase::Table1AfterScroll(Dataset& dataset) {
     if (dataset.tag() == 1 && !dataset.isEmpty()) {
-        CheckSumm();
+        markTable1RowBalance();
     }
 }
 
-void TDM::CheckSumm() {
+void WorkDatabase::markTable1RowBalance() {
     if (!m_hooks || Table1.recNo() < 0) {
         return;
     }
