@@ -5,7 +5,8 @@
 // at 10,000 respondents (eleven years each), side by side; one whole export
 // against its floor (the template copy and the archive of the finished
 // database); start-up to the main window painted, with an empty register
-// and with 10,000 respondents, against a bare Qt window; and the printed
+// and with 10,000 respondents, against a bare Qt window (and, for
+// information, until the window takes input); and the printed
 // report of about 20 and 200 pages against its title page. Prints both
 // figures of each pair, their ratio and its target.
 //
@@ -95,9 +96,12 @@ void walkSevenViews(benchmark::State& state, int respondents) {
 
 // Process start to the main window painted on the screen: the program
 // leaves its message loop right after the first paint of its window
-// (TAVREL_QUIT_AFTER_SHOW). The working database is a copy of the given one
-// in a fresh folder, or a link to it when it is large.
-void startUp(benchmark::State& state, const QString& program, const QString& database, bool link) {
+// (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is painted and
+// takes input, its check of the file done (TAVREL_QUIT_WHEN_READY). The
+// working database is a copy of the given one in a fresh folder, or a link
+// to it when it is large.
+void startUp(benchmark::State& state, const QString& program, const QString& database, bool link,
+             bool ready) {
     QTemporaryDir dir;
     const QString work = dir.filePath(QStringLiteral("tavrel.accdb"));
     if (link) {
@@ -107,7 +111,8 @@ void startUp(benchmark::State& state, const QString& program, const QString& dat
         QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVREL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+    env.insert(ready ? QStringLiteral("TAVREL_QUIT_WHEN_READY") : QStringLiteral("TAVREL_QUIT_AFTER_SHOW"),
+               QStringLiteral("1"));
     const QString exe = QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
     for (auto _ : state) {
         QProcess p;
@@ -266,20 +271,29 @@ int main(int argc, char** argv) {
     const std::string bare = "StartUp/barewindow";
     const std::string clientEmpty = "StartUp/TavrelClient/respondents:0";
     const std::string clientLarge = "StartUp/TavrelClient/respondents:10000";
-    benchmark::RegisterBenchmark(bare.c_str(), startUp, QStringLiteral("barewindow"), emptyRegister, false)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(20);
-    benchmark::RegisterBenchmark(clientEmpty.c_str(), startUp, QStringLiteral("TavrelClient"), emptyRegister,
-                                 false)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(20);
-    benchmark::RegisterBenchmark(clientLarge.c_str(), startUp, QStringLiteral("TavrelClient"), largeRegister,
-                                 true)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(20);
+    const std::string readyEmpty = "StartUp/TavrelClient_ready/respondents:0";
+    const std::string readyLarge = "StartUp/TavrelClient_ready/respondents:10000";
+    struct StartUpCase {
+        const std::string& name;
+        const char* program;
+        const QString& database;
+        bool link;
+        bool ready;
+    };
+    const StartUpCase startUps[] = {
+        {bare, "barewindow", emptyRegister, false, false},
+        {clientEmpty, "TavrelClient", emptyRegister, false, false},
+        {clientLarge, "TavrelClient", largeRegister, true, false},
+        {readyEmpty, "TavrelClient", emptyRegister, false, true},
+        {readyLarge, "TavrelClient", largeRegister, true, true},
+    };
+    for (const StartUpCase& c : startUps) {
+        benchmark::RegisterBenchmark(c.name.c_str(), startUp, QString::fromLatin1(c.program), c.database,
+                                     c.link, c.ready)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(20);
+    }
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -307,6 +321,12 @@ int main(int argc, char** argv) {
                "bare Qt window", "TavrelClient", 1e3, "ms", 1.5);
     printRatio(collector, "start-up to the main window painted, 10,000 respondents", bare, clientLarge,
                "bare Qt window", "TavrelClient", 1e3, "ms", 2);
+    // For information: the window is painted before the check of every
+    // page of the file ends; this is when it takes input.
+    printRatio(collector, "start-up to ready for input (information), empty register", bare, readyEmpty,
+               "bare Qt window", "TavrelClient", 1e3, "ms", 0);
+    printRatio(collector, "start-up to ready for input (information), 10,000 respondents", bare, readyLarge,
+               "bare Qt window", "TavrelClient", 1e3, "ms", 0);
     {
         const double title = collector.seconds(titlePage);
         const std::string names[2] = {report20, report200};

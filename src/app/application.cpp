@@ -38,18 +38,32 @@ public:
 };
 
 // Leaves the message loop once the window it watches has been painted (the
-// rest of that paint and its flush to the screen run first).
+// rest of that paint and its flush to the screen run first) and, when asked
+// to wait for it, the window takes input.
 class QuitAfterFirstPaint : public QObject {
 public:
+    explicit QuitAfterFirstPaint(bool waitForInput) : m_ready(!waitForInput) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            quitWhenDone();
         }
         return QObject::eventFilter(watched, event);
     }
+    void takesInput() {
+        m_ready = true;
+        quitWhenDone();
+    }
 
 private:
+    void quitWhenDone() {
+        if (m_painted && m_ready && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+    }
+    bool m_painted = false;
+    bool m_ready = false;
     bool m_done = false;
 };
 
@@ -96,21 +110,34 @@ int runTavrelClient(int argc, char** argv) {
 
     WorkDatabase dm;
     TfMain window(dm);
-    if (!window.FormCreate()) {
+    // The window is shown at once; the check of every page of the file runs
+    // meanwhile, and a damaged file ends the program as at start-up.
+    if (!window.FormCreate(TfMain::FileCheck::InBackground)) {
         return 1;
     }
+    QObject::connect(
+        &window, &TfMain::fileCheckFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                                screen->availableGeometry()));
     }
     // Start-up measurement (the benchmark): leave the message loop right
-    // after the window's first paint, without the closing question.
-    QuitAfterFirstPaint quit;
-    if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
+    // after the window's first paint, without the closing question; with
+    // TAVREL_QUIT_WHEN_READY once it also takes input.
+    const bool whenReady = qEnvironmentVariableIsSet("TAVREL_QUIT_WHEN_READY");
+    QuitAfterFirstPaint quit(whenReady);
+    if (whenReady || qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
         window.installEventFilter(&quit);
+        if (!window.fileCheckRunning()) {
+            quit.takesInput();
+        }
+        QObject::connect(&window, &TfMain::fileCheckPassed, &quit, [&quit] { quit.takesInput(); });
     }
     window.show();
     DailyBackup daily;
     daily.start(QFileInfo(dm.ADOConnection.fileName()).absoluteFilePath(), QDate::currentDate());
-    return app.exec();
+    const int code = app.exec();
+    // A failed check closed the connection (its message box may have ended
+    // the loop as the last window closed).
+    return dm.ADOConnection.connected() ? code : 1;
 }

@@ -191,6 +191,7 @@ void PageControlWidget::setActivePageIndex(int index) {
 }
 
 void PageControlWidget::show(int index) {
+    Q_EMIT pageAboutToShow(index);
     m_tabs->setCurrentIndex(index);
     m_stack->setCurrentIndex(index);
     // The newly shown page gives the size now.

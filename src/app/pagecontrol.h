@@ -55,6 +55,9 @@ public:
     PageTabBar* tabBar() const { return m_tabs; }
 
 Q_SIGNALS:
+    // Before a page becomes the visible one (its contents can still be
+    // made then).
+    void pageAboutToShow(int index);
     void pageShown(int index);
 
 private:

@@ -23,10 +23,13 @@ ReportCheckControl::ReportCheckControl(TfMain& main)
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &main);
     f9->setObjectName(QStringLiteral("scCheckReport"));
     connectGuarded(f9, &QShortcut::activated, this, [this] { run(); });
-    connectGuarded(m_main.print().btCheckReport, &QPushButton::clicked, this, [this] { run(); });
     connectGuarded(m_panel, &ReportCheckPanel::recheckRequested, this, [this] { run(); });
     connectGuarded(m_panel, &ReportCheckPanel::goTo, this, [this](const CheckPlace& p) { goTo(p); });
     watchViews();
+}
+
+void ReportCheckControl::attachButton(QPushButton& button) {
+    connectGuarded(&button, &QPushButton::clicked, this, [this] { run(); });
 }
 
 void ReportCheckControl::watchViews() {

@@ -10,12 +10,15 @@
 
 struct CheckPlace;
 class ReportCheckPanel;
+class QPushButton;
 class TfMain;
 
 class ReportCheckControl : public QObject {
     Q_OBJECT
 public:
     explicit ReportCheckControl(TfMain& main);
+    // The print page's "Проверить отчет", connected when that page is made.
+    void attachButton(QPushButton& button);
 
     // Finishes an open cell edit, checks the report and shows the list;
     // refused with a message while no report is open.

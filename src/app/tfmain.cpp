@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/pagecontrol.h"
@@ -15,6 +16,7 @@
 #include "output/printpage.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
+#include "store/filecheck.h"
 #include "store/workdatabase.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
@@ -48,6 +50,8 @@ QIcon pageIcon(const QString& mark, const QColor& colour) {
     return QIcon(pm);
 }
 
+const QString kCheckingFile = QStringLiteral("Проверка файла базы данных…");
+
 }  // namespace
 
 QString productTitle() {
@@ -76,6 +80,12 @@ TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
 }
 
 TfMain::~TfMain() {
+    // The check's notice is posted to this window: it must be out first
+    // (broken off, when the window goes before the check has ended).
+    if (m_fileCheck.valid()) {
+        m_stopFileCheck = true;
+        m_fileCheck.wait();
+    }
     DM.setHooks(nullptr);
 }
 
@@ -112,16 +122,11 @@ void TfMain::buildPages() {
         (*s.widget)->setAccessibleName(s.caption);
         PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
     }
+    // The first screen needs the respondent page only; the others are made
+    // when first shown or asked for.
     m_respondent = new RespondentPage(m_session, *respondentSheet);
-    m_table1 = new Table1Page(m_session, *table1Sheet);
-    m_table2 = new Table2Page(m_session, *table2Sheet);
-    m_table3 = new Table3Page(m_session, *table3Sheet);
-    m_table4 = new Table4Page(m_session, *table4Sheet);
-    m_table5 = new Table5Page(m_session, *table5Sheet);
-    m_table6 = new Table6Page(m_session, *table6Sheet, *m_table3);
-    m_table7 = new Table7Page(m_session, *table7Sheet, *m_table3);
-    m_print = new PrintPage(m_session, *printSheet);
-    m_table3->linkPages(*m_table6, *m_table7);
+    connect(PageControl, &PageControlWidget::pageAboutToShow, this,
+            [this](int index) { buildPage(PageControl->page(index)); });
     m_reportCheck = new ReportCheckControl(*this);
 
     PageControl->setChangingHandler([this] { return PageControlChanging(); });
@@ -138,7 +143,85 @@ void TfMain::buildPages() {
                    [this] { cbYearChange(); });
 }
 
-bool TfMain::FormCreate() {
+void TfMain::buildPage(QWidget* sheet) {
+    if (sheet == table1Sheet && !m_table1) {
+        m_table1 = new Table1Page(m_session, *table1Sheet);
+    } else if (sheet == table2Sheet && !m_table2) {
+        m_table2 = new Table2Page(m_session, *table2Sheet);
+    } else if ((sheet == table3Sheet || sheet == table6Sheet || sheet == table7Sheet) && !m_table3) {
+        // Tables 6 and 7 share Table 3's row commands, which in turn reach
+        // back to them: the three are made together.
+        m_table3 = new Table3Page(m_session, *table3Sheet);
+        m_table6 = new Table6Page(m_session, *table6Sheet, *m_table3);
+        m_table7 = new Table7Page(m_session, *table7Sheet, *m_table3);
+        m_table3->linkPages(*m_table6, *m_table7);
+    } else if (sheet == table4Sheet && !m_table4) {
+        m_table4 = new Table4Page(m_session, *table4Sheet);
+    } else if (sheet == table5Sheet && !m_table5) {
+        m_table5 = new Table5Page(m_session, *table5Sheet);
+    } else if (sheet == printSheet && !m_print) {
+        m_print = new PrintPage(m_session, *printSheet);
+        resetPrintFields();
+        m_reportCheck->attachButton(*m_print->btCheckReport);
+    }
+}
+
+void TfMain::buildAllPages() {
+    for (QWidget* sheet : {table1Sheet, table2Sheet, table3Sheet, table4Sheet, table5Sheet, table6Sheet,
+                           table7Sheet, printSheet}) {
+        buildPage(sheet);
+    }
+}
+
+Table1Page& TfMain::table1() {
+    buildPage(table1Sheet);
+    return *m_table1;
+}
+
+Table2Page& TfMain::table2() {
+    buildPage(table2Sheet);
+    return *m_table2;
+}
+
+Table3Page& TfMain::table3() {
+    buildPage(table3Sheet);
+    return *m_table3;
+}
+
+Table4Page& TfMain::table4() {
+    buildPage(table4Sheet);
+    return *m_table4;
+}
+
+Table5Page& TfMain::table5() {
+    buildPage(table5Sheet);
+    return *m_table5;
+}
+
+Table6Page& TfMain::table6() {
+    buildPage(table6Sheet);
+    return *m_table6;
+}
+
+Table7Page& TfMain::table7() {
+    buildPage(table7Sheet);
+    return *m_table7;
+}
+
+PrintPage& TfMain::print() {
+    buildPage(printSheet);
+    return *m_print;
+}
+
+void TfMain::resetPrintFields() {
+    m_print->deReportDate->setDate(QDate::currentDate());
+    m_print->signatoryNameEdit->clear();
+    m_print->contactPersonEdit->clear();
+    m_print->contactDetailsEdit->clear();
+    m_print->signatoryPositionCombo->setEditText(QString());
+}
+
+bool TfMain::FormCreate(FileCheck check) {
     // 1. The working database must be in the current directory.
     if (!QFileInfo(QStringLiteral("tavrel.accdb")).isFile()) {
         Messages::error(
@@ -153,22 +236,33 @@ bool TfMain::FormCreate() {
     try {
         DM.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
         DM.ADOConnection.open();
-        DM.checkWorkingDatabase();
+        if (check == FileCheck::BeforeStart) {
+            DM.checkWorkingDatabase();
+        } else {
+            // After the write probe: its journal is not left for the
+            // read-only check to stumble on.
+            DM.checkWorkingStructure();
+            startFileCheck();
+        }
         DM.orgTable.open();
         DM.templateTable.open();
         DM.add1Table.open();
         DM.add2Table.open();
         prepareWindow();
     } catch (const std::exception& e) {
-        for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
-            d->close();
+        QString cause = errorText(e);
+        // A damaged page is named before anything it made fail later, as
+        // when the check runs first.
+        if (check == FileCheck::InBackground && DM.ADOConnection.connected()) {
+            const QString found =
+                m_fileCheck.valid()
+                    ? m_fileCheck.get()
+                    : filecheck::checkFile(QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath());
+            if (!found.isEmpty()) {
+                cause = found;
+            }
         }
-        DM.ADOConnection.close();
-        Messages::error(
-            QStringLiteral("Ошибка!"),
-            QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие необходимых "
-                           "файлов и соответствие версий.\r\n\r\n") +
-                errorText(e));
+        failStartUp(cause);
         return false;
     }
     // The file stays shared; a second copy is told once what that means.
@@ -179,18 +273,103 @@ bool TfMain::FormCreate() {
                            "обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
                            "только после того, как респондент будет выбран заново."));
     }
+    if (m_fileCheck.valid()) {
+        setTakesInput(false);
+    }
     return true;
+}
+
+void TfMain::failStartUp(const QString& cause) {
+    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+        d->close();
+    }
+    DM.ADOConnection.close();
+    DM.unlockWorkingFile();
+    Messages::error(QStringLiteral("Ошибка!"),
+                    QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие "
+                                   "необходимых файлов и соответствие версий.\r\n\r\n") +
+                        cause);
+}
+
+void TfMain::startFileCheck() {
+    const QString file = QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath();
+    m_fileCheck = std::async(std::launch::async, [this, file] {
+        QString found = filecheck::checkFile(file, &m_stopFileCheck);
+        // The window waits for its own end until this thread is done, so
+        // the notice never outlives it.
+        QMetaObject::invokeMethod(
+            this, [this] { settleFileCheck(); }, Qt::QueuedConnection);
+        return found;
+    });
+}
+
+void TfMain::settleFileCheck() {
+    if (!m_fileCheck.valid()) {
+        return;  // settled already
+    }
+    const QString found = m_fileCheck.get();
+    if (found.isEmpty()) {
+        setTakesInput(true);
+        Q_EMIT fileCheckPassed();
+        return;
+    }
+    setTakesInput(true);
+    hide();
+    failStartUp(found);
+    Q_EMIT fileCheckFailed();
+}
+
+bool TfMain::awaitFileCheck() {
+    settleFileCheck();
+    return DM.ADOConnection.connected();
+}
+
+void TfMain::setTakesInput(bool takes) {
+    PageControl->setEnabled(takes);
+    if (takes) {
+        if (m_checkOverlay) {
+            delete m_checkOverlay;
+            m_checkOverlay = nullptr;
+            setWindowTitle(baseCaption);
+            if (isActiveWindow() && !focusWidget()) {
+                focusNextChild();
+            }
+        }
+        return;
+    }
+    if (m_checkOverlay) {
+        return;
+    }
+    // Over the whole window, so that a click anywhere shows why nothing
+    // answers yet.
+    auto* notice = new QLabel(kCheckingFile, this);
+    notice->setObjectName(QStringLiteral("fileCheckNotice"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255, 255, 255, 170); color: #202020; "
+                       "font-size: 16px; font-weight: bold; }"));
+    notice->setGeometry(rect());
+    notice->show();
+    notice->raise();
+    m_checkOverlay = notice;
+    setWindowTitle(baseCaption + QStringLiteral(" - ") + kCheckingFile);
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_checkOverlay) {
+        m_checkOverlay->setGeometry(rect());
+    }
 }
 
 void TfMain::prepareWindow() {
     // 4.-8.
     PageControl->setActivePage(respondentSheet);
     setWindowTitle(windowTitle() + QStringLiteral(TAVREL_BITNESS_SUFFIX));
-    print().deReportDate->setDate(QDate::currentDate());
-    print().signatoryNameEdit->clear();
-    print().contactPersonEdit->clear();
-    print().contactDetailsEdit->clear();
-    print().signatoryPositionCombo->setEditText(QString());
+    // The print page takes the same state when it is made later.
+    if (m_print) {
+        resetPrintFields();
+    }
     respondent().savedYearsLabel->clear();
     baseCaption = windowTitle();
     // 9. First classifier level.
@@ -306,6 +485,11 @@ bool TfMain::FormCloseQuery() {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // Not closed half-way through the start-up check.
+    if (fileCheckRunning()) {
+        event->ignore();
+        return;
+    }
     bool close = false;
     guarded([&] { close = finishEdits() && FormCloseQuery(); });
     if (close) {

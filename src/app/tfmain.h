@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <future>
 
 #include "report/carryover.h"
 #include "report/reportcontext.h"
@@ -32,9 +34,25 @@ public:
     explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
     ~TfMain() override;
 
+    // Where start-up checks every page of the working database: before
+    // FormCreate returns (command-line modes), or on a worker thread with a
+    // read-only connection of its own while the window is already shown
+    // and takes no input (the program's window).
+    enum class FileCheck { BeforeStart, InBackground };
+
     // Start-up sequence; false when the program cannot go on (the message
     // has been shown).
-    bool FormCreate();
+    bool FormCreate(FileCheck check = FileCheck::BeforeStart);
+    // True while the check of every page runs in the background; the
+    // window takes no input then.
+    bool fileCheckRunning() const { return m_fileCheck.valid(); }
+    // Waits for a background check and settles it at once, as its notice
+    // would from the event loop; false when it failed (then the start-up
+    // message has been shown and the connection is closed).
+    bool awaitFileCheck();
+
+    // Builds every page not built yet (tests that look for widgets by name).
+    void buildAllPages();
 
     WorkDatabase& DM;
 
@@ -65,15 +83,17 @@ public:
     QWidget* table7Sheet;
     QWidget* printSheet;
 
+    // The pages. The respondent page is made with the window; every other
+    // page the first time it is shown or asked for here.
     RespondentPage& respondent() const { return *m_respondent; }
-    Table1Page& table1() const { return *m_table1; }
-    Table2Page& table2() const { return *m_table2; }
-    Table3Page& table3() const { return *m_table3; }
-    Table4Page& table4() const { return *m_table4; }
-    Table5Page& table5() const { return *m_table5; }
-    Table6Page& table6() const { return *m_table6; }
-    Table7Page& table7() const { return *m_table7; }
-    PrintPage& print() const { return *m_print; }
+    Table1Page& table1();
+    Table2Page& table2();
+    Table3Page& table3();
+    Table4Page& table4();
+    Table5Page& table5();
+    Table6Page& table6();
+    Table7Page& table7();
+    PrintPage& print();
     // "Проверить отчет": F9, the print page's button and the list.
     ReportCheckControl& reportCheck() const { return *m_reportCheck; }
 
@@ -124,11 +144,27 @@ public:
     void recalcTable1Row() override;
     void setTbl1RowConsistent(int gridRow, bool consistent) override;
 
+Q_SIGNALS:
+    // The background check found the file sound; the window takes input.
+    void fileCheckPassed();
+    // The background check failed; the start-up message has been shown.
+    void fileCheckFailed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildPages();
+    // Makes the page of that tab sheet if it is not made yet.
+    void buildPage(QWidget* sheet);
+    // The print page's fields as start-up leaves them.
+    void resetPrintFields();
+    // Closes what start-up opened and shows the start-up message with the cause.
+    void failStartUp(const QString& cause);
+    void startFileCheck();
+    void settleFileCheck();
+    void setTakesInput(bool takes);
     // Start-up steps 4 to 13: the window's state after start-up.
     void prepareWindow();
 
@@ -142,6 +178,11 @@ private:
     Table7Page* m_table7 = nullptr;
     PrintPage* m_print = nullptr;
     ReportCheckControl* m_reportCheck = nullptr;
+
+    std::future<QString> m_fileCheck;
+    // Breaks the check off when the window goes before it has ended.
+    std::atomic<bool> m_stopFileCheck{false};
+    QWidget* m_checkOverlay = nullptr;
 };
 
 // The product title of the caption, before the build's bitness suffix.

@@ -14,6 +14,7 @@
 #include "store/sqlite.h"
 #include "store/workdatabase.h"
 #include "ui/closeupcombobox.h"
+#include "ui/dateedit.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void RespondentPage::FillOrgCombo() {
         }
         items << item;
     }
-    OrgCombo->setItems(items);
+    // The search also finds a respondent by its OKPO (the identifier's head).
+    OrgCombo->setItems(items, slots);
     OrgCombo->setCurrentIndex(-1);
 }
 

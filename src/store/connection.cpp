@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "store/apperror.h"
+#include "store/filecheck.h"
 #include "store/sqlite.h"
 
 Connection::~Connection() {
@@ -104,21 +105,7 @@ QStringList Connection::columns(const QString& table) const {
 }
 
 void Connection::checkIntegrity() const {
-    QStringList found;
-    try {
-        auto st = sql::prepare(m_db, QStringLiteral("PRAGMA quick_check(5)"));
-        while (sql::step(m_db, st.get())) {
-            found << sql::column(st.get(), 0).toString();
-        }
-    } catch (const AppError& e) {
-        found << e.text();
-    }
-    if (found == QStringList{QStringLiteral("ok")}) {
-        return;
-    }
-    throw AppError(QStringLiteral("Проверка файла базы данных нашла повреждения, работать с ним нельзя.\r\n"
-                                  "Восстановите файл из резервной копии.\r\nСообщение базы данных: ") +
-                   found.join(QStringLiteral("; ")));
+    filecheck::checkIntegrity(m_db);
 }
 
 void Connection::checkWritable() {

@@ -159,8 +159,17 @@ void WorkDatabase::checkWorkingDatabase() {
     ADOConnection.checkWritable();
 }
 
+void WorkDatabase::checkWorkingStructure() {
+    checkRequiredColumns(ADOConnection);
+    ADOConnection.checkWritable();
+}
+
 void WorkDatabase::checkDatabaseContents(const Connection& c) {
     c.checkIntegrity();
+    checkRequiredColumns(c);
+}
+
+void WorkDatabase::checkRequiredColumns(const Connection& c) {
     for (const TableColumns& tc : requiredSchema()) {
         if (!c.hasTable(tc.table)) {
             throw AppError(QStringLiteral("В базе данных нет таблицы %1.").arg(tc.table));

@@ -43,9 +43,14 @@ public:
     // columns, and that the file and its folder take a write. Throws
     // AppError with the cause.
     void checkWorkingDatabase();
+    // The same without the check of every page (which the window runs on a
+    // connection of its own, see filecheck.h).
+    void checkWorkingStructure();
     // The same checks of the contents (every page, the required tables and
     // columns) on any opened database, without the write test.
     static void checkDatabaseContents(const Connection& c);
+    // The required tables and columns only.
+    static void checkRequiredColumns(const Connection& c);
 
     // Takes the lock file beside the working database; false when another
     // running copy of the program holds it (the lock of a copy that was

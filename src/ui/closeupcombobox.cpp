@@ -2,10 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QStyle>
+#include <QStylePainter>
 #include <algorithm>
 #include <numeric>
 
@@ -31,7 +34,54 @@ public:
 
 }  // namespace
 
-CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {}
+// The items the search leaves: all of them without a search text, else
+// those whose text or search key holds it. Nothing is copied; the items
+// are only looked at when the search text changes.
+class CloseUpSearchModel final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setKeys(const QStringList& keys) { m_keys = keys; }
+    void setSearch(const QString& text) {
+        m_text = text;
+        invalidateFilter();
+    }
+    const QString& search() const { return m_text; }
+    // Whether the text would leave any item.
+    bool finds(const QString& text) const {
+        const int rows = sourceModel()->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (matches(row, text, QModelIndex())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        return m_text.isEmpty() || matches(row, m_text, parent);
+    }
+
+private:
+    bool matches(int row, const QString& text, const QModelIndex& parent) const {
+        const QString item = sourceModel()->index(row, 0, parent).data().toString();
+        return item.contains(text, Qt::CaseInsensitive) ||
+               (row < m_keys.size() && m_keys.at(row).contains(text, Qt::CaseInsensitive));
+    }
+
+    QStringList m_keys;
+    QString m_text;
+};
+
+CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {
+    // An item chosen in the narrowed list, by its place in the whole one.
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (m_filter && !m_search.isEmpty() && row >= 0) {
+            m_chosen = m_filter->mapToSource(m_filter->index(row, modelColumn())).row();
+        }
+    });
+}
 
 void CloseUpComboBox::showPopup() {
     QComboBox::showPopup();
@@ -42,17 +92,23 @@ void CloseUpComboBox::showPopup() {
         // The list can also be closed without hidePopup(), for example when
         // the application loses the focus.
         m_container->installEventFilter(this);
+        // Typing into the open list searches it.
+        view()->installEventFilter(this);
     }
     m_open = m_container->isVisible();
 }
 
-void CloseUpComboBox::setItems(const QStringList& items) {
-    auto* list = qobject_cast<QStringListModel*>(model());
-    if (!list) {
-        list = new ItemsModel(this);
-        setModel(list);
+void CloseUpComboBox::setItems(const QStringList& items, const QStringList& searchKeys) {
+    if (!m_items) {
+        m_items = new ItemsModel(this);
+        m_filter = new CloseUpSearchModel(this);
+        m_filter->setSourceModel(m_items);
+        setModel(m_filter);
     }
-    list->setStringList(items);
+    m_search.clear();
+    m_filter->setSearch(QString());
+    m_filter->setKeys(searchKeys);
+    m_items->setStringList(items);
     // The list opens as wide as the box; the longest texts are found here
     // once, so that opening it measures a few items, not all of them.
     QVector<int> rows(items.size());
@@ -72,7 +128,7 @@ void CloseUpComboBox::widenToLongestItems(QWidget* container) {
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int row : std::as_const(m_longest)) {
-        widest = qMax(widest, fm.horizontalAdvance(itemText(row)));
+        widest = qMax(widest, fm.horizontalAdvance(m_items->index(row).data().toString()));
     }
     // The item's own margins and what the frame and the scroll bar take.
     const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
@@ -101,7 +157,127 @@ bool CloseUpComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_container && event->type() == QEvent::Hide) {
         listClosed();
     }
+    if (watched == view() && event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    // Escape clears a search before it closes the list.
+    if (watched == view() && event->type() == QEvent::ShortcutOverride && !m_search.isEmpty() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     return QComboBox::eventFilter(watched, event);
+}
+
+namespace {
+
+// A key that types a letter, a digit or a sign (no command key held).
+bool typesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
+void CloseUpComboBox::keyPressEvent(QKeyEvent* event) {
+    if (m_open && searchKey(event)) {
+        event->accept();
+        return;
+    }
+    // A letter typed into the closed box starts a search in the opened list.
+    if (m_filter && typesText(event) && isEnabled()) {
+        showPopup();
+        if (m_open) {
+            setSearch(event->text());
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+bool CloseUpComboBox::searchKey(QKeyEvent* event) {
+    if (!m_filter) {
+        return false;
+    }
+    if (typesText(event)) {
+        setSearch(m_search + event->text());
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace && !m_search.isEmpty()) {
+        setSearch(m_search.chopped(1));
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_search.isEmpty()) {
+        setSearch(QString());
+        return true;
+    }
+    return false;
+}
+
+void CloseUpComboBox::setSearch(const QString& text) {
+    QAbstractItemView* list = view();
+    if (text.isEmpty()) {
+        // The whole list again, on the item current before the search.
+        endSearch();
+        const QModelIndex back = m_filter->index(qMax(currentIndex(), 0), modelColumn(), rootModelIndex());
+        list->setCurrentIndex(back);
+        list->scrollTo(back, QAbstractItemView::PositionAtCenter);
+        return;
+    }
+    if (m_search.isEmpty()) {
+        m_beforeSearch = currentIndex();
+        m_chosen = -1;
+    }
+    m_search = text;
+    // A text that leaves nothing is shown as not found; the list keeps the
+    // items of the last text that found some (an empty list would close).
+    if (m_filter->finds(text)) {
+        m_filter->setSearch(text);
+        const QModelIndex first = m_filter->index(0, modelColumn(), rootModelIndex());
+        list->setCurrentIndex(first);
+        list->scrollTo(first, QAbstractItemView::PositionAtTop);
+    }
+    update();
+}
+
+bool CloseUpComboBox::searchFound() const {
+    return m_search.isEmpty() || (m_filter && m_filter->search() == m_search);
+}
+
+void CloseUpComboBox::endSearch() {
+    if (m_search.isEmpty()) {
+        return;
+    }
+    // The item chosen in the narrowed list keeps its place in the whole
+    // one; with none chosen, the one current before the search (the combo
+    // box moves its current item while the list narrows).
+    const int whole = m_chosen >= 0 ? m_chosen : m_beforeSearch;
+    m_search.clear();
+    m_chosen = -1;
+    m_filter->setSearch(QString());
+    setCurrentIndex(whole);
+    update();
+}
+
+void CloseUpComboBox::paintEvent(QPaintEvent* event) {
+    if (m_search.isEmpty()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // While searching, the box shows what has been typed.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentIcon = QIcon();
+    opt.currentText = QStringLiteral("Поиск: ") + m_search;
+    if (!searchFound()) {
+        opt.currentText += QStringLiteral(" - не найдено");
+    }
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void CloseUpComboBox::listClosed() {
@@ -123,6 +299,7 @@ void CloseUpComboBox::notifyCloseUp() {
         this,
         [this] {
             m_pending = false;
+            endSearch();
             Q_EMIT closeUp();
         },
         Qt::QueuedConnection);

@@ -3,9 +3,20 @@
 // or not the user changed the selection, after the choice made in the list
 // has been applied. A change made with the keyboard while the list is
 // closed does not count as a close-up.
+//
+// Type-ahead search: typing in the box opens the list, and typing in the
+// open list narrows it to the items whose text, or search key, holds what
+// was typed (letter case aside); Backspace takes a letter back, Escape
+// clears the search (a second Escape closes the list). Up, Down and Enter
+// work in the narrowed list as in the whole one. The search ends with the
+// list; item numbers (currentIndex) always count in the whole list outside
+// of it.
 
 #include <QComboBox>
 #include <QVector>
+
+class QStringListModel;
+class CloseUpSearchModel;
 
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
@@ -16,10 +27,17 @@ public:
     void hidePopup() override;
 
     // Replaces every item by the texts, in one step: a long list is handed
-    // to the combo box without an insertion notice per item.
-    void setItems(const QStringList& items);
+    // to the combo box without an insertion notice per item. searchKeys,
+    // when given, holds for each item a further text the search looks in
+    // (e.g. its code).
+    void setItems(const QStringList& items, const QStringList& searchKeys = {});
 
     bool popupOpen() const { return m_open; }
+    // What has been typed into the open list.
+    const QString& searchText() const { return m_search; }
+    // False while what has been typed leaves no item (the list then shows
+    // the items of the longest text that left some).
+    bool searchFound() const;
 
 Q_SIGNALS:
     // Emitted once per close of the list, from the event loop, when the
@@ -28,18 +46,35 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // Queues one closeUp for the event loop; calls before it is delivered
     // add nothing.
     void notifyCloseUp();
 
 private:
     void listClosed();
+    // Narrows the list to the search text; the first item left is marked.
+    void setSearch(const QString& text);
+    // Ends the search: the whole list again, on the item chosen in the
+    // narrowed one (or the one current before the search).
+    void endSearch();
+    // A key typed into the open list; true when the search took it.
+    bool searchKey(QKeyEvent* event);
     // Widens the open list, within the screen, so that its longest items
     // show in full.
     void widenToLongestItems(QWidget* container);
 
     // Rows of the longest texts given to setItems, longest first.
     QVector<int> m_longest;
+
+    QStringListModel* m_items = nullptr;
+    CloseUpSearchModel* m_filter = nullptr;
+    QString m_search;
+    // The whole list's current item when the search began.
+    int m_beforeSearch = -1;
+    // The item chosen in the narrowed list, in the whole list.
+    int m_chosen = -1;
 
     bool m_open = false;
     bool m_pending = false;

@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "app/pagecontrol.h"
@@ -24,6 +27,7 @@
 #include "output/printpage.h"
 #include "peerdb.h"
 #include "respondent/respondentpage.h"
+#include "store/filecheck.h"
 #include "store/workdatabase.h"
 #include "ui/dateedit.h"
 #include "ziptestkit.h"
@@ -95,6 +99,44 @@ int rootPage(const QString& path, const QString& name) {
 
 const QString kLockFile = QStringLiteral("tavrel.accdb.lock");
 
+// Start-up as the program's window makes it: the check of every page in
+// the background, waited for here.
+bool startUp(TfMain& w) {
+    return w.FormCreate(TfMain::FileCheck::InBackground) && w.awaitFileCheck();
+}
+
+// Holds the background check back until released, and tells on which
+// connection and thread it ran.
+class HeldCheck {
+public:
+    HeldCheck() : m_release(m_gate.get_future().share()) {
+        filecheck::setBeforeCheckHook([this](sqlite3* db) {
+            m_db = db;
+            m_readOnly = sqlite3_db_readonly(db, "main") == 1;
+            m_thread = std::this_thread::get_id();
+            m_release.wait();
+        });
+    }
+    ~HeldCheck() {
+        release();
+        filecheck::setBeforeCheckHook({});
+    }
+    void release() {
+        if (!m_released) {
+            m_released = true;
+            m_gate.set_value();
+        }
+    }
+    std::atomic<sqlite3*> m_db{nullptr};
+    std::atomic<bool> m_readOnly{false};
+    std::thread::id m_thread;
+
+private:
+    std::promise<void> m_gate;
+    std::shared_future<void> m_release;
+    bool m_released = false;
+};
+
 // Puts a file's time stamp in the past, so that any write shows.
 void backdate(const QString& path) {
     QFile f(path);
@@ -113,7 +155,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(!w.FormCreate());
+            QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
             QVERIFY(!dm.orgTable.active());
         }
@@ -202,7 +244,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(!w.FormCreate());
+            QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
         }
         verifyStartUpError(messages, cause);
@@ -243,7 +285,7 @@ private Q_SLOTS:
             }
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(!w.FormCreate());
+            QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
         }
         verifyStartUpError(messages, cause);
@@ -277,7 +319,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(!w.FormCreate());
+            QVERIFY(!startUp(w));
             QVERIFY(!dm.ADOConnection.connected());
             QVERIFY(!dm.orgTable.active());
         }
@@ -293,13 +335,13 @@ private Q_SLOTS:
         {
             WorkDatabase dm1;
             TfMain w1(dm1);
-            QVERIFY(w1.FormCreate());
+            QVERIFY(startUp(w1));
             QCOMPARE(messages.count(), 0);
             QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
             {
                 WorkDatabase dm2;
                 TfMain w2(dm2);
-                QVERIFY(w2.FormCreate());
+                QVERIFY(startUp(w2));
                 QCOMPARE(messages.count(), 1);
                 QCOMPARE(messages.last().icon, MsgIcon::Information);
                 QCOMPARE(messages.last().buttons, MsgButtons::Ok);
@@ -323,7 +365,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(w.FormCreate());
+            QVERIFY(startUp(w));
         }
         QCOMPARE(messages.count(), 1);
     }
@@ -351,7 +393,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(w.FormCreate());
+            QVERIFY(startUp(w));
             QCOMPARE(messages.count(), 0);
         }
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
@@ -392,7 +434,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            started = w.FormCreate();
+            started = startUp(w);
         }
         if (writer.joinable()) {
             writer.join();
@@ -420,7 +462,7 @@ private Q_SLOTS:
         {
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(!w.FormCreate());
+            QVERIFY(!startUp(w));
         }
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
@@ -520,7 +562,7 @@ private Q_SLOTS:
             ScriptedMessages messages;
             WorkDatabase dm;
             TfMain w(dm);
-            QVERIFY(w.FormCreate());
+            QVERIFY(startUp(w));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             messages.answerYes();
@@ -552,6 +594,106 @@ private Q_SLOTS:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(FileState(dir.workDb()) == before);
+    }
+
+    // A damaged page ends start-up with the same message whether every page
+    // is checked before start-up goes on or in the background; a damage that
+    // also makes a later step fail is still named by the check.
+    void damagedPageEndsStartUpInEitherMode_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("report rows, checked first") << "mainTable" << false;
+        QTest::newRow("report rows, checked in the background") << "mainTable" << true;
+        QTest::newRow("classifier, checked first") << "admH" << false;
+        QTest::newRow("classifier, checked in the background") << "admH" << true;
+    }
+    void damagedPageEndsStartUpInEitherMode() {
+        QFETCH(QString, table);
+        QFETCH(bool, background);
+        WorkDir dir;
+        damagePage(dir.workDb(), rootPage(dir.workDb(), table));
+        ScriptedMessages messages;
+        {
+            WorkDatabase dm;
+            TfMain w(dm);
+            const bool started = background ? startUp(w) : w.FormCreate(TfMain::FileCheck::BeforeStart);
+            QVERIFY(!started);
+            QVERIFY(!dm.ADOConnection.connected());
+        }
+        verifyStartUpError(messages, QStringLiteral("Проверка файла базы данных нашла повреждения"));
+        QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
+    }
+
+    // The window is shown before the check ends; a damaged file found then
+    // takes the window away and tells why, as start-up does.
+    void damageFoundAfterTheWindowIsShownEndsTheProgram() {
+        WorkDir dir;
+        damagePage(dir.workDb(), rootPage(dir.workDb(), QStringLiteral("mainTable")));
+        ScriptedMessages messages;
+        WorkDatabase dm;
+        TfMain w(dm);
+        QSignalSpy failed(&w, &TfMain::fileCheckFailed);
+        QSignalSpy passed(&w, &TfMain::fileCheckPassed);
+        QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        w.show();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(passed.count(), 0);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!dm.ADOConnection.connected());
+        verifyStartUpError(messages, QStringLiteral("Проверка файла базы данных нашла повреждения"));
+        QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
+    }
+
+    // While the check runs (held back here) the window is painted, says
+    // what it is doing and takes no click, key or closing; the check reads
+    // on a read-only connection of its own on another thread. Released, the
+    // window answers as usual.
+    void windowTakesNoInputWhileTheFileIsChecked() {
+        WorkDir dir;
+        {
+            PeerDb db(dir.workDb());
+            for (const char* id : {"1000000000010001", "1000000000020001"}) {
+                db.scalar(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME) VALUES (?1, 'ОАО')"),
+                          {QString::fromLatin1(id)});
+            }
+        }
+        HeldCheck held;
+        ScriptedMessages messages;
+        WorkDatabase dm;
+        TfMain w(dm);
+        QSignalSpy passed(&w, &TfMain::fileCheckPassed);
+        QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(held.m_db.load() != nullptr);
+        QVERIFY(held.m_db.load() != dm.ADOConnection.handle());
+        QVERIFY(held.m_readOnly.load());
+        QVERIFY(held.m_thread != std::this_thread::get_id());
+
+        QVERIFY(w.fileCheckRunning());
+        auto* notice = w.findChild<QLabel*>(QStringLiteral("fileCheckNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Проверка файла базы данных…"));
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("Проверка файла базы данных…")));
+        RespondentPage& r = w.respondent();
+        QCOMPARE(r.OrgCombo->currentIndex(), 0);
+        QTest::mouseClick(r.OrgCombo, Qt::LeftButton);
+        QVERIFY(!r.OrgCombo->popupOpen());
+        QTest::keyClick(r.OrgCombo, Qt::Key_Down);
+        QCOMPARE(r.OrgCombo->currentIndex(), 0);
+        messages.answerYes();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(messages.count(), 0);
+
+        held.release();
+        QTRY_COMPARE(passed.count(), 1);
+        QVERIFY(!w.fileCheckRunning());
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("fileCheckNotice")));
+        QCOMPARE(w.windowTitle(), w.baseCaption);
+        QTest::keyClick(r.OrgCombo, Qt::Key_Down);
+        QCOMPARE(r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(messages.count(), 0);
     }
 
     void openReportSeedsTemplate() {

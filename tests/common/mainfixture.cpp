@@ -6,9 +6,12 @@
 #include "store/workdatabase.h"
 
 MainFixture::MainFixture() : m_dm(std::make_unique<WorkDatabase>()), m_main(std::make_unique<TfMain>(*m_dm)) {
-    if (!m_main->FormCreate()) {
-        throw std::runtime_error("start-up failed");
+    if (!m_main->FormCreate(TfMain::FileCheck::InBackground) || !m_main->awaitFileCheck()) {
+        throw std::runtime_error("start-up failed: " +
+                                 m_messages.texts().join(QStringLiteral(" | ")).toStdString());
     }
+    // Tests find the widgets of every page by name.
+    m_main->buildAllPages();
     m_messages.clear();
 }
 

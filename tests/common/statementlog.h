@@ -3,15 +3,19 @@
 // lives (connections opened before it only after follow()), with its bound
 // values, and the engine's virtual-machine steps of the statements that
 // finished: what the engine is asked, and how much work it does for it.
+// Only statements run on the thread that made the log count (the window's;
+// not the start-up check of the file on its worker thread).
 
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <thread>
 
 class StatementLog {
 public:
     StatementLog() {
         s_log = this;
+        s_thread = std::this_thread::get_id();
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&StatementLog::attach));
     }
     ~StatementLog() {
@@ -41,6 +45,9 @@ private:
         return SQLITE_OK;
     }
     static int trace(unsigned event, void*, void* statement, void*) {
+        if (std::this_thread::get_id() != s_thread) {
+            return 0;
+        }
         if (s_log && event == SQLITE_TRACE_PROFILE) {
             s_log->m_steps +=
                 sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 0);
@@ -55,6 +62,7 @@ private:
     }
 
     static inline StatementLog* s_log = nullptr;
+    static inline std::thread::id s_thread;
     QStringList m_statements;
     qint64 m_steps = 0;
 };

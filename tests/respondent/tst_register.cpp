@@ -241,6 +241,95 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 3);
     }
 
+    // Typing into the selector narrows its list to the items whose name or
+    // OKPO holds the typed text; Down and Enter choose in the narrowed list,
+    // and the chosen respondent is loaded as from the whole one. Escape
+    // clears the search (the list stays open), a second Escape closes the
+    // list on the item of before.
+    void typingNarrowsTheList_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<int>("chosen");
+        const QString alfa = QStringLiteral("ОАО Альфа");
+        const QString beta = QStringLiteral("ОАО Бета - Филиал №1");
+        const QStringList whole{kNewItem, alfa, beta, alfa};
+        QTest::newRow("part of a name, letter case aside")
+            << "бета" << 0 << QStringList{beta} << true << 0 << false << 2;
+        QTest::newRow("part of an OKPO") << "22222" << 0 << QStringList{beta} << true << 0 << false << 2;
+        QTest::newRow("two matches, the second chosen")
+            << "111111111" << 0 << QStringList{alfa, alfa} << true << 1 << false << 3;
+        QTest::newRow("a typo taken back")
+            << "альфаю" << 1 << QStringList{alfa, alfa} << true << 0 << false << 1;
+        QTest::newRow("a typo shown as not found")
+            << "альфаю" << 0 << QStringList{alfa, alfa} << false << 0 << false << 1;
+        QTest::newRow("nothing found, given up") << "гамма" << 0 << whole << false << 0 << true << 0;
+        QTest::newRow("a search given up") << "бета" << 0 << QStringList{beta} << true << 0 << true << 0;
+    }
+    void typingNarrowsTheList() {
+        QFETCH(QString, typed);
+        QFETCH(int, backspaces);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, found);
+        QFETCH(int, downs);
+        QFETCH(bool, escape);
+        QFETCH(int, chosen);
+        MainFixture f;
+        TitleBlockDriver d(f);
+        addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
+        addRow(f, QStringLiteral("2222222220000002"), QStringLiteral("ОАО Бета"),
+               QStringLiteral("Филиал №1"));
+        addRow(f, QStringLiteral("1111111110000003"), QStringLiteral("ОАО Альфа"), QVariant());
+        relist(f);
+        CloseUpComboBox* combo = d.r.OrgCombo;
+        QSignalSpy closeUps(combo, &CloseUpComboBox::closeUp);
+        combo->setFocus();
+        // The first letter opens the list; the others go to the open list.
+        QTest::sendKeyEvent(QTest::Click, combo, Qt::Key_unknown, typed.left(1), Qt::NoModifier);
+        QVERIFY(combo->popupOpen());
+        QAbstractItemView* list = combo->view();
+        for (QChar c : typed.mid(1)) {
+            QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        for (int i = 0; i < backspaces; ++i) {
+            QTest::keyClick(list, Qt::Key_Backspace);
+        }
+        QVERIFY(combo->popupOpen());
+        QCOMPARE(combo->searchText(), typed.chopped(backspaces));
+        QCOMPARE(combo->searchFound(), found);
+        QStringList texts;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            texts << list->model()->index(row, 0).data().toString();
+        }
+        QCOMPARE(texts, shown);
+        QCOMPARE(closeUps.count(), 0);
+        if (escape) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            QVERIFY(combo->popupOpen());
+            QCOMPARE(combo->searchText(), QString());
+            QCOMPARE(list->model()->rowCount(), 4);
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else {
+            for (int i = 0; i < downs; ++i) {
+                QTest::keyClick(list, Qt::Key_Down);
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        TitleBlockDriver::settle();
+        QVERIFY(!combo->popupOpen());
+        QCOMPARE(closeUps.count(), 1);
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->currentIndex(), chosen);
+        QCOMPARE(f.main().context.ident, f.main().identSlots.value(chosen));
+        const QString name = chosen == 0   ? QString()
+                             : chosen == 2 ? QStringLiteral("ОАО Бета")
+                                           : QStringLiteral("ОАО Альфа");
+        QCOMPARE(d.r.edORG_NAME->text(), name);
+    }
+
     void keyboardChangeWhileClosedRunsNothing() {
         MainFixture f;
         TitleBlockDriver d(f);
