@@ -95,9 +95,10 @@ void walkSevenViews(benchmark::State& state, int respondents) {
 }
 
 // Process start to the main window painted on the screen: the program
-// leaves its message loop right after the first paint of its window
-// (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is painted and
-// takes input, its check of the file done (TAVREL_QUIT_WHEN_READY). The
+// writes "painted" and leaves its message loop right after the first paint
+// of its window (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is
+// painted and takes input, its check of the file done
+// (TAVREL_QUIT_WHEN_READY); the bare window does the same. The
 // working database is a copy of the given one in a fresh folder, or a link
 // to it when it is large.
 void startUp(benchmark::State& state, const QString& program, const QString& database, bool link,
@@ -120,7 +121,16 @@ void startUp(benchmark::State& state, const QString& program, const QString& dat
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(exe, {});
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // The time ends when the program says its window is painted (and,
+        // with ready, takes input); its closing is not timed.
+        bool painted = false;
+        while (!painted && p.waitForReadyRead(30000)) {
+            painted = p.readAll().contains("painted");
+        }
+        state.PauseTiming();
+        const bool finished = p.waitForFinished(60000);
+        state.ResumeTiming();
+        if (!painted || !finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             p.kill();
             p.waitForFinished();
             state.SkipWithError(qPrintable(program + QStringLiteral(" did not start and quit cleanly")));

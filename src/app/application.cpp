@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/clibatch.h"
 #include "app/clicheck.h"
@@ -59,6 +60,10 @@ private:
     void quitWhenDone() {
         if (m_painted && m_ready && !m_done) {
             m_done = true;
+            // The measurement ends here, not at the process's end: what the
+            // program does while it closes is no part of its start-up.
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
     }
