@@ -80,7 +80,7 @@ void Window::show() {
 }
 
 void Window::openReport(const QString& ident, const QString& year) {
-    Query& q = m_dm->ADOQuery;
+    Query& q = m_dm->sharedQuery;
     if (q.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=:id"), {{":id", ident}})
             .toInt() == 0) {
         q.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, ORG_OKPO, ORG_UNP, CURR_YEAR) "

@@ -78,7 +78,7 @@ public:
 private:
     double storedTotal() {
         return m_window->dm()
-            .ADOQuery
+            .sharedQuery
             .scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id AND "
                                    "TBL=1 AND STR=101"),
                     {{":y", kYear.toInt()}, {":id", m_ident}})
@@ -86,7 +86,7 @@ private:
     }
     double rowSum() {
         return m_window->dm()
-            .ADOQuery
+            .sharedQuery
             .scalar(QStringLiteral("SELECT sum(COL1) FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id "
                                    "AND TBL=1 AND STR<>101"),
                     {{":y", kYear.toInt()}, {":id", m_ident}})

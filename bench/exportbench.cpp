@@ -109,7 +109,7 @@ private:
     // Rows of Tables 3, 6 and 7 with values, as their pages add them; the
     // dictionaries are shorter than the tables, so their entries repeat.
     void addRows() {
-        Query& q = m_window->dm().ADOQuery;
+        Query& q = m_window->dm().sharedQuery;
         const int y = kYear.toInt();
         q.exec(
             QStringLiteral(

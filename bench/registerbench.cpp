@@ -135,7 +135,7 @@ public:
         WorkDatabase& dm = m_window->dm();
         const QVariant like = kNewOkpo + QStringLiteral("%");
         const int found =
-            dm.ADOQuery
+            dm.sharedQuery
                 .scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF LIKE :id"),
                         {{":id", like}})
                 .toInt();
@@ -144,8 +144,10 @@ public:
         }
         TfMain& w = m_window->main();
         w.closeReportViews();
-        dm.ADOQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE ORG_IDENTIF LIKE :id"), {{":id", like}});
-        dm.ADOQuery.exec(QStringLiteral("DELETE FROM orgTable WHERE ORG_IDENTIF LIKE :id"), {{":id", like}});
+        dm.sharedQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE ORG_IDENTIF LIKE :id"),
+                            {{":id", like}});
+        dm.sharedQuery.exec(QStringLiteral("DELETE FROM orgTable WHERE ORG_IDENTIF LIKE :id"),
+                            {{":id", like}});
         w.PageControl->setActivePage(w.respondentSheet);
         w.setPageLock(0);
         dm.orgTable.setFilter({});

@@ -41,14 +41,14 @@ constexpr int kLarge = 10000;
 // filtered as the save of the title block leaves them.
 struct Report {
     explicit Report(int respondents) {
-        dm.ADOConnection.setConnectionString(
+        dm.workConnection.setConnectionString(
             WorkDatabase::exportConnectionString(benchdb::prepare(respondents)));
-        dm.ADOConnection.open();
+        dm.workConnection.open();
         const ReportContext ctx{QStringLiteral("2025"), benchdb::ident(respondents / 2)};
         for (int t = 1; t <= 7; ++t) {
             dm.reportView(t).setFilter(ctx.filter(t, t == 1 ? 101 : t == 5 ? 501 : 0));
         }
-        rows = dm.ADOQuery.scalar(QStringLiteral("SELECT count(*) FROM mainTable"), {}).toLongLong();
+        rows = dm.sharedQuery.scalar(QStringLiteral("SELECT count(*) FROM mainTable"), {}).toLongLong();
     }
     WorkDatabase dm;
     qint64 rows = 0;

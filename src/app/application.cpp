@@ -140,9 +140,9 @@ int runTavrelClient(int argc, char** argv) {
     }
     window.show();
     DailyBackup daily;
-    daily.start(QFileInfo(dm.ADOConnection.fileName()).absoluteFilePath(), QDate::currentDate());
+    daily.start(QFileInfo(dm.workConnection.fileName()).absoluteFilePath(), QDate::currentDate());
     const int code = app.exec();
     // A failed check closed the connection (its message box may have ended
     // the loop as the last window closed).
-    return dm.ADOConnection.connected() ? code : 1;
+    return dm.workConnection.connected() ? code : 1;
 }

@@ -80,7 +80,7 @@ bool isAll(const QString& ident) {
 
 // The respondents of the register with a report for the year.
 QStringList respondentsWithYear(WorkDatabase& dm, const QString& year) {
-    Query& q = dm.ADOQuery;
+    Query& q = dm.sharedQuery;
     q.open(QStringLiteral("SELECT o.ORG_IDENTIF FROM orgTable o WHERE EXISTS (SELECT 1 FROM mainTable m "
                           "WHERE m.CURR_YEAR = :y AND m.ORG_IDENTIF = o.ORG_IDENTIF AND m.TBL = 1) "
                           "ORDER BY o.ORG_IDENTIF"),

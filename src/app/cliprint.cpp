@@ -71,7 +71,7 @@ int printToPdf(const Options& o) {
 
 // As a chosen respondent with its saved report.
 bool loadReport(TfMain& window, const QString& ident, const QString& year) {
-    WorkDatabase& dm = window.DM;
+    WorkDatabase& dm = window.database;
     dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, ident}});
     if (!dm.orgTable.active()) {
         dm.orgTable.open();
@@ -83,7 +83,7 @@ bool loadReport(TfMain& window, const QString& ident, const QString& year) {
     }
     window.context.ident = ident;
     window.context.year = year;
-    const int rows = dm.ADOQuery
+    const int rows = dm.sharedQuery
                          .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=:y AND "
                                                 "ORG_IDENTIF=:id AND TBL=1"),
                                  {{":y", window.context.yearValue()}, {":id", window.context.identValue()}})
@@ -109,7 +109,7 @@ int printLoaded(TfMain& window, const QString& pdf) {
     if (!page.checkBeforeOutput()) {
         return Refused;
     }
-    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, window.DM.orgTable));
+    setRunTimeTexts(page.printedReport, runTimeTexts(window.context.year, window.database.orgTable));
     if (!rpt::writePdf(rpt::layoutReport(page.printedReport), pdf)) {
         ShowErrorBox(QStringLiteral("Не удалось записать файл %1.").arg(pdf));
         return WriteFailed;

@@ -33,7 +33,7 @@ void ReportCheckControl::attachButton(QPushButton& button) {
 }
 
 void ReportCheckControl::watchViews() {
-    WorkDatabase& dm = m_main.DM;
+    WorkDatabase& dm = m_main.database;
     QList<Dataset*> views{&dm.orgTable};
     for (int t = 1; t <= 7; ++t) {
         views << &dm.reportView(t);
@@ -77,8 +77,8 @@ void ReportCheckControl::refresh() {
                            "«Проверить снова»."));
         return;
     }
-    m_panel->setEntries(
-        reportchecker::check(m_main.DM.ADOConnection, m_main.context.year.toInt(), m_main.context.ident));
+    m_panel->setEntries(reportchecker::check(m_main.database.workConnection, m_main.context.year.toInt(),
+                                             m_main.context.ident));
 }
 
 void ReportCheckControl::goTo(const CheckPlace& place) {

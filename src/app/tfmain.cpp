@@ -60,7 +60,7 @@ QString productTitle() {
 
 TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
     : QWidget(parent),
-      DM(dm),
+      database(dm),
       m_session(dm, *this),
       context(m_session.context),
       baseCaption(m_session.baseCaption),
@@ -76,7 +76,7 @@ TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
     setMinimumSize(904, 540);
     identSlots << QString();
     buildPages();
-    DM.setHooks(this);
+    database.setHooks(this);
 }
 
 TfMain::~TfMain() {
@@ -86,7 +86,7 @@ TfMain::~TfMain() {
         m_stopFileCheck = true;
         m_fileCheck.wait();
     }
-    DM.setHooks(nullptr);
+    database.setHooks(nullptr);
 }
 
 void TfMain::buildPages() {
@@ -234,30 +234,30 @@ bool TfMain::FormCreate(FileCheck check) {
     // program with the cause after the message: never a window that cannot
     // work.
     try {
-        DM.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        DM.ADOConnection.open();
+        database.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        database.workConnection.open();
         if (check == FileCheck::BeforeStart) {
-            DM.checkWorkingDatabase();
+            database.checkWorkingDatabase();
         } else {
             // After the write probe: its journal is not left for the
             // read-only check to stumble on.
-            DM.checkWorkingStructure();
+            database.checkWorkingStructure();
             startFileCheck();
         }
-        DM.orgTable.open();
-        DM.templateTable.open();
-        DM.add1Table.open();
-        DM.add2Table.open();
+        database.orgTable.open();
+        database.templateTable.open();
+        database.add1Table.open();
+        database.add2Table.open();
         prepareWindow();
     } catch (const std::exception& e) {
         QString cause = errorText(e);
         // A damaged page is named before anything it made fail later, as
         // when the check runs first.
-        if (check == FileCheck::InBackground && DM.ADOConnection.connected()) {
+        if (check == FileCheck::InBackground && database.workConnection.connected()) {
             const QString found =
                 m_fileCheck.valid()
                     ? m_fileCheck.get()
-                    : filecheck::checkFile(QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath());
+                    : filecheck::checkFile(QFileInfo(database.workConnection.fileName()).absoluteFilePath());
             if (!found.isEmpty()) {
                 cause = found;
             }
@@ -266,7 +266,7 @@ bool TfMain::FormCreate(FileCheck check) {
         return false;
     }
     // The file stays shared; a second copy is told once what that means.
-    if (!DM.lockWorkingFile()) {
+    if (!database.lockWorkingFile()) {
         Messages::info(
             QStringLiteral("Файл уже открыт"),
             QStringLiteral("Файл tavrel.accdb уже открыт другой копией программы.\r\nРаботать можно в "
@@ -280,11 +280,12 @@ bool TfMain::FormCreate(FileCheck check) {
 }
 
 void TfMain::failStartUp(const QString& cause) {
-    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+    for (Dataset* d :
+         {&database.orgTable, &database.templateTable, &database.add1Table, &database.add2Table}) {
         d->close();
     }
-    DM.ADOConnection.close();
-    DM.unlockWorkingFile();
+    database.workConnection.close();
+    database.unlockWorkingFile();
     Messages::error(QStringLiteral("Ошибка!"),
                     QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие "
                                    "необходимых файлов и соответствие версий.\r\n\r\n") +
@@ -292,7 +293,7 @@ void TfMain::failStartUp(const QString& cause) {
 }
 
 void TfMain::startFileCheck() {
-    const QString file = QFileInfo(DM.ADOConnection.fileName()).absoluteFilePath();
+    const QString file = QFileInfo(database.workConnection.fileName()).absoluteFilePath();
     m_fileCheck = std::async(std::launch::async, [this, file] {
         QString found = filecheck::checkFile(file, &m_stopFileCheck);
         // The window waits for its own end until this thread is done, so
@@ -321,7 +322,7 @@ void TfMain::settleFileCheck() {
 
 bool TfMain::awaitFileCheck() {
     settleFileCheck();
-    return DM.ADOConnection.connected();
+    return database.workConnection.connected();
 }
 
 void TfMain::setTakesInput(bool takes) {
@@ -394,11 +395,13 @@ void TfMain::prepareWindow() {
 
 void TfMain::databaseReplaced() {
     closeReportViews();
-    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+    for (Dataset* d :
+         {&database.orgTable, &database.templateTable, &database.add1Table, &database.add2Table}) {
         d->close();
     }
-    DM.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, QVariant()}});
-    for (Dataset* d : {&DM.orgTable, &DM.templateTable, &DM.add1Table, &DM.add2Table}) {
+    database.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, QVariant()}});
+    for (Dataset* d :
+         {&database.orgTable, &database.templateTable, &database.add1Table, &database.add2Table}) {
         d->open();
     }
     setPageLock(0);
@@ -433,36 +436,36 @@ bool TfMain::PageControlChanging() {
 void TfMain::PageControlChange() {
     QWidget* page = PageControl->activePage();
     if (page == table1Sheet) {
-        Dataset& t1 = DM.Table1;
+        Dataset& t1 = database.Table1;
         t1.setFilter(context.filter(1, 101));
         table1().scrollHome();
         t1.first();
         while (!t1.eof()) {
-            DM.markTable1RowBalance();
+            database.markTable1RowBalance();
             t1.next();
         }
         t1.setTag(1);
         t1.first();
         markGraph6Total();
     } else if (page == table3Sheet) {
-        if (DM.Table3.recordCount() > 0) {
+        if (database.Table3.recordCount() > 0) {
             table3().Tbl3ScrollUpdate();
         }
         table3().Tbl3Grid->selectRow1(1);
     } else if (page == table5Sheet) {
-        DM.Table5.setFilter(context.filter(5, 501));
+        database.Table5.setFilter(context.filter(5, 501));
     } else if (page == table7Sheet) {
-        if (DM.Table7.recordCount() > 0) {
+        if (database.Table7.recordCount() > 0) {
             table7().Tbl7ScrollUpdate();
         }
         table7().Tbl7Grid->selectRow1(1);
     } else if (page == printSheet) {
-        DM.Table1.setTag(0);
-        DM.Table1.setFilter(context.filter(1));
-        DM.Table5.setFilter(context.filter(5));
+        database.Table1.setTag(0);
+        database.Table1.setFilter(context.filter(1));
+        database.Table5.setFilter(context.filter(5));
         for (int t = 1; t <= 7; ++t) {
-            DM.reportView(t).close();
-            DM.reportView(t).open();
+            database.reportView(t).close();
+            database.reportView(t).open();
         }
     }
 }
@@ -509,36 +512,36 @@ void TfMain::closeReportViews() {
 
 void TfMain::openReportContext(CarryoverMode carry) {
     // Seeding test: does the context have its Table 1 rows?
-    Dataset& t1 = DM.Table1;
+    Dataset& t1 = database.Table1;
     t1.close();
     t1.setFilter(context.filter(1, 101));
     t1.open();
     const int present = t1.recordCount();
     t1.close();
     if (present == 0) {
-        DM.ADOQuery.close();
-        DM.ADOQuery.exec(
+        database.sharedQuery.close();
+        database.sharedQuery.exec(
             QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
                            "SELECT TBL, INDX, STR_TXT, STR, STR_B, :y, :id FROM templateTable"),
             {{":y", context.yearValue()}, {":id", context.identValue()}});
-        carryover::copyFromPreviousYear(DM.ADOConnection, context.year.toInt(), context.ident, carry);
+        carryover::copyFromPreviousYear(database.workConnection, context.year.toInt(), context.ident, carry);
     }
     t1.setTag(1);
     t1.open();
     filterReportViews();
     for (int t = 2; t <= 7; ++t) {
-        DM.reportView(t).close();
+        database.reportView(t).close();
     }
-    DM.Table2.open();
+    database.Table2.open();
     table2().Tbl2Grid->keepRowsFitted(true);
-    DM.Table3.open();
-    DM.Table4.open();
-    DM.Table5.open();
+    database.Table3.open();
+    database.Table4.open();
+    database.Table5.open();
     table5().Tbl5Grid->keepRowsFitted(true);
-    DM.Table6.open();
+    database.Table6.open();
     table6().Tbl6Grid->setDefaultRowHeight(22);
     table6().Tbl6Grid->keepRowsFitted(false);
-    DM.Table7.open();
+    database.Table7.open();
     table7().Tbl7Grid->setDefaultRowHeight(22);
     table7().Tbl7Grid->keepRowsFitted(false);
 
@@ -599,7 +602,7 @@ void TfMain::reportReplaced(const QString& ident, bool addedToRegister) {
         r.FillOrgCombo();
         r.OrgCombo->setCurrentIndex(item);
     }
-    DM.orgTable.refresh();
+    database.orgTable.refresh();
     if (context.ident != ident) {
         return;
     }

@@ -54,7 +54,7 @@ public:
     // Builds every page not built yet (tests that look for widgets by name).
     void buildAllPages();
 
-    WorkDatabase& DM;
+    WorkDatabase& database;
 
 private:
     ReportSession m_session;

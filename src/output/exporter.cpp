@@ -53,7 +53,7 @@ public:
         m_dm.resultTable.close();
         m_dm.mainTableExp.close();
         m_dm.orgTableExp.close();
-        m_dm.ADOConnectionExp.close();
+        m_dm.exportConnection.close();
     }
 
 private:
@@ -87,7 +87,7 @@ QString Exporter::outputDir() const {
     if (probe.open()) {
         return program;
     }
-    QString dir = QFileInfo(m_dm.ADOConnection.fileName()).absolutePath();
+    QString dir = QFileInfo(m_dm.workConnection.fileName()).absolutePath();
     if (!dir.endsWith(QLatin1Char('/'))) {
         dir += QLatin1Char('/');
     }
@@ -182,7 +182,7 @@ QStringList columnsOf(sqlite3* db, const QString& schema, const QString& table) 
 }  // namespace
 
 void Exporter::fillExportDatabase(const QString& file) {
-    Connection& exp = m_dm.ADOConnectionExp;
+    Connection& exp = m_dm.exportConnection;
     Dataset& org = m_dm.orgTable;
     Dataset& result = m_dm.resultTable;
     Dataset& orgExp = m_dm.orgTableExp;
@@ -212,7 +212,7 @@ void Exporter::fillExportDatabase(const QString& file) {
     // attached to the export connection once its transaction has begun, so
     // that the transaction only reads it.
     sqlite3* db = exp.handle();
-    const char* working = sqlite3_db_filename(m_dm.ADOConnection.handle(), "main");
+    const char* working = sqlite3_db_filename(m_dm.workConnection.handle(), "main");
     {
         const sql::StmtPtr attach = sql::prepare(db, QStringLiteral("ATTACH DATABASE ?1 AS work"));
         sql::bind(db, attach.get(), 1, QString::fromUtf8(working ? working : ""));

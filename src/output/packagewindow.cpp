@@ -73,7 +73,7 @@ PackageWindow::~PackageWindow() = default;
 
 void PackageWindow::showState() {
     const PackageSummary& s = m_package->summary();
-    const ImportState st = importState(m_session.dm().ADOConnection, s);
+    const ImportState st = importState(m_session.dm().workConnection, s);
     QString text;
     if (!st.respondentKnown) {
         text = QStringLiteral("Респондента нет в базе данных: при загрузке он будет добавлен.");
@@ -96,7 +96,7 @@ bool PackageWindow::btLoadClick() {
     if (!m_session.window().finishEdits()) {
         return false;
     }
-    Connection& work = m_session.dm().ADOConnection;
+    Connection& work = m_session.dm().workConnection;
     const ImportState st = importState(work, s);
     if (st.reportExists &&
         !Messages::ask(

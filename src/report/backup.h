@@ -8,11 +8,11 @@
 // writes. A copy appears under its name whole or not at all: it is written
 // to a file of its own beside the target first and renamed into place.
 //
-//   backup::writeCopy(dm.ADOConnection.handle(), "/media/usb/tavrel.accdb");
+//   backup::writeCopy(dm.workConnection.handle(), "/media/usb/tavrel.accdb");
 //
 //   backup::PreparedRestore restore(chosenFile, workingFile);  // checks it
 //   restore.summary();                                      // what it holds
-//   restore.apply(dm.ADOConnection);                        // replaces
+//   restore.apply(dm.workConnection);                        // replaces
 //
 // Failures are thrown as AppError with the Russian text the user sees.
 

@@ -6,8 +6,8 @@
 // that year and respondent are replaced by the package's, in one
 // transaction: on any failure nothing of it stays.
 //
-//   const ImportState st = importState(dm.ADOConnection, pkg.summary());
-//   if (!st.reportExists || askReplace()) importPackage(dm.ADOConnection, pkg, true);
+//   const ImportState st = importState(dm.workConnection, pkg.summary());
+//   if (!st.reportExists || askReplace()) importPackage(dm.workConnection, pkg, true);
 
 #include <QString>
 

@@ -54,7 +54,7 @@ void BackupPanel::setFileChooser(FileChooser c) {
 }
 
 QString BackupPanel::workingFile() const {
-    return QFileInfo(m_session.dm().ADOConnection.fileName()).absoluteFilePath();
+    return QFileInfo(m_session.dm().workConnection.fileName()).absoluteFilePath();
 }
 
 void BackupPanel::btBackupClick() {
@@ -68,7 +68,7 @@ void BackupPanel::btBackupClick() {
     if (file.isEmpty()) {
         return;
     }
-    backup::writeCopy(m_session.dm().ADOConnection.handle(), file);
+    backup::writeCopy(m_session.dm().workConnection.handle(), file);
     Messages::info(QStringLiteral("Операция завершена"),
                    QStringLiteral("Резервная копия сохранена в файл \"%1\".").arg(native(file)));
 }
@@ -102,10 +102,10 @@ void BackupPanel::btRestoreClick() {
     }
     QDir().mkpath(backup::dailyFolder(working));
     const QString kept = backup::beforeRestorePath(working, QDateTime::currentDateTime());
-    backup::writeCopy(dm.ADOConnection.handle(), kept);
+    backup::writeCopy(dm.workConnection.handle(), kept);
     m_session.closeViews();
     try {
-        restore.apply(dm.ADOConnection);
+        restore.apply(dm.workConnection);
     } catch (...) {
         // The working database is as it was: the window goes on with it.
         m_session.window().databaseReplaced();

@@ -34,7 +34,7 @@ void RespondentPage::setRegionDigit(int digit) {
 
 void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
     ReportSession& m = session();
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     q.clearSql();
 
     // The parent entry of a level-2 or level-3 fill; without it the list

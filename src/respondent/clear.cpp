@@ -31,9 +31,9 @@ void RespondentPage::onClearYearClicked() {
     dm().Table1.setTag(0);
     m.closeViews();
     {
-        Transaction tx(dm().ADOConnection);
-        dm().ADOQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id"),
-                           {{":y", m.context.yearValue()}, {":id", m.context.identValue()}});
+        Transaction tx(dm().workConnection);
+        dm().sharedQuery.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id"),
+                              {{":y", m.context.yearValue()}, {":id", m.context.identValue()}});
         tx.commit();
     }
     OrgComboCloseUp();

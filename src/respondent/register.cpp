@@ -33,7 +33,7 @@ void RespondentPage::FillOrgCombo() {
     // Only the columns the selector shows, read in the register's stored
     // order straight from the engine (no row copies in between), and handed
     // to the list in one piece.
-    sqlite3* db = dm().ADOConnection.handle();
+    sqlite3* db = dm().workConnection.handle();
     const sql::StmtPtr st = sql::prepare(
         db, QStringLiteral("SELECT ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME FROM orgTable ORDER BY rowid"));
     auto text = [&st](int column) {
@@ -126,7 +126,7 @@ void RespondentPage::loadPrintFields() {
 }
 
 QString RespondentPage::savedYearsText(const QString& ident) {
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     // The years of the whole table in ascending order, one seek each in the
     // report index (year first), and of those the years that have a row of
     // the respondent, one seek each again: the register's size does not

@@ -128,8 +128,8 @@ void RespondentPage::onSaveAndContinueClicked() {
         const CarryoverMode carry =
             isNew ? CarryoverMode::None
                   : askCarryover(cbYear->currentText().toInt(),
-                                 carryover::offer(dm().ADOConnection, cbYear->currentText().toInt(), ident));
-        Transaction tx(dm().ADOConnection);
+                                 carryover::offer(dm().workConnection, cbYear->currentText().toInt(), ident));
+        Transaction tx(dm().workConnection);
         writeRegisterRow(isNew, ident);
         m.setCaption(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
         m.window().openReportContext(carry);

@@ -28,21 +28,21 @@ QList<FieldDef> cols(int from, int to) {
 
 WorkDatabase::WorkDatabase(QObject* parent)
     : QObject(parent),
-      ADOQuery(ADOConnection),
-      Table1(ADOConnection, kMain, this),
-      Table2(ADOConnection, kMain, this),
-      Table3(ADOConnection, kMain, this),
-      Table4(ADOConnection, kMain, this),
-      Table5(ADOConnection, kMain, this),
-      Table6(ADOConnection, kMain, this),
-      Table7(ADOConnection, kMain, this),
-      orgTable(ADOConnection, QStringLiteral("orgTable"), this),
-      templateTable(ADOConnection, QStringLiteral("templateTable"), this),
-      add1Table(ADOConnection, QStringLiteral("addTable"), this),
-      add2Table(ADOConnection, QStringLiteral("addTable"), this),
-      resultTable(ADOConnection, kMain, this),
-      mainTableExp(ADOConnectionExp, kMain, this),
-      orgTableExp(ADOConnectionExp, QStringLiteral("orgTable"), this),
+      sharedQuery(workConnection),
+      Table1(workConnection, kMain, this),
+      Table2(workConnection, kMain, this),
+      Table3(workConnection, kMain, this),
+      Table4(workConnection, kMain, this),
+      Table5(workConnection, kMain, this),
+      Table6(workConnection, kMain, this),
+      Table7(workConnection, kMain, this),
+      orgTable(workConnection, QStringLiteral("orgTable"), this),
+      templateTable(workConnection, QStringLiteral("templateTable"), this),
+      add1Table(workConnection, QStringLiteral("addTable"), this),
+      add2Table(workConnection, QStringLiteral("addTable"), this),
+      resultTable(workConnection, kMain, this),
+      mainTableExp(exportConnection, kMain, this),
+      orgTableExp(exportConnection, QStringLiteral("orgTable"), this),
       DataSource1(Table1),
       DataSource2(Table2),
       DataSource3(Table3),
@@ -105,8 +105,8 @@ WorkDatabase::~WorkDatabase() {
                        &templateTable, &add1Table, &add2Table, &resultTable, &mainTableExp, &orgTableExp}) {
         d->close();
     }
-    ADOConnectionExp.close();
-    ADOConnection.close();
+    exportConnection.close();
+    workConnection.close();
     unlockWorkingFile();
 }
 
@@ -155,13 +155,13 @@ const QStringList& WorkDatabase::requiredTables() {
 }
 
 void WorkDatabase::checkWorkingDatabase() {
-    checkDatabaseContents(ADOConnection);
-    ADOConnection.checkWritable();
+    checkDatabaseContents(workConnection);
+    workConnection.checkWritable();
 }
 
 void WorkDatabase::checkWorkingStructure() {
-    checkRequiredColumns(ADOConnection);
-    ADOConnection.checkWritable();
+    checkRequiredColumns(workConnection);
+    workConnection.checkWritable();
 }
 
 void WorkDatabase::checkDatabaseContents(const Connection& c) {
@@ -188,7 +188,7 @@ bool WorkDatabase::lockWorkingFile() {
     if (m_lock) {
         return true;
     }
-    auto lock = std::make_unique<QLockFile>(QFileInfo(ADOConnection.fileName()).absoluteFilePath() +
+    auto lock = std::make_unique<QLockFile>(QFileInfo(workConnection.fileName()).absoluteFilePath() +
                                             QStringLiteral(".lock"));
     // Only a lock whose program no longer runs is stale, however old it is.
     lock->setStaleLockTime(0);

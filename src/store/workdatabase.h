@@ -59,9 +59,9 @@ public:
     bool lockWorkingFile();
     void unlockWorkingFile();
 
-    Connection ADOConnection;
-    Connection ADOConnectionExp;
-    Query ADOQuery;
+    Connection workConnection;
+    Connection exportConnection;
+    Query sharedQuery;
 
     Dataset Table1;
     Dataset Table2;

@@ -115,7 +115,7 @@ Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
 }
 
 void Table1Page::showStoredTotals() {
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->setHeaderStored(n + 1, totals.at(n - 1));
@@ -158,10 +158,10 @@ void Table1Page::recalcTable1Row() {
 void Table1Page::recalcTable1Totals(int col) {
     const QString column = ReportRows::graphColumn(col);
     // Graph 6 of the row and both totals are written together or not at all.
-    Transaction tx(dm().ADOConnection);
+    Transaction tx(dm().workConnection);
     try {
         recalcTable1Row();
-        const ReportRows rows(dm().ADOQuery, session().context, kTable);
+        const ReportRows rows(dm().sharedQuery, session().context, kTable);
         const Fixed4 total = totalExcept(rows.codedValues(column), kTotalCode);
         rows.setValue(kTotalCode, column, total.toDouble());
         const Fixed4 total6 = totalExcept(rows.codedValues(QStringLiteral("COL6")), kTotalCode);
@@ -180,7 +180,7 @@ void Table1Page::recalcTable1Totals(int col) {
 
 bool Table1Page::markGraph6Total() {
     const outputrules::Table1Total total = outputrules::table1Total(
-        dm().ADOQuery, session().context.yearValue(), session().context.identValue());
+        dm().sharedQuery, session().context.yearValue(), session().context.identValue());
     Tbl1Grid->gridModel().setHeaderColor(kGraph6Column, total.consistent() ? kGreen : kRed);
     return total.filled();
 }
@@ -196,7 +196,7 @@ void Table1Page::btClearTbl1Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     rows.clear(graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->resetHeader(n + 1);

@@ -65,8 +65,8 @@ void Table2Page::Tbl2GridEditCellDone(int, int) {
 }
 
 void Table2Page::recalcTable2Total() {
-    Transaction tx(dm().ADOConnection);
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    Transaction tx(dm().workConnection);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL1")), kOutsideTotal);
     rows.setCodelessValue(QStringLiteral("COL1"), table2StoredTotal(total));
     tx.commit();
@@ -77,7 +77,7 @@ void Table2Page::btClearTbl2Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1")});
     dm().Table2.close();
     dm().Table2.open();

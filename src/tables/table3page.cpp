@@ -236,7 +236,7 @@ void Table3Page::AddSaveTbl3LineClick() {
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
     const ReportContext& ctx = session().context;
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     Dataset& t3 = dm().Table3;
     const bool adding = AddSaveTbl3Line->tag() == 0;
     // A save writes the row the grid shows for the substance.
@@ -244,7 +244,7 @@ void Table3Page::AddSaveTbl3LineClick() {
     const qint64 key = shown ? t3.currentKey() : -1;
     const QVariant shownCode = shown ? t3.value(QStringLiteral("STR")) : QVariant();
     editorrows::write(
-        dm().ADOConnection,
+        dm().workConnection,
         [&] {
             q.close();
             if (adding) {

@@ -77,7 +77,7 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
         return;
     }
     const ReportContext& ctx = session().context;
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     q.close();
     q.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR = :y AND TBL = :tbl AND ORG_IDENTIF = :id"),
            {{":y", ctx.yearValue()}, {":tbl", table}, {":id", ctx.identValue()}});

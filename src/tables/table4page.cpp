@@ -64,7 +64,7 @@ Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
 }
 
 bool Table4Page::table4IsWhole() {
-    return outputrules::table4Whole(dm().ADOQuery, session().context.yearValue(),
+    return outputrules::table4Whole(dm().sharedQuery, session().context.yearValue(),
                                     session().context.identValue());
 }
 
@@ -72,7 +72,7 @@ void Table4Page::btClearTbl4Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2"), QStringLiteral("COL3")});
     dm().Table4.refresh();
 }

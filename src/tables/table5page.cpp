@@ -72,7 +72,7 @@ Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
 }
 
 void Table5Page::showStoredTotals() {
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
 }
 
@@ -81,7 +81,7 @@ void Table5Page::Tbl5GridEditCellDone(int, int) {
 }
 
 void Table5Page::recalcTable5Total() {
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL2")), kTotalCode);
     m_frame->setHeaderTotal(kTotalColumn, total);
     rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
@@ -91,7 +91,7 @@ void Table5Page::btClearTbl5Click() {
     if (!m_frame->askClear()) {
         return;
     }
-    const ReportRows rows(dm().ADOQuery, session().context, kTable);
+    const ReportRows rows(dm().sharedQuery, session().context, kTable);
     rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2")});
     dm().Table5.refresh();
     m_frame->resetHeader(kTotalColumn);

@@ -192,9 +192,9 @@ void Table6Page::AddSaveTbl6LineClick() {
     }
 
     const ReportContext& ctx = session().context;
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     editorrows::write(
-        dm().ADOConnection,
+        dm().workConnection,
         [&] {
             q.close();
             const int inFile =

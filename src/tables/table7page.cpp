@@ -259,7 +259,7 @@ void Table7Page::AddSaveTbl7LineClick() {
     Dataset& dict = dm().add2Table;
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
     const ReportContext& ctx = session().context;
-    Query& q = dm().ADOQuery;
+    Query& q = dm().sharedQuery;
     Dataset& t7 = dm().Table7;
     const bool adding = AddSaveTbl7Line->tag() == 0;
     // A save writes the row the grid shows for the group.
@@ -267,7 +267,7 @@ void Table7Page::AddSaveTbl7LineClick() {
     const qint64 key = shown ? t7.currentKey() : -1;
     const QVariant shownCode = shown ? t7.value(QStringLiteral("STR_B")) : QVariant();
     editorrows::write(
-        dm().ADOConnection,
+        dm().workConnection,
         [&] {
             q.close();
             if (adding) {
@@ -316,6 +316,6 @@ void Table7Page::AddSaveTbl7LineClick() {
 }
 
 bool Table7Page::table7MoneyIsWhole() {
-    return outputrules::table7Whole(dm().ADOQuery, session().context.yearValue(),
+    return outputrules::table7Whole(dm().sharedQuery, session().context.yearValue(),
                                     session().context.identValue());
 }

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(w.PageControl->activePage(), w.respondentSheet);
         QCOMPARE(w.PageControl->tabBar()->currentIndex(), 0);
         QVERIFY(w.respondentSheet->isVisible());
-        QVERIFY(!w.DM.Table1.active());
+        QVERIFY(!w.database.Table1.active());
     }
 
     void keysRefusedBeforeTheSave() {

@@ -156,7 +156,7 @@ private Q_SLOTS:
             WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
-            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.workConnection.connected());
             QVERIFY(!dm.orgTable.active());
         }
         QCOMPARE(messages.count(), 1);
@@ -245,7 +245,7 @@ private Q_SLOTS:
             WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
-            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.workConnection.connected());
         }
         verifyStartUpError(messages, cause);
         QVERIFY(FileState(file) == before);
@@ -286,7 +286,7 @@ private Q_SLOTS:
             WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
-            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.workConnection.connected());
         }
         verifyStartUpError(messages, cause);
         QVERIFY(FileState(dir.workDb()) == before);
@@ -320,7 +320,7 @@ private Q_SLOTS:
             WorkDatabase dm;
             TfMain w(dm);
             QVERIFY(!startUp(w));
-            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.workConnection.connected());
             QVERIFY(!dm.orgTable.active());
         }
         verifyStartUpError(messages, QStringLiteral("database disk image is malformed"));
@@ -351,11 +351,12 @@ private Q_SLOTS:
                     QStringLiteral("Файл tavrel.accdb уже открыт другой копией программы.\r\nРаботать можно "
                                    "в обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
                                    "только после того, как респондент будет выбран заново."));
-                QVERIFY(dm2.ADOConnection.connected());
+                QVERIFY(dm2.workConnection.connected());
                 QVERIFY(dm2.orgTable.active());
                 // The shared file: what one copy writes the other reads.
-                dm2.ADOQuery.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF) VALUES ('X')"), {});
-                QCOMPARE(dm1.ADOQuery.scalar(QStringLiteral("SELECT count(*) FROM orgTable"), {}).toInt(), 1);
+                dm2.sharedQuery.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF) VALUES ('X')"), {});
+                QCOMPARE(dm1.sharedQuery.scalar(QStringLiteral("SELECT count(*) FROM orgTable"), {}).toInt(),
+                         1);
             }
             QCOMPARE(messages.count(), 1);
             QVERIFY(QFileInfo::exists(dir.file(kLockFile)));
@@ -490,8 +491,8 @@ private Q_SLOTS:
         QVERIFY(w.context.year.isEmpty());
         QVERIFY(w.context.ident.isEmpty());
         QCOMPARE(w.identSlots.value(0), QString());
-        QVERIFY(dm.ADOConnection.connected());
-        QVERIFY(!dm.ADOConnectionExp.connected());
+        QVERIFY(dm.workConnection.connected());
+        QVERIFY(!dm.exportConnection.connected());
         for (Dataset* d : {&dm.orgTable, &dm.templateTable, &dm.add1Table, &dm.add2Table}) {
             QVERIFY2(d->active(), qPrintable(d->tableName()));
         }
@@ -618,7 +619,7 @@ private Q_SLOTS:
             TfMain w(dm);
             const bool started = background ? startUp(w) : w.FormCreate(TfMain::FileCheck::BeforeStart);
             QVERIFY(!started);
-            QVERIFY(!dm.ADOConnection.connected());
+            QVERIFY(!dm.workConnection.connected());
         }
         verifyStartUpError(messages, QStringLiteral("Проверка файла базы данных нашла повреждения"));
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
@@ -639,7 +640,7 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(passed.count(), 0);
         QVERIFY(!w.isVisible());
-        QVERIFY(!dm.ADOConnection.connected());
+        QVERIFY(!dm.workConnection.connected());
         verifyStartUpError(messages, QStringLiteral("Проверка файла базы данных нашла повреждения"));
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
     }
@@ -666,7 +667,7 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(held.m_db.load() != nullptr);
-        QVERIFY(held.m_db.load() != dm.ADOConnection.handle());
+        QVERIFY(held.m_db.load() != dm.workConnection.handle());
         QVERIFY(held.m_readOnly.load());
         QVERIFY(held.m_thread != std::this_thread::get_id());
 

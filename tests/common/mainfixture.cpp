@@ -21,7 +21,7 @@ MainFixture::~MainFixture() {
 }
 
 void MainFixture::openReport(const QString& ident, const QString& year) {
-    Query& q = m_dm->ADOQuery;
+    Query& q = m_dm->sharedQuery;
     if (q.scalar(QStringLiteral("SELECT count(*) FROM orgTable WHERE ORG_IDENTIF=:id"), {{":id", ident}})
             .toInt() == 0) {
         q.exec(QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, ORG_OKPO, ORG_UNP, CURR_YEAR) "
@@ -35,9 +35,9 @@ void MainFixture::openReport(const QString& ident, const QString& year) {
 }
 
 void MainFixture::exec(const QString& sql) {
-    m_dm->ADOQuery.exec(sql, {});
+    m_dm->sharedQuery.exec(sql, {});
 }
 
 QVariant MainFixture::scalar(const QString& sql) {
-    return m_dm->ADOQuery.scalar(sql, {});
+    return m_dm->sharedQuery.scalar(sql, {});
 }

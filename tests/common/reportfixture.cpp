@@ -27,7 +27,7 @@ void setRow(MainFixture& f, int table, int str, const Values& values) {
     for (int i = 0; i < values.size(); ++i) {
         sets << QStringLiteral("%1=:v%2").arg(values[i].first).arg(i);
     }
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     q.close();
     q.setSql(
         QStringLiteral("UPDATE mainTable SET %1 WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id AND TBL=:t AND STR=:s")
@@ -49,7 +49,7 @@ void addRow(MainFixture& f, int table, const Values& values) {
         columns << values[i].first;
         marks << QStringLiteral(":v%1").arg(i);
     }
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     q.close();
     q.setSql(QStringLiteral("INSERT INTO mainTable (%1) VALUES (%2)")
                  .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
@@ -65,7 +65,7 @@ void setRespondent(MainFixture& f, const Values& values) {
     for (int i = 0; i < values.size(); ++i) {
         sets << QStringLiteral("%1=:v%2").arg(values[i].first).arg(i);
     }
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     q.close();
     q.setSql(QStringLiteral("UPDATE orgTable SET %1 WHERE ORG_IDENTIF=:id").arg(sets.join(QLatin1Char(','))));
     bindValues(q, values);

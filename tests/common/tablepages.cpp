@@ -36,7 +36,7 @@ void openPage(MainFixture& f, int page) {
 }
 
 QVariant stored(MainFixture& f, int table, int code, const QString& column, const QString& ident, int year) {
-    return f.dm().ADOQuery.scalar(
+    return f.dm().sharedQuery.scalar(
         QStringLiteral("SELECT %1 FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id "
                        "AND TBL=:t AND STR=:c")
             .arg(column),
@@ -45,7 +45,7 @@ QVariant stored(MainFixture& f, int table, int code, const QString& column, cons
 
 int codelessCount(MainFixture& f, int table, const QVariant& value) {
     const QString test = value.isNull() ? QStringLiteral("COL1 IS NULL") : QStringLiteral("COL1=:v");
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     q.setSql(
         QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id AND TBL=:t AND "
                        "STR IS NULL AND ") +
@@ -61,7 +61,7 @@ int codelessCount(MainFixture& f, int table, const QVariant& value) {
 }
 
 void store(MainFixture& f, int table, int code, const QString& column, const QVariant& value) {
-    f.dm().ADOQuery.exec(
+    f.dm().sharedQuery.exec(
         QStringLiteral("UPDATE mainTable SET %1=:v WHERE CURR_YEAR=:y AND ORG_IDENTIF=:id AND "
                        "TBL=:t AND STR=:c")
             .arg(column),
@@ -70,7 +70,7 @@ void store(MainFixture& f, int table, int code, const QString& column, const QVa
 
 void insertRow(MainFixture& f, int year, const QString& ident, int table, const QVariant& code,
                double value) {
-    f.dm().ADOQuery.exec(
+    f.dm().sharedQuery.exec(
         QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_TXT, INDX, "
                        "COL1, COL2, COL3, COL4, COL5, COL6, COL7, COL8, COL9) "
                        "VALUES (:y, :id, :t, :c, 'чужая строка', 99, :v, :v, :v, :v, :v, :v, :v, "
@@ -80,7 +80,7 @@ void insertRow(MainFixture& f, int year, const QString& ident, int table, const 
 
 int foreignRowsHolding(MainFixture& f, int table, double value) {
     return f.dm()
-        .ADOQuery
+        .sharedQuery
         .scalar(
             QStringLiteral("SELECT count(*) FROM mainTable WHERE NOT (CURR_YEAR=:y AND ORG_IDENTIF=:id AND "
                            "TBL=:t) AND ") +

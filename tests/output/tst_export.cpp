@@ -193,7 +193,7 @@ public:
     // Values of every kind in all seven tables: fractions, negatives, zeros
     // and empty cells, the totals 101 and 501, added rows of Tables 3, 6, 7.
     void fillReport() {
-        Query& q = f.dm().ADOQuery;
+        Query& q = f.dm().sharedQuery;
         q.exec(QStringLiteral("UPDATE mainTable SET COL1=10.25, COL2=0, COL4=-1.5, COL6=12.5, COL9=3 "
                               "WHERE TBL=1 AND STR IN (101, 104) AND CURR_YEAR=2021 AND ORG_IDENTIF=:id"),
                {{":id", kIdent}});
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(filesIn(f.dir().path()),
                  QStringList({kBase + QStringLiteral(".zip"), QStringLiteral("emptyForm.accdb"),
                               QStringLiteral("tavrel.accdb")}));
-        QVERIFY(!f.dm().ADOConnectionExp.connected());
+        QVERIFY(!f.dm().exportConnection.connected());
         QVERIFY(!f.dm().resultTable.active());
         QVERIFY(!f.dm().mainTableExp.active());
         QVERIFY(!f.dm().orgTableExp.active());
@@ -343,7 +343,7 @@ private Q_SLOTS:
         }
         QCOMPARE(sqliteRows(db, QStringLiteral("SELECT \"Код\" FROM mainTable ORDER BY \"Код\"")), keys);
         QVERIFY(f.dm()
-                    .ADOQuery
+                    .sharedQuery
                     .scalar(QStringLiteral("SELECT min(\"Код\") FROM mainTable WHERE ORG_IDENTIF=:id AND "
                                            "CURR_YEAR=2021"),
                             {{":id", kIdent}})
@@ -425,7 +425,7 @@ private Q_SLOTS:
                      QStringLiteral("Ошибка!|Файл \"emptyForm.accdb\" не найден. Продолжение невозможно.")});
         QCOMPARE(x.f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(filesIn(x.f.dir().path()), before);
-        QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+        QVERIFY(!x.f.dm().exportConnection.connected());
     }
 
     // One archive per respondent and day: the second export of the day
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(x.database()), qPrintable(x.intermediates().join(QLatin1Char(' '))));
         QCOMPARE(permissionBits(x.database()), 0600);
         QVERIFY(!QFile::exists(x.database() + QStringLiteral("-journal")));
-        QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+        QVERIFY(!x.f.dm().exportConnection.connected());
         QCOMPARE(sqliteRows(x.database(),
                             QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns)),
                  rows);
@@ -543,7 +543,7 @@ private Q_SLOTS:
         QCOMPARE(filesIn(prog), before);
         QCOMPARE(filesIn(work), beforeWork);
         QCOMPARE(readFile(staleFile), staleBytes);
-        QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+        QVERIFY(!x.f.dm().exportConnection.connected());
     }
 
     // An installed program's folder takes no file: the template is read
@@ -652,7 +652,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(left));
         QCOMPARE(permissionBits(left), 0600);
         QVERIFY(!QFile::exists(x.zip()));
-        QVERIFY(!x.f.dm().ADOConnectionExp.connected());
+        QVERIFY(!x.f.dm().exportConnection.connected());
         QVERIFY(!x.f.dm().resultTable.active());
         QVERIFY(!x.f.dm().orgTableExp.active());
         // Nothing half-written stays in the intermediate file.

@@ -21,7 +21,7 @@ QStringList exportStatements(int table3Rows) {
     StatementLog log;
     MainFixture f;
     f.openReport(kIdent, QStringLiteral("2021"));
-    f.dm().ADOQuery.exec(
+    f.dm().sharedQuery.exec(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :count) "
                        "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_TXT, INDX, COL1) "
                        "SELECT 2021, :id, 3, 1000 + i, 'Вещество ' || i, i, i / 10.0 FROM n"),

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         MainFixture f;
         f.openReport(kIdent);
-        Query& q = f.dm().ADOQuery;
+        Query& q = f.dm().sharedQuery;
         q.exec(QStringLiteral("UPDATE mainTable SET COL6=:v WHERE TBL=1 AND STR=101 AND CURR_YEAR=2021 AND "
                               "ORG_IDENTIF=:id"),
                {{":v", t1Total}, {":id", kIdent}});

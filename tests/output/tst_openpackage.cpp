@@ -228,7 +228,7 @@ private Q_SLOTS:
             x.f.exec(QStringLiteral("DELETE FROM orgTable"));
         }
         const OpenedPackage p = openPackage(first, kPassword, x.templ);
-        const ImportState st = importPackage(x.f.dm().ADOConnection, p, false);
+        const ImportState st = importPackage(x.f.dm().workConnection, p, false);
         QCOMPARE(st.respondentKnown, !dropRespondent);
         QVERIFY(!st.reportExists);
         QCOMPARE(reportRows(x.f.dir().workDb()), before);
@@ -345,20 +345,20 @@ private Q_SLOTS:
         x.f.exec(QStringLiteral("UPDATE mainTable SET COL1=99 WHERE TBL=1 AND STR=104"));
         x.f.exec(QStringLiteral("UPDATE orgTable SET FIO='Новое'"));
         const QStringList changed = reportRows(x.f.dir().workDb());
-        QVERIFY(importState(x.f.dm().ADOConnection, p.summary()).reportExists);
-        QVERIFY_THROWS_EXCEPTION(AppError, importPackage(x.f.dm().ADOConnection, p, false));
+        QVERIFY(importState(x.f.dm().workConnection, p.summary()).reportExists);
+        QVERIFY_THROWS_EXCEPTION(AppError, importPackage(x.f.dm().workConnection, p, false));
         QCOMPARE(reportRows(x.f.dir().workDb()), changed);
 
         // The engine refuses the last row: nothing of the import stays.
         x.f.exec(
             QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON mainTable WHEN NEW.TBL=7 "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QVERIFY_THROWS_EXCEPTION(AppError, importPackage(x.f.dm().ADOConnection, p, true));
+        QVERIFY_THROWS_EXCEPTION(AppError, importPackage(x.f.dm().workConnection, p, true));
         QCOMPARE(reportRows(x.f.dir().workDb()), changed);
         QVERIFY(!PeerDb(x.f.dir().workDb()).inTransaction());
 
         x.f.exec(QStringLiteral("DROP TRIGGER refuse"));
-        importPackage(x.f.dm().ADOConnection, p, true);
+        importPackage(x.f.dm().workConnection, p, true);
         const QStringList after = reportRows(x.f.dir().workDb());
         QVERIFY(after != changed);
         QVERIFY(!after.join(QLatin1Char('\n')).contains(QStringLiteral("'Новое'")));

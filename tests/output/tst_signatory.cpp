@@ -26,7 +26,7 @@ const QString kIdent = QStringLiteral("1234567890120001");
 const QString kZero = QStringLiteral("1899-12-30T00:00:00");
 
 QVariant stored(MainFixture& f, const char* column, const QString& ident = kIdent) {
-    return f.dm().ADOQuery.scalar(
+    return f.dm().sharedQuery.scalar(
         QStringLiteral("SELECT %1 FROM orgTable WHERE ORG_IDENTIF=:id").arg(QLatin1String(column)),
         {{":id", ident}});
 }

@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         QTemporaryDir media;
         const QString copy = media.filePath(QStringLiteral("копия.accdb"));
-        backup::writeCopy(f.dm().ADOConnection.handle(), copy);
+        backup::writeCopy(f.dm().workConnection.handle(), copy);
         QCOMPARE(reportsOf(copy), before);
         QCOMPARE(filesIn(media.path()), QStringList{QStringLiteral("копия.accdb")});
 
@@ -94,11 +94,11 @@ private Q_SLOTS:
             backup::PreparedRestore restore(copy, f.dir().workDb());
             QCOMPARE(restore.summary().respondents, respondents);
             QCOMPARE(restore.summary().reports, 3);
-            restore.apply(f.dm().ADOConnection);
+            restore.apply(f.dm().workConnection);
         }
         QCOMPARE(reportsOf(f.dir().workDb()), before);
         QCOMPARE(registerRows(f.dir().workDb()), respondents);
-        QVERIFY(sqlite3_get_autocommit(f.dm().ADOConnection.handle()));
+        QVERIFY(sqlite3_get_autocommit(f.dm().workConnection.handle()));
         QCOMPARE(filesIn(f.dir().path()), filesBefore);
         // The program's own connection reads the restored rows too.
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM orgTable")).toInt(), respondents);
@@ -110,14 +110,14 @@ private Q_SLOTS:
         QTemporaryDir media;
         const QString copy = media.filePath(QStringLiteral("tavrel.accdb"));
         writeBytes(copy, "an older file");
-        backup::writeCopy(f.dm().ADOConnection.handle(), copy);
+        backup::writeCopy(f.dm().workConnection.handle(), copy);
         QCOMPARE(reportsOf(copy), reportsOf(f.dir().workDb()));
 
         // Over the working database itself, or into a folder that is not
         // there: refused, nothing written.
         for (const QString& target : {f.dir().workDb(), media.filePath(QStringLiteral("нет/копия.accdb"))}) {
             try {
-                backup::writeCopy(f.dm().ADOConnection.handle(), target);
+                backup::writeCopy(f.dm().workConnection.handle(), target);
                 QFAIL(qPrintable(target));
             } catch (const AppError& e) {
                 QVERIFY2(e.text().startsWith(QStringLiteral("Резервную копию в файл")), qPrintable(e.text()));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("garbage")) {
             writeBytes(source, QByteArray(8192, 'x'));
         } else if (kind == QLatin1String("truncated")) {
-            backup::writeCopy(f.dm().ADOConnection.handle(), source);
+            backup::writeCopy(f.dm().workConnection.handle(), source);
             QFile file(source);
             QVERIFY(file.open(QIODevice::ReadWrite));
             const qint64 size = file.size();
@@ -166,7 +166,7 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("foreign")) {
             makeForeignDb(source, "CREATE TABLE accounts (id INTEGER, sum REAL)");
         } else if (kind == QLatin1String("column")) {
-            backup::writeCopy(f.dm().ADOConnection.handle(), source);
+            backup::writeCopy(f.dm().workConnection.handle(), source);
             PeerDb db(source);
             QCOMPARE(db.exec("ALTER TABLE mainTable DROP COLUMN COL1"), SQLITE_OK);
         } else if (kind == QLatin1String("missing")) {
@@ -178,7 +178,7 @@ private Q_SLOTS:
         const QStringList files = filesIn(f.dir().path());
         try {
             backup::PreparedRestore restore(source, f.dir().workDb());
-            restore.apply(f.dm().ADOConnection);
+            restore.apply(f.dm().workConnection);
             QFAIL("restored");
         } catch (const AppError& e) {
             QVERIFY2(
@@ -189,7 +189,7 @@ private Q_SLOTS:
         }
         QCOMPARE(reportsOf(f.dir().workDb()), reports);
         QCOMPARE(filesIn(f.dir().path()), files);
-        QVERIFY(sqlite3_get_autocommit(f.dm().ADOConnection.handle()));
+        QVERIFY(sqlite3_get_autocommit(f.dm().workConnection.handle()));
     }
 
     void oneDailyCopyPerDayAndTheLastSevenKept() {

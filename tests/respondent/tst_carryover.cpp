@@ -25,7 +25,7 @@ private:
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
         d.save();
         const QString id = f.main().context.ident;
-        f.dm().ADOQuery.exec(
+        f.dm().sharedQuery.exec(
             QStringLiteral(
                 "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, STR_TXT, INDX, COL1) "
                 "VALUES (2021, :id, 3, 8, NULL, 'a', 1, 1.5), (2021, :id, 6, 77, '1', 'b', NULL, 2), "
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(PeerDb(f.dir().workDb()).scalar(QStringLiteral("SELECT CURR_YEAR FROM orgTable")).toInt(),
                  2021);
         QCOMPARE(f.main().context.year, QStringLiteral("2021"));
-        QCOMPARE(f.dm().ADOConnection.transactionDepth(), 0);
+        QCOMPARE(f.dm().workConnection.transactionDepth(), 0);
     }
 
     // The real box: Enter and Escape both answer No.

@@ -11,7 +11,7 @@ const QString kA = QStringLiteral("1234567810000001");
 const QString kB = QStringLiteral("8765432110000002");
 
 int rows(MainFixture& f, const QString& ident, int year) {
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     return q
         .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR=:y"),
                 {{":id", ident}, {":y", year}})
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(f.messages().last().text.contains(QStringLiteral("файл только для чтения")));
         QCOMPARE(rows(f, kA, 2021), 25);
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE COL1=7")).toInt(), 4 * 14);
-        QCOMPARE(f.dm().ADOConnection.transactionDepth(), 0);
+        QCOMPARE(f.dm().workConnection.transactionDepth(), 0);
         QCOMPARE(f.main().pageLock(), 0);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(!f.dm().reportView(t).active());

@@ -16,7 +16,7 @@ namespace {
 const QString kNewItem = QStringLiteral("   - Создать новое юрлицо/подразделение -");
 
 void addRow(MainFixture& f, const QString& ident, const QString& name, const QVariant& sub, int year = 2021) {
-    f.dm().ADOQuery.exec(
+    f.dm().sharedQuery.exec(
         QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME, CURR_YEAR) "
                        "VALUES (:id, :n, :s, :y)"),
         {{":id", ident}, {":n", name}, {":s", sub}, {":y", year}});
@@ -161,7 +161,7 @@ private Q_SLOTS:
         MainFixture f;
         TitleBlockDriver d(f);
         addRow(f, QStringLiteral("1111111110000001"), QStringLiteral("ОАО Альфа"), QVariant());
-        f.dm().ADOQuery.exec(QStringLiteral("UPDATE orgTable SET REPORT_DATE=:d"), {{":d", stored}});
+        f.dm().sharedQuery.exec(QStringLiteral("UPDATE orgTable SET REPORT_DATE=:d"), {{":d", stored}});
         relist(f);
         f.main().print().deReportDate->setDate(QDate(2000, 1, 1));
         QVERIFY(d.choose(d.r.OrgCombo, 1));

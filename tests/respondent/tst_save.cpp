@@ -23,7 +23,7 @@ int templateRows(MainFixture& f) {
 }
 
 int reportRows(MainFixture& f, const QString& ident, int year) {
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     return q
         .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE ORG_IDENTIF=:id AND CURR_YEAR=:y"),
                 {{":id", ident}, {":y", year}})
@@ -31,7 +31,7 @@ int reportRows(MainFixture& f, const QString& ident, int year) {
 }
 
 QVariant registerValue(MainFixture& f, const QString& column, const QString& ident) {
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     return q.scalar(QStringLiteral("SELECT \"%1\" FROM orgTable WHERE ORG_IDENTIF=:id").arg(column),
                     {{":id", ident}});
 }
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(f.messages().last().text.contains(QStringLiteral("нет места на диске")));
         QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM orgTable")), 0);
         QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable")), 0);
-        QCOMPARE(f.dm().ADOConnection.transactionDepth(), 0);
+        QCOMPARE(f.dm().workConnection.transactionDepth(), 0);
         QCOMPARE(d.r.OrgCombo->count(), 1);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
         QCOMPARE(f.main().identSlots.size(), 1);

@@ -67,7 +67,7 @@ private Q_SLOTS:
         f.exec(QStringLiteral("INSERT INTO admH (Id, pId, hL, eC, name, prefix, suffix) "
                               "VALUES (990002, 990001, 3, 'a', '%1', '', '')")
                    .arg(district));
-        f.dm().ADOQuery.exec(
+        f.dm().sharedQuery.exec(
             QStringLiteral("INSERT INTO orgTable (ORG_IDENTIF, ORG_NAME, SUB_ORG_NAME, "
                            "POST_ADR, CURR_YEAR) VALUES ('1234567890120001', :n, :n, :n, 2021)"),
             {{":n", name}});

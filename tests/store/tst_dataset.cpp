@@ -23,7 +23,7 @@ private:
     std::unique_ptr<WorkDir> m_dir;
     std::unique_ptr<WorkDatabase> m_dm;
     WorkDatabase& dm() { return *m_dm; }
-    Query& q() { return m_dm->ADOQuery; }
+    Query& q() { return m_dm->sharedQuery; }
 
     qint64 add(int year, const QString& ident, int tbl, const QVariant& str, const QVariant& indx = {},
                const QVariant& strB = {}, const QVariant& col1 = {}, const QString& txt = {}) {
@@ -68,8 +68,8 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
         m_dm = std::make_unique<WorkDatabase>();
-        dm().ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        dm().ADOConnection.open();
+        dm().workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        dm().workConnection.open();
     }
     void cleanup() {
         QLocale::setDefault(QLocale::c());
@@ -181,7 +181,7 @@ private Q_SLOTS:
         add(2021, kA, 7, 40, 2, "710");
         add(2021, kA, 7, 20, 1, "702");
         add(2021, kA, 7, 10, 4, "9");
-        Dataset d(dm().ADOConnection, QStringLiteral("mainTable"));
+        Dataset d(dm().workConnection, QStringLiteral("mainTable"));
         d.setOrder(column, asText);
         d.open();
         QStringList seen;
@@ -237,7 +237,7 @@ private Q_SLOTS:
     }
 
     void openWithoutConnectionIsAnError() {
-        dm().ADOConnection.close();
+        dm().workConnection.close();
         QVERIFY_THROWS_EXCEPTION(AppError, dm().Table1.open());
         QVERIFY(!dm().Table1.active());
     }
@@ -422,7 +422,7 @@ private Q_SLOTS:
 
     void scrollEvents() {
         seed();
-        Dataset d(dm().ADOConnection, QStringLiteral("mainTable"));
+        Dataset d(dm().workConnection, QStringLiteral("mainTable"));
         QStringList log;
         d.setBeforeScroll([&](Dataset& v) { log << QStringLiteral("B%1").arg(v.recNo()); });
         d.setAfterScroll([&](Dataset& v) { log << QStringLiteral("A%1").arg(v.recNo()); });
@@ -472,7 +472,7 @@ private Q_SLOTS:
 
     void errorInBeforeScrollStopsTheMove() {
         seed();
-        Dataset d(dm().ADOConnection, QStringLiteral("mainTable"));
+        Dataset d(dm().workConnection, QStringLiteral("mainTable"));
         bool fail = false;
         int after = 0;
         d.setBeforeScroll([&](Dataset&) {
@@ -628,7 +628,7 @@ private Q_SLOTS:
         QCOMPARE(dm().add2Table.value(QStringLiteral("code_s")).toString(), QStringLiteral("702"));
         dm().orgTable.open();
         QCOMPARE(dm().orgTable.fieldCount(), 25);  // every column, by name
-        QVERIFY(!dm().ADOConnectionExp.connected());
+        QVERIFY(!dm().exportConnection.connected());
     }
 };
 

@@ -244,8 +244,8 @@ private Q_SLOTS:
         QFETCH(int, excluded);
         WorkDir dir;
         WorkDatabase dm;
-        dm.ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        dm.ADOConnection.open();
+        dm.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        dm.workConnection.open();
         ReportContext ctx{QStringLiteral("2021"), QStringLiteral("1234567890120001")};
         Dataset& view = table == 0 ? dm.resultTable : dm.reportView(table);
         if (table == 0) {
@@ -255,9 +255,9 @@ private Q_SLOTS:
             view.setFilter(ctx.filter(table, excluded));
         }
         QStringList statements;
-        sqlite3_trace_v2(dm.ADOConnection.handle(), SQLITE_TRACE_STMT, traceStatement, &statements);
+        sqlite3_trace_v2(dm.workConnection.handle(), SQLITE_TRACE_STMT, traceStatement, &statements);
         view.open();
-        sqlite3_trace_v2(dm.ADOConnection.handle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(dm.workConnection.handle(), 0, nullptr, nullptr);
         QString select;
         for (const QString& s : statements) {
             if (s.contains(QStringLiteral("FROM \"mainTable\"")) && s.contains(QStringLiteral("WHERE"))) {
@@ -265,7 +265,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(!select.isEmpty(), qPrintable(statements.join(QLatin1Char('\n'))));
-        Query& q = dm.ADOQuery;
+        Query& q = dm.sharedQuery;
         q.open(QStringLiteral("EXPLAIN QUERY PLAN ") + select, {});
         QStringList plan;
         for (q.first(); !q.eof(); q.next()) {

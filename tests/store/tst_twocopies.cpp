@@ -33,8 +33,8 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
         m_b = std::make_unique<WorkDatabase>();
-        m_b->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        m_b->ADOConnection.open();
+        m_b->workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        m_b->workConnection.open();
     }
     void cleanup() {
         m_b.reset();

@@ -149,7 +149,7 @@ private Q_SLOTS:
 
         // Nothing of the edit reached the file, and no transaction is left
         // open that could carry it later.
-        QCOMPARE(sqlite3_get_autocommit(f.dm().ADOConnection.handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(f.dm().workConnection.handle()), 1);
         QVERIFY(file.value(defaultYear(), defaultIdent(), table, code, field).isNull());
         QCOMPARE(tableInFile(file, table), before);
         // The grid and the view show the stored value.
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QTRY_COMPARE(file.value(defaultYear(), defaultIdent(), table, code, field).toDouble(), 7.0);
         QCOMPARE(f.messages().count(), 0);
         QCOMPARE(reportcheck::totalFaults(file, defaultYear(), defaultIdent()), QStringList());
-        QCOMPARE(sqlite3_get_autocommit(f.dm().ADOConnection.handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(f.dm().workConnection.handle()), 1);
     }
 
     // An edit still open when the user leaves the page or closes the window
@@ -225,7 +225,7 @@ private Q_SLOTS:
                                            ? QStringList{QStringLiteral("Завершить работу|Завершить работу с "
                                                                         "приложением?")}
                                            : QStringList());
-        QCOMPARE(sqlite3_get_autocommit(f.dm().ADOConnection.handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(f.dm().workConnection.handle()), 1);
         if (table == 1) {
             QCOMPARE(stored(107, "COL1").toDouble(), 10.5);
             QCOMPARE(stored(107, "COL6").toDouble(), 10.5);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!gridinput::openEditor(grid));
         const StoredFile file(f.dir().workDb());
         QVERIFY(file.value(defaultYear(), defaultIdent(), 1, 107, QStringLiteral("COL1")).isNull());
-        QCOMPARE(sqlite3_get_autocommit(f.dm().ADOConnection.handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(f.dm().workConnection.handle()), 1);
         // The next try goes through.
         QVERIFY(f.main().PageControl->userSelect(8));
         QCOMPARE(f.messages().count(), 1);

@@ -31,8 +31,8 @@ private:
     DBGrid& grid() { return *m_grid; }
     DatasetModel& model() { return m_grid->gridModel(); }
     QVariant stored(int str, const QString& column) {
-        return m_dm->ADOQuery.scalar(QStringLiteral("SELECT \"%1\" FROM mainTable WHERE STR=:s").arg(column),
-                                     {{":s", str}});
+        return m_dm->sharedQuery.scalar(
+            QStringLiteral("SELECT \"%1\" FROM mainTable WHERE STR=:s").arg(column), {{":s", str}});
     }
     // Opens an in-place editor on a cell, types the text and presses Enter.
     void typeInto(int row, int column, const QString& text) {
@@ -54,14 +54,14 @@ private Q_SLOTS:
         m_dir = std::make_unique<WorkDir>();
         m_messages = std::make_unique<ScriptedMessages>();
         m_dm = std::make_unique<WorkDatabase>();
-        m_dm->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        m_dm->ADOConnection.open();
-        m_dm->ADOQuery.exec(
+        m_dm->workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        m_dm->workConnection.open();
+        m_dm->sharedQuery.exec(
             QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, "
                            "ORG_IDENTIF) SELECT TBL, INDX, STR_TXT, STR, STR_B, 2021, :id FROM "
                            "templateTable WHERE TBL=1"),
             {{":id", kIdent}});
-        m_dm->ADOQuery.exec(QStringLiteral("UPDATE mainTable SET COL1=1.5 WHERE STR=104"), {});
+        m_dm->sharedQuery.exec(QStringLiteral("UPDATE mainTable SET COL1=1.5 WHERE STR=104"), {});
         m_log.clear();
         view().setBeforeScroll([this](Dataset& d) { m_log << QStringLiteral("B%1").arg(d.recNo()); });
         view().setAfterScroll([this](Dataset& d) { m_log << QStringLiteral("A%1").arg(d.recNo()); });
@@ -317,8 +317,8 @@ private Q_SLOTS:
     }
 
     void fitsRowsToTheirText() {
-        m_dm->ADOQuery.exec(QStringLiteral("UPDATE mainTable SET STR_TXT=:t WHERE STR=110"),
-                            {{":t", QStringLiteral("Углерода оксид\nокись углерода\nугарный газ")}});
+        m_dm->sharedQuery.exec(QStringLiteral("UPDATE mainTable SET STR_TXT=:t WHERE STR=110"),
+                               {{":t", QStringLiteral("Углерода оксид\nокись углерода\nугарный газ")}});
         view().refresh();
         grid().setDefaultRowHeight(22);
         QCOMPARE(grid().rowHeight(2), 22);

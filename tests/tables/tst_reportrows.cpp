@@ -27,8 +27,8 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<WorkDir>();
         m_dm = std::make_unique<WorkDatabase>();
-        m_dm->ADOConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        m_dm->ADOConnection.open();
+        m_dm->workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        m_dm->workConnection.open();
         PeerDb a(m_dir->workDb());
         QCOMPARE(a.exec("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, STR_B, CURR_YEAR, ORG_IDENTIF) "
                         "SELECT TBL, INDX, STR_TXT, STR, STR_B, 2021, '1234567890120001' FROM templateTable"),
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, column);
         const ReportContext context{QStringLiteral("2021"), kIdent};
-        const ReportRows rows(m_dm->ADOQuery, context, table);
+        const ReportRows rows(m_dm->sharedQuery, context, table);
         const auto write = [&](double value) {
             if (code == 0) {
                 rows.setCodelessValue(column, value);

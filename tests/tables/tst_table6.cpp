@@ -34,7 +34,7 @@ void add(Table6Page& p, const Row6& r) {
 
 // "name|code|facility|tonnes|co2" of the context's Table 6 rows in the view's order.
 QStringList rows(MainFixture& f) {
-    Query& q = f.dm().ADOQuery;
+    Query& q = f.dm().sharedQuery;
     q.open(
         QStringLiteral("SELECT STR_TXT, STR, STR_B, COL1, COL2 FROM mainTable WHERE TBL=6 AND CURR_YEAR=2021 "
                        "AND ORG_IDENTIF='1234567890120001' ORDER BY STR, rowid"),

@@ -306,7 +306,7 @@ private Q_SLOTS:
                          .toDouble(),
                      7.0);
         }
-        QVERIFY(sqlite3_get_autocommit(f.dm().ADOConnection.handle()) != 0);
+        QVERIFY(sqlite3_get_autocommit(f.dm().workConnection.handle()) != 0);
         // The grid shows what the file holds; what was typed is still there
         // and the editor adds it again when clicked.
         QCOMPARE(view.recordCount(), replaced ? 1 : 0);
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(
             other.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE ") + rowWhere(table)).toDouble(),
             7.0);
-        QVERIFY(sqlite3_get_autocommit(f.dm().ADOConnection.handle()) != 0);
+        QVERIFY(sqlite3_get_autocommit(f.dm().workConnection.handle()) != 0);
         Dataset& view = f.dm().reportView(table);
         QCOMPARE(view.recordCount(), 1);
         QCOMPARE(typedValue(f, table), QStringLiteral("5"));
