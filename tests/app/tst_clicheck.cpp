@@ -7,44 +7,10 @@
 #include <QTest>
 
 #include "cleanreport.h"
+#include "runclient.h"
 #include "workdir.h"
 
 using cleanreport::kIdent;
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runClient(const QString& folder, const QStringList& arguments) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("LC_ALL"));
-    env.remove(QStringLiteral("LC_NUMERIC"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_BY.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-}  // namespace
 
 class TestCliCheck : public QObject {
     Q_OBJECT
@@ -106,7 +72,7 @@ private Q_SLOTS:
         if (!spoil.isEmpty()) {
             cleanreport::exec(dir.workDb(), spoil, 2021);
         }
-        const Run r = runClient(dir.path(), arguments);
+        const ClientRun r = runClientIn(dir.path(), arguments);
         QVERIFY2(r.err.contains(err), qPrintable(r.err));
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts), out);
         QCOMPARE(r.exitCode, exitCode);
@@ -114,7 +80,7 @@ private Q_SLOTS:
 
     void noWorkingDatabase() {
         WorkDir dir(WorkDir::Empty);
-        const Run r = runClient(dir.path(), {"--check", "--respondent", kIdent, "--year", "2021"});
+        const ClientRun r = runClientIn(dir.path(), {"--check", "--respondent", kIdent, "--year", "2021"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Файл tavrel.accdb не найден"), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());

@@ -3,15 +3,20 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-ClientRun runClientIn(const QString& folder, const QStringList& arguments) {
+ClientRun runClientIn(const QString& folder, const QStringList& arguments, const QString& configHome) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_NUMERIC"}) {
         env.remove(QString::fromLatin1(name));
     }
     env.insert(QStringLiteral("LANG"), QStringLiteral("ru_BY.UTF-8"));
+    if (!configHome.isEmpty()) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    }
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
+    if (!folder.isEmpty()) {
+        p.setWorkingDirectory(folder);
+    }
     p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
     ClientRun r;
     if (!p.waitForFinished(120000)) {

@@ -11,4 +11,7 @@ struct ClientRun {
     QString err;
 };
 
-ClientRun runClientIn(const QString& folder, const QStringList& arguments);
+// `folder` empty: the test's own working folder; `configHome` set: the
+// program's settings are read from there.
+ClientRun runClientIn(const QString& folder, const QStringList& arguments,
+                      const QString& configHome = QString());

@@ -12,6 +12,7 @@
 #include "output/printpage.h"
 #include "pdftext.h"
 #include "reportfixture.h"
+#include "runclient.h"
 #include "store/workdatabase.h"
 #include "ui/dateedit.h"
 #include "workdir.h"
@@ -21,39 +22,6 @@ using namespace reportfixture;
 namespace {
 
 const QString kIdent = QStringLiteral("1234567890120001");
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the program in `folder` as a user would from a console without a
-// display (no platform chosen, no DISPLAY), under Russian regional settings.
-Run runClient(const QString& folder, const QStringList& arguments) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("LC_ALL"));
-    env.remove(QStringLiteral("LC_NUMERIC"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_BY.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QStringList args(const QString& pdf, const QString& ident, const QString& year) {
     return {QStringLiteral("--pdf"),  pdf, QStringLiteral("--respondent"), ident,
@@ -98,8 +66,8 @@ private Q_SLOTS:
         if (!checksBuilt(f)) {
             QSKIP("the checks before output are not built in this tree");
         }
-        const Run r =
-            runClient(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
+        const ClientRun r =
+            runClientIn(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::Success));
         QVERIFY2(!r.err.contains(QStringLiteral("Ошибка!")), qPrintable(r.err));
         const QString pdf = f.dir().file(QStringLiteral("out.pdf"));
@@ -129,8 +97,8 @@ private Q_SLOTS:
         savePrintableReport(f);
         const bool built = checksBuilt(f);
         setRow(f, 1, 101, {{"COL6", 0.0}});
-        const Run r =
-            runClient(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
+        const ClientRun r =
+            runClientIn(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::Refused));
         QVERIFY(!QFileInfo::exists(f.dir().file(QStringLiteral("out.pdf"))));
         if (built) {
@@ -153,8 +121,8 @@ private Q_SLOTS:
         savePrintableReport(f);
         const bool built = checksBuilt(f);
         setRespondent(f, {{"REPORT_DATE", stored}});
-        const Run r =
-            runClient(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
+        const ClientRun r =
+            runClientIn(f.dir().path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::Refused));
         QVERIFY(!QFileInfo::exists(f.dir().file(QStringLiteral("out.pdf"))));
         if (built) {
@@ -183,7 +151,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         MainFixture f;
         savePrintableReport(f);
-        const Run r = runClient(f.dir().path(), args(QStringLiteral("out.pdf"), ident, year));
+        const ClientRun r = runClientIn(f.dir().path(), args(QStringLiteral("out.pdf"), ident, year));
         QCOMPARE(r.exitCode, int(cliprint::NotFound));
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(f.dir().file(QStringLiteral("out.pdf"))));
@@ -211,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         WorkDir dir;
-        const Run r = runClient(dir.path(), arguments);
+        const ClientRun r = runClientIn(dir.path(), arguments);
         QCOMPARE(r.exitCode, int(cliprint::UsageError));
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("--respondent <ident>")));
@@ -219,7 +187,8 @@ private Q_SLOTS:
 
     void missingDatabaseFailsStartUp() {
         WorkDir dir(WorkDir::Empty);
-        const Run r = runClient(dir.path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
+        const ClientRun r =
+            runClientIn(dir.path(), args(QStringLiteral("out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::StartupFailed));
         QVERIFY2(r.err.contains(QStringLiteral("файл tavrel.accdb не найден")), qPrintable(r.err));
     }
@@ -230,7 +199,7 @@ private Q_SLOTS:
         if (!checksBuilt(f)) {
             QSKIP("the checks before output are not built in this tree");
         }
-        const Run r = runClient(
+        const ClientRun r = runClientIn(
             f.dir().path(), args(QStringLiteral("no-such-folder/out.pdf"), kIdent, QStringLiteral("2021")));
         QCOMPARE(r.exitCode, int(cliprint::WriteFailed));
         QVERIFY2(r.err.contains(QStringLiteral("Не удалось записать файл no-such-folder/out.pdf.")),

@@ -23,6 +23,7 @@
 #include "report/packagereader.h"
 #include "report/ziparchiver.h"
 #include "respondent/respondentpage.h"
+#include "runclient.h"
 #include "store/workdatabase.h"
 #include "ziptestkit.h"
 
@@ -135,35 +136,6 @@ public:
     MainFixture f;
     QString templ;
 };
-
-struct Run2 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program from a console without a display, with settings of its own
-// (none: the default export password).
-Run2 runClient(const QStringList& arguments, const QString& config) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
-    Run2 r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 }  // namespace
 
@@ -456,7 +428,7 @@ private Q_SLOTS:
         } else if (file == QLatin1String("missing")) {
             args << x.f.dir().file(QStringLiteral("none.zip"));
         }
-        const Run2 r = runClient(args, config.path());
+        const ClientRun r = runClientIn(QString(), args, config.path());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2((exitCode == 0 ? r.out : r.err).contains(words), qPrintable(r.out + r.err));
         if (exitCode == 0) {
