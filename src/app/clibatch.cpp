@@ -1,4 +1,5 @@
 #include "app/clibatch.h"
+#include "app/clicommon.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,9 +29,7 @@ QString oneLine(QString text) {
 }
 
 void writeTo(std::FILE* stream, const QString& text) {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputs("\n", stream);
-    std::fflush(stream);
+    clicommon::writeLine(stream, text);
 }
 
 // Message boxes of this mode: kept for the line of the respondent being
@@ -216,26 +215,21 @@ int run(const QStringList& arguments) {
         QStringLiteral("respondent"),
         QStringLiteral("Идентификатор респондента (ORG_IDENTIF) или all — все респонденты."),
         QStringLiteral("ident"));
-    const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Отчетный год, 2020-2030."),
-                                  QStringLiteral("year"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Эта справка."));
+    const QCommandLineOption year = clicommon::yearOption();
+    const QCommandLineOption help = clicommon::helpOption();
     parser.addOptions({exportOption, pdf, out, respondent, year, help});
 
     auto usage = [&](const QString& error) {
-        writeTo(stderr, error);
-        writeTo(stderr, parser.helpText());
+        clicommon::writeUsage(parser, error);
         return cliprint::UsageError;
     };
-    if (!parser.parse(arguments)) {
-        return usage(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return cliprint::Success;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return usage(QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(' ')));
+    switch (clicommon::parse(parser, arguments, help)) {
+        case clicommon::Parsed::Refused:
+            return cliprint::UsageError;
+        case clicommon::Parsed::HelpShown:
+            return cliprint::Success;
+        case clicommon::Parsed::Go:
+            break;
     }
     Options o;
     o.ident = parser.value(respondent).trimmed();

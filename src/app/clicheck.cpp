@@ -1,4 +1,5 @@
 #include "app/clicheck.h"
+#include "app/clicommon.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -14,13 +15,7 @@ namespace clicheck {
 
 namespace {
 
-void writeLine(std::FILE* to, const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fputs(t.toUtf8().constData(), to);
-    std::fputs("\n", to);
-    std::fflush(to);
-}
+using clicommon::writeLine;
 
 int checkReport(const QString& ident, int year) {
     if (!QFileInfo(QStringLiteral("tavrel.accdb")).isFile()) {
@@ -83,26 +78,21 @@ int run(const QStringList& arguments) {
     const QCommandLineOption respondent(QStringLiteral("respondent"),
                                         QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
                                         QStringLiteral("ident"));
-    const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Отчетный год, 2020-2030."),
-                                  QStringLiteral("year"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Эта справка."));
+    const QCommandLineOption year = clicommon::yearOption();
+    const QCommandLineOption help = clicommon::helpOption();
     parser.addOptions({check, respondent, year, help});
 
     auto usage = [&](const QString& error) {
-        writeLine(stderr, error);
-        writeLine(stderr, parser.helpText());
+        clicommon::writeUsage(parser, error);
         return UsageError;
     };
-    if (!parser.parse(arguments)) {
-        return usage(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return Clean;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return usage(QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(' ')));
+    switch (clicommon::parse(parser, arguments, help)) {
+        case clicommon::Parsed::Refused:
+            return UsageError;
+        case clicommon::Parsed::HelpShown:
+            return Clean;
+        case clicommon::Parsed::Go:
+            break;
     }
     const QString ident = parser.value(respondent).trimmed();
     const QString yearText = parser.value(year).trimmed();

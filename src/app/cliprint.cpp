@@ -1,4 +1,5 @@
 #include "app/cliprint.h"
+#include "app/clicommon.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -21,11 +22,7 @@ namespace cliprint {
 namespace {
 
 void writeError(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fputs(t.toUtf8().constData(), stderr);
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
+    clicommon::writeLine(stderr, text);
 }
 
 // Message boxes of this mode: their texts go to standard error; a question
@@ -149,26 +146,21 @@ int run(const QStringList& arguments) {
     const QCommandLineOption respondent(QStringLiteral("respondent"),
                                         QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
                                         QStringLiteral("ident"));
-    const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Отчетный год, 2020-2030."),
-                                  QStringLiteral("year"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Эта справка."));
+    const QCommandLineOption year = clicommon::yearOption();
+    const QCommandLineOption help = clicommon::helpOption();
     parser.addOptions({pdf, respondent, year, help});
 
     auto usage = [&](const QString& error) {
-        writeError(error);
-        writeError(parser.helpText());
+        clicommon::writeUsage(parser, error);
         return UsageError;
     };
-    if (!parser.parse(arguments)) {
-        return usage(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return Success;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return usage(QStringLiteral("Лишние аргументы: %1").arg(parser.positionalArguments().join(' ')));
+    switch (clicommon::parse(parser, arguments, help)) {
+        case clicommon::Parsed::Refused:
+            return UsageError;
+        case clicommon::Parsed::HelpShown:
+            return Success;
+        case clicommon::Parsed::Go:
+            break;
     }
     Options o{parser.value(pdf), parser.value(respondent).trimmed(), parser.value(year).trimmed()};
     if (o.pdf.isEmpty() || o.ident.isEmpty() || o.year.isEmpty()) {
