@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include "report/zipformat.h"
 #include "store/numbertext.h"
 #include "store/sqlite.h"
 
@@ -24,12 +25,7 @@ using Kind = PackageError::Kind;
 constexpr qint64 kMaxArchiveSize = 256LL * 1024 * 1024;
 constexpr qint64 kMaxDatabaseSize = 1024LL * 1024 * 1024;
 
-constexpr quint32 kLocalHeaderSig = 0x04034b50;
-constexpr quint32 kCentralHeaderSig = 0x02014b50;
-constexpr quint32 kEndOfDirSig = 0x06054b50;
-constexpr qsizetype kEndOfDirSize = 22;
-constexpr quint16 kAesMethod = 99;
-constexpr quint16 kAesExtraId = 0x9901;
+using namespace zipformat;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);

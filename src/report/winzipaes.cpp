@@ -1,21 +1,18 @@
 #include "report/winzipaes.h"
 
+#include "report/zipformat.h"
 #include "store/apperror.h"
 
 namespace {
 
-constexpr quint32 kLocalHeaderSig = 0x04034b50;
-constexpr quint32 kCentralHeaderSig = 0x02014b50;
-constexpr quint32 kEndOfDirSig = 0x06054b50;
+using namespace zipformat;
+
 constexpr quint32 kZip64LocatorSig = 0x07064b50;
-constexpr quint16 kAesMethod = 99;
-constexpr quint16 kAesExtraId = 0x9901;
 constexpr quint16 kAesExtraSize = 7;
 constexpr quint16 kZip64ExtraId = 0x0001;
 constexpr quint16 kAesVendorId = 0x4541;  // "AE"
 constexpr quint16 kAe2 = 2;
 constexpr quint16 kDataDescriptorFlag = 0x0008;
-constexpr qsizetype kEndOfDirSize = 22;
 constexpr qsizetype kZip64LocatorSize = 20;
 constexpr qsizetype kLocalHeaderSize = 30;
 constexpr qsizetype kCentralHeaderSize = 46;
