@@ -15,16 +15,13 @@
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
 
-ReportCheckControl::ReportCheckControl(TfMain& main)
-    : QObject(&main), m_main(main), m_panel(new ReportCheckPanel(&main)) {
+ReportCheckControl::ReportCheckControl(TfMain& main) : QObject(&main), m_main(main) {
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connectGuarded(&m_refresh, &QTimer::timeout, this, [this] { refresh(); });
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &main);
     f9->setObjectName(QStringLiteral("scCheckReport"));
     connectGuarded(f9, &QShortcut::activated, this, [this] { run(); });
-    connectGuarded(m_panel, &ReportCheckPanel::recheckRequested, this, [this] { run(); });
-    connectGuarded(m_panel, &ReportCheckPanel::goTo, this, [this](const CheckPlace& p) { goTo(p); });
     watchViews();
 }
 
@@ -46,8 +43,18 @@ void ReportCheckControl::watchViews() {
     }
 }
 
+ReportCheckPanel& ReportCheckControl::panel() {
+    // Made when first asked for: the start-up has no use for it.
+    if (!m_panel) {
+        m_panel = new ReportCheckPanel(&m_main);
+        connectGuarded(m_panel, &ReportCheckPanel::recheckRequested, this, [this] { run(); });
+        connectGuarded(m_panel, &ReportCheckPanel::goTo, this, [this](const CheckPlace& p) { goTo(p); });
+    }
+    return *m_panel;
+}
+
 void ReportCheckControl::scheduleRefresh() {
-    if (m_panel->isVisible()) {
+    if (m_panel && m_panel->isVisible()) {
         m_refresh.start();
     }
 }
@@ -63,7 +70,7 @@ void ReportCheckControl::run() {
     if (!m_main.finishEdits()) {
         return;
     }
-    m_panel->show();
+    panel().show();
     refresh();
     m_panel->raise();
     m_panel->activateWindow();
@@ -72,13 +79,13 @@ void ReportCheckControl::run() {
 
 void ReportCheckControl::refresh() {
     if (m_main.pageLock() != 1 || !m_main.context.complete()) {
-        m_panel->setUnavailable(
+        panel().setUnavailable(
             QStringLiteral("Отчет не открыт: сохраните основные сведения, затем нажмите "
                            "«Проверить снова»."));
         return;
     }
-    m_panel->setEntries(reportchecker::check(m_main.database.workConnection, m_main.context.year.toInt(),
-                                             m_main.context.ident));
+    panel().setEntries(reportchecker::check(m_main.database.workConnection, m_main.context.year.toInt(),
+                                            m_main.context.ident));
 }
 
 void ReportCheckControl::goTo(const CheckPlace& place) {

@@ -29,13 +29,13 @@ public:
     // cell or box.
     void goTo(const CheckPlace& place);
 
-    ReportCheckPanel& panel() const { return *m_panel; }
+    ReportCheckPanel& panel();
 
 private:
     void watchViews();
     void scheduleRefresh();
 
     TfMain& m_main;
-    ReportCheckPanel* m_panel;
+    ReportCheckPanel* m_panel = nullptr;
     QTimer m_refresh;
 };
