@@ -140,7 +140,8 @@ int runTavrelClient(int argc, char** argv) {
     }
     window.show();
     DailyBackup daily;
-    daily.start(QFileInfo(dm.workConnection.fileName()).absoluteFilePath(), QDate::currentDate());
+    daily.startWhenChecked(window, QFileInfo(dm.workConnection.fileName()).absoluteFilePath(),
+                           QDate::currentDate());
     const int code = app.exec();
     // A failed check closed the connection (its message box may have ended
     // the loop as the last window closed).

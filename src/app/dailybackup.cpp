@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QThread>
 
+#include "app/tfmain.h"
 #include "report/backup.h"
 #include "store/apperror.h"
 #include "ui/messages.h"
@@ -38,6 +39,14 @@ void DailyBackup::start(const QString& workingFile, const QDate& day) {
             Qt::QueuedConnection);
     }));
     m_thread->start(QThread::LowPriority);
+}
+
+void DailyBackup::startWhenChecked(TfMain& window, const QString& workingFile, const QDate& day) {
+    if (!window.fileCheckRunning()) {
+        start(workingFile, day);
+        return;
+    }
+    connect(&window, &TfMain::fileCheckPassed, this, [this, workingFile, day] { start(workingFile, day); });
 }
 
 void DailyBackup::wait() {

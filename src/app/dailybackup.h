@@ -11,6 +11,7 @@
 #include <memory>
 
 class QThread;
+class TfMain;
 
 class DailyBackup : public QObject {
     Q_OBJECT
@@ -21,6 +22,10 @@ public:
     DailyBackup& operator=(const DailyBackup&) = delete;
 
     void start(const QString& workingFile, const QDate& day);
+    // The same once the window's check of every page of the file has
+    // passed (at once when none runs): a damaged file is never copied, so
+    // it cannot push a sound copy out of the seven kept.
+    void startWhenChecked(TfMain& window, const QString& workingFile, const QDate& day);
     // Waits until the copy has ended (its warning, if any, is then queued).
     void wait();
 

@@ -21,6 +21,7 @@
 #include <future>
 #include <thread>
 
+#include "app/dailybackup.h"
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -636,9 +637,14 @@ private Q_SLOTS:
         QSignalSpy failed(&w, &TfMain::fileCheckFailed);
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        DailyBackup daily;
+        daily.startWhenChecked(w, dir.workDb(), QDate(2026, 12, 21));
         w.show();
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(passed.count(), 0);
+        // The damaged file is not copied as the copy of the day.
+        daily.wait();
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("backup"))));
         QVERIFY(!w.isVisible());
         QVERIFY(!dm.workConnection.connected());
         verifyStartUpError(messages, QStringLiteral("Проверка файла базы данных нашла повреждения"));
@@ -664,6 +670,8 @@ private Q_SLOTS:
         TfMain w(dm);
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        DailyBackup daily;
+        daily.startWhenChecked(w, dir.workDb(), QDate(2026, 12, 21));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(held.m_db.load() != nullptr);
@@ -687,8 +695,13 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QCOMPARE(messages.count(), 0);
 
+        // The copy of the day waits for the check.
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("backup"))));
+
         held.release();
         QTRY_COMPARE(passed.count(), 1);
+        daily.wait();
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("backup/tavrel-2026-12-21.accdb"))));
         QVERIFY(!w.fileCheckRunning());
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("fileCheckNotice")));
         QCOMPARE(w.windowTitle(), w.baseCaption);
