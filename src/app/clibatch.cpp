@@ -28,9 +28,7 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
-void writeTo(std::FILE* stream, const QString& text) {
-    clicommon::writeLine(stream, text);
-}
+using clicommon::writeLine;
 
 // Message boxes of this mode: kept for the line of the respondent being
 // done; outside a respondent (start-up) they go to standard error. A
@@ -48,7 +46,7 @@ public:
                 m_errors << oneLine(r.text);
             }
         } else {
-            writeTo(stderr, r.caption.isEmpty() ? r.text : r.caption + QStringLiteral(" ") + r.text);
+            writeLine(stderr, r.caption.isEmpty() ? r.text : r.caption + QStringLiteral(" ") + r.text);
         }
         return r.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
     }
@@ -140,18 +138,18 @@ int runBatch(const Options& o, RecordedMessages& messages) {
     for (int i = 0; i < idents.size(); ++i) {
         const QString& ident = idents.at(i);
         if (progress) {
-            writeTo(stderr, QStringLiteral("%1 из %2…").arg(i + 1).arg(idents.size()));
+            writeLine(stderr, QStringLiteral("%1 из %2…").arg(i + 1).arg(idents.size()));
         }
         messages.startRecording();
         QString file;
         int code = cliprint::Failed;
         guarded([&] { code = doOne(window, o, ident, file); });
         if (code == cliprint::Success) {
-            writeTo(stdout, QStringLiteral("%1: готово: %2").arg(ident, file));
+            writeLine(stdout, QStringLiteral("%1: готово: %2").arg(ident, file));
             continue;
         }
         const QString why = messages.errors();
-        writeTo(
+        writeLine(
             stdout,
             QStringLiteral("%1: %2: %3")
                 .arg(ident, code == cliprint::Refused ? QStringLiteral("отказ") : QStringLiteral("ошибка"),
@@ -264,7 +262,7 @@ int run(const QStringList& arguments) {
             return usage(QStringLiteral("%1 — не папка.").arg(o.folder));
         }
         if (!QDir().mkpath(o.folder)) {
-            writeTo(stderr, QStringLiteral("Не удалось создать папку %1.").arg(o.folder));
+            writeLine(stderr, QStringLiteral("Не удалось создать папку %1.").arg(o.folder));
             return cliprint::WriteFailed;
         }
     }
