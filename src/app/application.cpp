@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <dlfcn.h>
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
+#include <thread>
 
 #include "app/clibatch.h"
 #include "app/clicheck.h"
@@ -16,6 +18,7 @@
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
+#include "app/fontwarmup.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "store/workdatabase.h"
@@ -97,7 +100,9 @@ int runTavrelClient(int argc, char** argv) {
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);
     }
+    FontWarmUp fonts;
     TavrelApplication app(argc, argv);
+    const FontWarmUp::Listing fontList = fonts.applicationCreated();
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     loadQtTranslations();

@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -32,22 +34,30 @@
 
 namespace {
 
-// A small tab icon: a rounded square in the page's colour with its mark.
-QIcon pageIcon(const QString& mark, const QColor& colour) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour.darker(140));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, mark);
-    return QIcon(pm);
+// A tab's mark of side pixels (see tabicons.qrc); a null pixmap when the
+// resource is not what it should be.
+QPixmap tabMark(const QString& path, int side, qreal ratio) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray raw = file.readAll();
+    if (raw.size() != side * side * 4) {
+        return {};
+    }
+    const QImage image(reinterpret_cast<const uchar*>(raw.constData()), side, side, side * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+    QPixmap pixmap = QPixmap::fromImage(image.copy());
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QIcon pageIcon(const char* name) {
+    const QString base = QStringLiteral(":/tabs/") + QLatin1String(name);
+    QIcon icon;
+    icon.addPixmap(tabMark(base + QStringLiteral(".rgba"), 16, 1));
+    icon.addPixmap(tabMark(base + QStringLiteral("@2x.rgba"), 32, 2));
+    return icon;
 }
 
 const QString kCheckingFile = QStringLiteral("Проверка файла базы данных…");
@@ -90,6 +100,8 @@ TfMain::~TfMain() {
 }
 
 void TfMain::buildPages() {
+    // The marks live in the program library's resources.
+    Q_INIT_RESOURCE(tabicons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
     PageControl = new PageControlWidget(this);
@@ -100,27 +112,24 @@ void TfMain::buildPages() {
         QWidget** widget;
         const char* name;
         QString caption;
-        QString mark;
-        QColor colour;
+        const char* icon;
     };
     const Sheet sheets[] = {
-        {&respondentSheet, "TabSheetMain", QStringLiteral("Основные сведения"), QStringLiteral("О"),
-         QColor(40, 90, 160)},
-        {&table1Sheet, "TabSheet1", QStringLiteral("Таблица 1"), QStringLiteral("1"), QColor(30, 120, 90)},
-        {&table2Sheet, "TabSheet2", QStringLiteral("Таблица 2"), QStringLiteral("2"), QColor(30, 120, 90)},
-        {&table3Sheet, "TabSheet3", QStringLiteral("Таблица 3"), QStringLiteral("3"), QColor(30, 120, 90)},
-        {&table4Sheet, "TabSheet4", QStringLiteral("Таблица 4"), QStringLiteral("4"), QColor(30, 120, 90)},
-        {&table5Sheet, "TabSheet5", QStringLiteral("Таблица 5"), QStringLiteral("5"), QColor(30, 120, 90)},
-        {&table6Sheet, "TabSheet6", QStringLiteral("Таблица 6"), QStringLiteral("6"), QColor(30, 120, 90)},
-        {&table7Sheet, "TabSheet7", QStringLiteral("Таблица 7"), QStringLiteral("7"), QColor(30, 120, 90)},
-        {&printSheet, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), QStringLiteral("П"),
-         QColor(150, 80, 30)},
+        {&respondentSheet, "TabSheetMain", QStringLiteral("Основные сведения"), "main"},
+        {&table1Sheet, "TabSheet1", QStringLiteral("Таблица 1"), "table1"},
+        {&table2Sheet, "TabSheet2", QStringLiteral("Таблица 2"), "table2"},
+        {&table3Sheet, "TabSheet3", QStringLiteral("Таблица 3"), "table3"},
+        {&table4Sheet, "TabSheet4", QStringLiteral("Таблица 4"), "table4"},
+        {&table5Sheet, "TabSheet5", QStringLiteral("Таблица 5"), "table5"},
+        {&table6Sheet, "TabSheet6", QStringLiteral("Таблица 6"), "table6"},
+        {&table7Sheet, "TabSheet7", QStringLiteral("Таблица 7"), "table7"},
+        {&printSheet, "TabSheetPrint", QStringLiteral("Печать и выгрузка"), "print"},
     };
     for (const Sheet& s : sheets) {
         *s.widget = new QWidget(PageControl);
         (*s.widget)->setObjectName(QString::fromLatin1(s.name));
         (*s.widget)->setAccessibleName(s.caption);
-        PageControl->addPage(*s.widget, s.caption, pageIcon(s.mark, s.colour));
+        PageControl->addPage(*s.widget, s.caption, pageIcon(s.icon));
     }
     // The first screen needs the respondent page only; the others are made
     // when first shown or asked for.
@@ -308,13 +317,23 @@ void TfMain::settleFileCheck() {
     if (!m_fileCheck.valid()) {
         return;  // settled already
     }
-    const QString found = m_fileCheck.get();
+    QString found = m_fileCheck.get();
     if (found.isEmpty()) {
-        setTakesInput(true);
+        // The register waited for the check (see prepareWindow); a failure
+        // to read it ends the program, as at start-up.
+        try {
+            RespondentPage& r = respondent();
+            r.FillOrgCombo();
+            r.OrgCombo->setCurrentIndex(0);
+        } catch (const std::exception& e) {
+            found = errorText(e);
+        }
+    }
+    setTakesInput(true);
+    if (found.isEmpty()) {
         Q_EMIT fileCheckPassed();
         return;
     }
-    setTakesInput(true);
     hide();
     failStartUp(found);
     Q_EMIT fileCheckFailed();
@@ -346,9 +365,17 @@ void TfMain::setTakesInput(bool takes) {
     auto* notice = new QLabel(kCheckingFile, this);
     notice->setObjectName(QStringLiteral("fileCheckNotice"));
     notice->setAlignment(Qt::AlignCenter);
-    notice->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(255, 255, 255, 170); color: #202020; "
-                       "font-size: 16px; font-weight: bold; }"));
+    // Palette and font rather than a style sheet, which would bring in the
+    // style sheet machinery for one label of the first screen.
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 255, 170));
+    palette.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    notice->setPalette(palette);
+    notice->setAutoFillBackground(true);
+    QFont font = notice->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    notice->setFont(font);
     notice->setGeometry(rect());
     notice->show();
     notice->raise();
@@ -388,8 +415,15 @@ void TfMain::prepareWindow() {
     r.lbOKPOlength->hide();
     r.edUNP->clear();
     r.onUnpEdited();
-    // 12. The selector on its first item; no close-up runs.
-    r.FillOrgCombo();
+    // 12. The selector on its first item; no close-up runs. While the file
+    // is still being checked (no input is taken then) that item is the
+    // list's only one: the register is read once the check has passed, not
+    // before the window is first painted.
+    if (m_fileCheck.valid()) {
+        r.showNewRespondentItemOnly();
+    } else {
+        r.FillOrgCombo();
+    }
     r.OrgCombo->setCurrentIndex(0);
 }
 

@@ -57,6 +57,12 @@ void RespondentPage::FillOrgCombo() {
     OrgCombo->setCurrentIndex(-1);
 }
 
+void RespondentPage::showNewRespondentItemOnly() {
+    session().identSlots = QStringList{QString()};
+    OrgCombo->setItems({kNewRespondentItem}, session().identSlots);
+    OrgCombo->setCurrentIndex(-1);
+}
+
 void RespondentPage::OrgComboCloseUp() {
     saveAndContinueButton->setEnabled(false);
     QString years;

@@ -60,6 +60,9 @@ public:
 
     // Register and selection.
     void FillOrgCombo();
+    // The selector with its first item ("new respondent") alone, the
+    // register not read: for a window that takes no input yet.
+    void showNewRespondentItemOnly();
     void OrgComboCloseUp();
 
     // Registration number checks.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionTab>
@@ -65,7 +66,15 @@ private Q_SLOTS:
                                    "Таблица 6",         "Таблица 7", "Печать и выгрузка"};
         for (int i = 0; i < 9; ++i) {
             QCOMPARE(bar->tabText(i), captions.at(i));
-            QVERIFY(!bar->tabIcon(i).isNull());
+            // Each tab's mark in its page's colour, at both sizes kept.
+            const QColor colour = i == 0   ? QColor(40, 90, 160)
+                                  : i == 8 ? QColor(150, 80, 30)
+                                           : QColor(30, 120, 90);
+            for (int side : {16, 32}) {
+                const QImage mark = bar->tabIcon(i).pixmap(QSize(side, side), qreal(side / 16)).toImage();
+                QCOMPARE(mark.size(), QSize(side, side));
+                QCOMPARE(mark.pixelColor(side / 8, side / 2), colour);
+            }
             const QRect r = bar->tabRect(i);
             QVERIFY2(r.left() >= 0 && r.right() < bar->width(),
                      qPrintable(QStringLiteral("tab %1 at %2..%3 of %4")

@@ -686,6 +686,9 @@ private Q_SLOTS:
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("Проверка файла базы данных…")));
         RespondentPage& r = w.respondent();
         QCOMPARE(r.OrgCombo->currentIndex(), 0);
+        // The register is read once the file has passed: the list holds
+        // the new-respondent item alone until then.
+        QCOMPARE(r.OrgCombo->count(), 1);
         QTest::mouseClick(r.OrgCombo, Qt::LeftButton);
         QVERIFY(!r.OrgCombo->popupOpen());
         QTest::keyClick(r.OrgCombo, Qt::Key_Down);
@@ -705,6 +708,9 @@ private Q_SLOTS:
         QVERIFY(!w.fileCheckRunning());
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("fileCheckNotice")));
         QCOMPARE(w.windowTitle(), w.baseCaption);
+        QCOMPARE(r.OrgCombo->count(), 3);
+        QCOMPARE(r.OrgCombo->currentIndex(), 0);
+        QCOMPARE(w.identSlots.value(2), QStringLiteral("1000000000020001"));
         QTest::keyClick(r.OrgCombo, Qt::Key_Down);
         QCOMPARE(r.OrgCombo->currentIndex(), 1);
         QCOMPARE(messages.count(), 0);
