@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include <dlfcn.h>
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
@@ -10,7 +9,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
-#include <thread>
 
 #include "app/clibatch.h"
 #include "app/clicheck.h"
