@@ -75,9 +75,7 @@ int run(const QStringList& arguments) {
                        "найденная ошибка и каждое предупреждение выводятся отдельной строкой. Запускается "
                        "в папке с файлом tavrel.accdb."));
     const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Проверить отчет."));
-    const QCommandLineOption respondent(QStringLiteral("respondent"),
-                                        QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
-                                        QStringLiteral("ident"));
+    const QCommandLineOption respondent = clicommon::respondentOption();
     const QCommandLineOption year = clicommon::yearOption();
     const QCommandLineOption help = clicommon::helpOption();
     parser.addOptions({check, respondent, year, help});

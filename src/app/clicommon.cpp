@@ -15,6 +15,12 @@ QCommandLineOption yearOption() {
                               QStringLiteral("year"));
 }
 
+QCommandLineOption respondentOption() {
+    return QCommandLineOption(QStringLiteral("respondent"),
+                              QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
+                              QStringLiteral("ident"));
+}
+
 QCommandLineOption helpOption() {
     return QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                               QStringLiteral("Эта справка."));

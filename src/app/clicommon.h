@@ -15,6 +15,9 @@ namespace clicommon {
 void writeLine(std::FILE* to, const QString& text);
 
 QCommandLineOption yearOption();
+// --respondent of one saved respondent (batch mode has its own, which
+// also takes all).
+QCommandLineOption respondentOption();
 QCommandLineOption helpOption();
 
 // The refusal of the arguments and the help, on standard error.

@@ -143,9 +143,7 @@ int run(const QStringList& arguments) {
                        "Запускается в папке с файлом tavrel.accdb."));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Файл PDF, который будет записан."),
                                  QStringLiteral("file"));
-    const QCommandLineOption respondent(QStringLiteral("respondent"),
-                                        QStringLiteral("Идентификатор респондента (ORG_IDENTIF)."),
-                                        QStringLiteral("ident"));
+    const QCommandLineOption respondent = clicommon::respondentOption();
     const QCommandLineOption year = clicommon::yearOption();
     const QCommandLineOption help = clicommon::helpOption();
     parser.addOptions({pdf, respondent, year, help});
