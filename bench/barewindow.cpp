@@ -1,6 +1,6 @@
 // The yardstick of the start-up figure: a bare Qt Widgets window of the
-// main window's size, shown, and left right after its first paint when
-// TAVREL_QUIT_AFTER_SHOW is set, as the program does.
+// main window's size, shown, and left right after its first paint (done
+// and flushed) when TAVREL_QUIT_AFTER_SHOW is set, as the program does.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -14,9 +14,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            // Once the whole paint is done and flushed, as the program does.
+            QTimer::singleShot(0, this, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
         }
         return QObject::eventFilter(watched, event);
     }

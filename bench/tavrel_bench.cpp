@@ -96,7 +96,8 @@ void walkSevenViews(benchmark::State& state, int respondents) {
 
 // Process start to the main window painted on the screen: the program
 // writes "painted" and leaves its message loop right after the first paint
-// of its window (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is
+// of its window, with every page and field in it, is done and flushed to
+// the screen (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is
 // painted and takes input, its check of the file done
 // (TAVREL_QUIT_WHEN_READY); the bare window does the same. The
 // working database is a copy of the given one in a fresh folder, or a link

@@ -39,16 +39,20 @@ public:
     }
 };
 
-// Leaves the message loop once the window it watches has been painted (the
-// rest of that paint and its flush to the screen run first) and, when asked
-// to wait for it, the window takes input.
+// Leaves the message loop once the window it watches has been painted and,
+// when asked to wait for it, the window takes input. The window's own paint
+// event comes first in a paint: its pages and fields are painted after it,
+// and the whole is flushed to the screen, before the event loop turns again.
 class QuitAfterFirstPaint : public QObject {
 public:
     explicit QuitAfterFirstPaint(bool waitForInput) : m_ready(!waitForInput) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            quitWhenDone();
+        if (event->type() == QEvent::Paint && !m_paintStarted) {
+            m_paintStarted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_painted = true;
+                quitWhenDone();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -65,9 +69,10 @@ private:
             // program does while it closes is no part of its start-up.
             std::fputs("painted\n", stdout);
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exit(0);
         }
     }
+    bool m_paintStarted = false;
     bool m_painted = false;
     bool m_ready = false;
     bool m_done = false;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/pagecontrol.h"
@@ -61,6 +62,9 @@ QIcon pageIcon(const char* name) {
 }
 
 const QString kCheckingFile = QStringLiteral("Проверка файла базы данных…");
+// The background check starts at the window's first paint, or this long
+// after start-up at the latest.
+constexpr int kLatestFileCheckStartMs = 500;
 
 }  // namespace
 
@@ -249,14 +253,16 @@ bool TfMain::FormCreate(FileCheck check) {
             database.checkWorkingDatabase();
         } else {
             // After the write probe: its journal is not left for the
-            // read-only check to stumble on.
+            // read-only check to stumble on. The check reads the whole file
+            // and would compete with the first painting of the window for
+            // the machine: it starts once the window is painted.
             database.checkWorkingStructure();
-            startFileCheck();
+            m_fileCheckPending = true;
         }
         database.orgTable.open();
-        database.templateTable.open();
-        database.add1Table.open();
-        database.add2Table.open();
+        if (!fileCheckRunning()) {
+            openDictionaries();
+        }
         prepareWindow();
     } catch (const std::exception& e) {
         QString cause = errorText(e);
@@ -271,6 +277,7 @@ bool TfMain::FormCreate(FileCheck check) {
                 cause = found;
             }
         }
+        m_fileCheckPending = false;
         failStartUp(cause);
         return false;
     }
@@ -282,10 +289,19 @@ bool TfMain::FormCreate(FileCheck check) {
                            "обеих копиях, но изменения, сделанные в другой копии, появятся здесь "
                            "только после того, как респондент будет выбран заново."));
     }
-    if (m_fileCheck.valid()) {
+    if (fileCheckRunning()) {
         setTakesInput(false);
+        // A window that is not painted soon (hidden, or never shown) starts
+        // the check all the same.
+        QTimer::singleShot(kLatestFileCheckStartMs, this, &TfMain::beginFileCheck);
     }
     return true;
+}
+
+void TfMain::openDictionaries() {
+    database.templateTable.open();
+    database.add1Table.open();
+    database.add2Table.open();
 }
 
 void TfMain::failStartUp(const QString& cause) {
@@ -299,6 +315,22 @@ void TfMain::failStartUp(const QString& cause) {
                     QStringLiteral("Кртическая ошибка. Продолжение невозможно.\r\nПроверьте наличие "
                                    "необходимых файлов и соответствие версий.\r\n\r\n") +
                         cause);
+}
+
+void TfMain::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_fileCheckPending) {
+        // Queued: the rest of this paint and its flush to the screen go first.
+        QMetaObject::invokeMethod(this, &TfMain::beginFileCheck, Qt::QueuedConnection);
+    }
+}
+
+void TfMain::beginFileCheck() {
+    if (!m_fileCheckPending) {
+        return;
+    }
+    m_fileCheckPending = false;
+    startFileCheck();
 }
 
 void TfMain::startFileCheck() {
@@ -319,10 +351,13 @@ void TfMain::settleFileCheck() {
     }
     QString found = m_fileCheck.get();
     if (found.isEmpty()) {
-        // The register waited for the check (see prepareWindow); a failure
-        // to read it ends the program, as at start-up.
+        // What the first screen does not show waited for the check (see
+        // prepareWindow); a failure to read it ends the program, as at
+        // start-up.
         try {
+            openDictionaries();
             RespondentPage& r = respondent();
+            r.fillRegionLists();
             r.FillOrgCombo();
             r.OrgCombo->setCurrentIndex(0);
         } catch (const std::exception& e) {
@@ -340,6 +375,7 @@ void TfMain::settleFileCheck() {
 }
 
 bool TfMain::awaitFileCheck() {
+    beginFileCheck();
     settleFileCheck();
     return database.workConnection.connected();
 }
@@ -400,10 +436,12 @@ void TfMain::prepareWindow() {
     }
     respondent().savedYearsLabel->clear();
     baseCaption = windowTitle();
-    // 9. First classifier level.
+    // 9. First classifier level; while the file is still being checked,
+    // once it has passed (see 12).
     RespondentPage& r = respondent();
-    r.fillClassifierList(1, r.regionCombo);
-    r.fillClassifierList(1, r.territoryRegionCombo);
+    if (!fileCheckRunning()) {
+        r.fillRegionLists();
+    }
     // 10. No respondent yet.
     context.ident.clear();
     // 11. Empty title block; the counters show "0".
@@ -417,9 +455,10 @@ void TfMain::prepareWindow() {
     r.onUnpEdited();
     // 12. The selector on its first item; no close-up runs. While the file
     // is still being checked (no input is taken then) that item is the
-    // list's only one: the register is read once the check has passed, not
-    // before the window is first painted.
-    if (m_fileCheck.valid()) {
+    // list's only one: the register, like the region lists and the
+    // dictionaries, is read once the check has passed, after the window is
+    // first painted.
+    if (fileCheckRunning()) {
         r.showNewRespondentItemOnly();
     } else {
         r.FillOrgCombo();

@@ -43,9 +43,10 @@ public:
     // Start-up sequence; false when the program cannot go on (the message
     // has been shown).
     bool FormCreate(FileCheck check = FileCheck::BeforeStart);
-    // True while the check of every page runs in the background; the
-    // window takes no input then.
-    bool fileCheckRunning() const { return m_fileCheck.valid(); }
+    // True from FormCreate until the background check of every page has
+    // been settled; the window takes no input then. The check itself starts
+    // once the window has first been painted.
+    bool fileCheckRunning() const { return m_fileCheckPending || m_fileCheck.valid(); }
     // Waits for a background check and settles it at once, as its notice
     // would from the event loop; false when it failed (then the start-up
     // message has been shown and the connection is closed).
@@ -153,6 +154,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildPages();
@@ -160,8 +162,12 @@ private:
     void buildPage(QWidget* sheet);
     // The print page's fields as start-up leaves them.
     void resetPrintFields();
+    // The template and the dictionaries of Tables 3 and 7 (start-up step 3).
+    void openDictionaries();
     // Closes what start-up opened and shows the start-up message with the cause.
     void failStartUp(const QString& cause);
+    // Starts the background check if it waits to be started.
+    void beginFileCheck();
     void startFileCheck();
     void settleFileCheck();
     void setTakesInput(bool takes);
@@ -179,6 +185,8 @@ private:
     PrintPage* m_print = nullptr;
     ReportCheckControl* m_reportCheck = nullptr;
 
+    // The background check is due but not started yet.
+    bool m_fileCheckPending = false;
     std::future<QString> m_fileCheck;
     // Breaks the check off when the window goes before it has ended.
     std::atomic<bool> m_stopFileCheck{false};

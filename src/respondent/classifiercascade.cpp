@@ -32,6 +32,11 @@ void RespondentPage::setRegionDigit(int digit) {
     regionCombo->setProperty("tag", digit);
 }
 
+void RespondentPage::fillRegionLists() {
+    fillClassifierList(1, regionCombo);
+    fillClassifierList(1, territoryRegionCombo);
+}
+
 void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
     ReportSession& m = session();
     Query& q = dm().sharedQuery;

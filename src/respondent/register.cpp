@@ -82,8 +82,7 @@ void RespondentPage::OrgComboCloseUp() {
         session().context.ident = ident;
         years = savedYearsText(ident);
     } else {
-        fillClassifierList(1, regionCombo);
-        fillClassifierList(1, territoryRegionCombo);
+        fillRegionLists();
         cbYear->setCurrentIndex(-1);
         for (QLineEdit* e :
              {edORG_NAME, edSUB_ORG_NAME, emailEdit, streetAddressEdit, postalCodeEdit, edOKPO}) {

@@ -51,6 +51,8 @@ public:
     // Classifier cascade. fillClassifierList fills a list with the entries of level
     // lvl (1, 2 or 3) under the parent its target implies, and its id array.
     void fillClassifierList(int lvl, QComboBox* list);
+    // Both region lists (address and territory) with the first level.
+    void fillRegionLists();
     void onRegionChosen();
     void onTerritoryRegionChosen();
     void onDistrictChosen();

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -136,6 +137,21 @@ private:
     std::promise<void> m_gate;
     std::shared_future<void> m_release;
     bool m_released = false;
+};
+
+// Calls back at each paint of the widget it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            m_onPaint();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onPaint;
 };
 
 // Puts a file's time stamp in the past, so that any write shows.
@@ -689,6 +705,7 @@ private Q_SLOTS:
         // The register is read once the file has passed: the list holds
         // the new-respondent item alone until then.
         QCOMPARE(r.OrgCombo->count(), 1);
+        QCOMPARE(r.regionCombo->count(), 0);
         QTest::mouseClick(r.OrgCombo, Qt::LeftButton);
         QVERIFY(!r.OrgCombo->popupOpen());
         QTest::keyClick(r.OrgCombo, Qt::Key_Down);
@@ -711,8 +728,58 @@ private Q_SLOTS:
         QCOMPARE(r.OrgCombo->count(), 3);
         QCOMPARE(r.OrgCombo->currentIndex(), 0);
         QCOMPARE(w.identSlots.value(2), QStringLiteral("1000000000020001"));
+        QVERIFY(r.regionCombo->count() > 0);
+        QCOMPARE(r.territoryRegionCombo->count(), r.regionCombo->count());
+        QVERIFY(dm.add1Table.recordCount() > 0 && dm.add2Table.recordCount() > 0);
+        QVERIFY(dm.templateTable.recordCount() > 0);
         QTest::keyClick(r.OrgCombo, Qt::Key_Down);
         QCOMPARE(r.OrgCombo->currentIndex(), 1);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    // The check reads the whole file: it starts once the window has been
+    // painted, so that it does not hold up the first picture, and a window
+    // that is never painted starts it all the same.
+    void fileCheckStartsAfterTheFirstPaint() {
+        WorkDir dir;
+        ScriptedMessages messages;
+        WorkDatabase dm;
+        TfMain w(dm);
+        // Made after the window, so that it lets the check go before the
+        // window waits for it on a failed test.
+        HeldCheck held;
+        QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        QVERIFY(w.fileCheckRunning());
+        std::atomic<bool> startedBeforePaint{true};
+        bool painted = false;
+        PaintWatch watch([&] {
+            if (!painted) {
+                painted = true;
+                startedBeforePaint = held.m_db.load() != nullptr;
+            }
+        });
+        w.installEventFilter(&watch);
+        w.show();
+        QTRY_VERIFY(painted);
+        QVERIFY(!startedBeforePaint.load());
+        QTRY_VERIFY(held.m_db.load() != nullptr);
+        held.release();
+        QVERIFY(w.awaitFileCheck());
+    }
+    void fileCheckStartsInAWindowNeverShown() {
+        WorkDir dir;
+        ScriptedMessages messages;
+        WorkDatabase dm;
+        TfMain w(dm);
+        // Made after the window, so that it lets the check go before the
+        // window waits for it on a failed test.
+        HeldCheck held;
+        QSignalSpy passed(&w, &TfMain::fileCheckPassed);
+        QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
+        QTRY_VERIFY(held.m_db.load() != nullptr);
+        held.release();
+        QTRY_COMPARE(passed.count(), 1);
+        QVERIFY(!w.fileCheckRunning());
         QCOMPARE(messages.count(), 0);
     }
 
