@@ -1,5 +1,6 @@
 #include "app/tfmain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -65,6 +66,8 @@ const QString kCheckingFile = QStringLiteral("Проверка файла баз
 // The background check starts at the window's first paint, or this long
 // after start-up at the latest.
 constexpr int kLatestFileCheckStartMs = 500;
+// A check still running this long after start-up is shown over the window.
+constexpr int kCheckNoticeDelayMs = 400;
 
 }  // namespace
 
@@ -99,6 +102,9 @@ TfMain::~TfMain() {
     if (m_fileCheck.valid()) {
         m_stopFileCheck = true;
         m_fileCheck.wait();
+    }
+    if (m_inputHeld) {
+        qApp->removeEventFilter(this);
     }
     database.setHooks(nullptr);
 }
@@ -381,28 +387,68 @@ bool TfMain::awaitFileCheck() {
 }
 
 void TfMain::setTakesInput(bool takes) {
-    PageControl->setEnabled(takes);
     if (takes) {
+        if (m_inputHeld) {
+            m_inputHeld = false;
+            qApp->removeEventFilter(this);
+        }
+        PageControl->setEnabled(true);
         if (m_checkOverlay) {
             delete m_checkOverlay;
             m_checkOverlay = nullptr;
             setWindowTitle(baseCaption);
-            if (isActiveWindow() && !focusWidget()) {
-                focusNextChild();
-            }
+        }
+        if (isActiveWindow() && !focusWidget()) {
+            focusNextChild();
         }
         return;
     }
-    if (m_checkOverlay) {
+    if (m_inputHeld) {
         return;
     }
+    // Input is held back at once; the window changes its look only when the
+    // check lasts, so that a quick one leaves no flicker.
+    m_inputHeld = true;
+    qApp->installEventFilter(this);
+    QTimer::singleShot(kCheckNoticeDelayMs, this, &TfMain::showCheckNotice);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    if (m_inputHeld && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::InputMethod:
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfMain::showCheckNotice() {
+    if (!m_inputHeld || m_checkOverlay) {
+        return;
+    }
+    PageControl->setEnabled(false);
     // Over the whole window, so that a click anywhere shows why nothing
     // answers yet.
     auto* notice = new QLabel(kCheckingFile, this);
     notice->setObjectName(QStringLiteral("fileCheckNotice"));
     notice->setAlignment(Qt::AlignCenter);
     // Palette and font rather than a style sheet, which would bring in the
-    // style sheet machinery for one label of the first screen.
+    // style sheet machinery for one label.
     QPalette palette = notice->palette();
     palette.setColor(QPalette::Window, QColor(255, 255, 255, 170));
     palette.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));

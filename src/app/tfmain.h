@@ -170,7 +170,10 @@ private:
     void beginFileCheck();
     void startFileCheck();
     void settleFileCheck();
+    // Holds input back (the notice follows if the check lasts) or lets it in.
     void setTakesInput(bool takes);
+    void showCheckNotice();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Start-up steps 4 to 13: the window's state after start-up.
     void prepareWindow();
 
@@ -190,6 +193,7 @@ private:
     std::future<QString> m_fileCheck;
     // Breaks the check off when the window goes before it has ended.
     std::atomic<bool> m_stopFileCheck{false};
+    bool m_inputHeld = false;
     QWidget* m_checkOverlay = nullptr;
 };
 

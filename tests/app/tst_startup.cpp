@@ -667,10 +667,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.file(kLockFile)));
     }
 
-    // While the check runs (held back here) the window is painted, says
-    // what it is doing and takes no click, key or closing; the check reads
-    // on a read-only connection of its own on another thread. Released, the
-    // window answers as usual.
+    // While the check runs (held back here) the window is painted and takes
+    // no click, key or closing; a check that lasts says what the window is
+    // doing. The check reads on a read-only connection of its own on another
+    // thread. Released, the window answers as usual.
     void windowTakesNoInputWhileTheFileIsChecked() {
         WorkDir dir;
         {
@@ -696,24 +696,38 @@ private Q_SLOTS:
         QVERIFY(held.m_thread != std::this_thread::get_id());
 
         QVERIFY(w.fileCheckRunning());
-        auto* notice = w.findChild<QLabel*>(QStringLiteral("fileCheckNotice"));
-        QVERIFY(notice && notice->isVisible());
-        QCOMPARE(notice->text(), QStringLiteral("Проверка файла базы данных…"));
-        QVERIFY(w.windowTitle().endsWith(QStringLiteral("Проверка файла базы данных…")));
         RespondentPage& r = w.respondent();
         QCOMPARE(r.OrgCombo->currentIndex(), 0);
         // The register is read once the file has passed: the list holds
         // the new-respondent item alone until then.
         QCOMPARE(r.OrgCombo->count(), 1);
         QCOMPARE(r.regionCombo->count(), 0);
-        QTest::mouseClick(r.OrgCombo, Qt::LeftButton);
-        QVERIFY(!r.OrgCombo->popupOpen());
-        QTest::keyClick(r.OrgCombo, Qt::Key_Down);
-        QCOMPARE(r.OrgCombo->currentIndex(), 0);
-        messages.answerYes();
-        QVERIFY(!w.close());
-        QVERIFY(w.isVisible());
-        QCOMPARE(messages.count(), 0);
+        const auto refusesInput = [&] {
+            QTest::mouseClick(r.OrgCombo, Qt::LeftButton);
+            QVERIFY(!r.OrgCombo->popupOpen());
+            QTest::keyClick(r.OrgCombo, Qt::Key_Down);
+            QCOMPARE(r.OrgCombo->currentIndex(), 0);
+            QTest::keyClicks(r.edORG_NAME, QStringLiteral("OAO"));
+            QVERIFY(r.edORG_NAME->text().isEmpty());
+            messages.answerYes();
+            QVERIFY(!w.close());
+            QVERIFY(w.isVisible());
+            QCOMPARE(messages.count(), 0);
+        };
+        refusesInput();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QLabel* notice = nullptr;
+        QTRY_VERIFY((notice = w.findChild<QLabel*>(QStringLiteral("fileCheckNotice"))) &&
+                    notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Проверка файла базы данных…"));
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("Проверка файла базы данных…")));
+        refusesInput();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        messages.clear();
 
         // The copy of the day waits for the check.
         QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("backup"))));
@@ -750,18 +764,24 @@ private Q_SLOTS:
         HeldCheck held;
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
         QVERIFY(w.fileCheckRunning());
-        std::atomic<bool> startedBeforePaint{true};
+        bool startedBeforePaint = true;
+        bool noticeAtPaint = true;
         bool painted = false;
         PaintWatch watch([&] {
             if (!painted) {
                 painted = true;
                 startedBeforePaint = held.m_db.load() != nullptr;
+                noticeAtPaint = w.findChild<QLabel*>(QStringLiteral("fileCheckNotice")) != nullptr ||
+                                !w.PageControl->isEnabled();
             }
         });
         w.installEventFilter(&watch);
         w.show();
         QTRY_VERIFY(painted);
-        QVERIFY(!startedBeforePaint.load());
+        QVERIFY(!startedBeforePaint);
+        // A check that ends at once leaves no trace on the screen: the
+        // notice and the greyed page come only when it lasts.
+        QVERIFY(!noticeAtPaint);
         QTRY_VERIFY(held.m_db.load() != nullptr);
         held.release();
         QVERIFY(w.awaitFileCheck());
