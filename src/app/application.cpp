@@ -19,6 +19,7 @@
 #include "app/fontwarmup.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
+#include "report/fontfamilies.h"
 #include "store/workdatabase.h"
 #include "ui/errorhandler.h"
 
@@ -83,11 +84,14 @@ private:
 void applyFont() {
     // Tahoma where installed; otherwise Liberation Sans, which runs about as
     // wide (with the wider DejaVu Sans the nine tabs no longer fit the
-    // window). The font machinery picks the first family it has, without
-    // the whole font database being listed here.
+    // window). One family that is there: the font machinery then looks for
+    // no family that is missing (the list of installed fonts is made ahead
+    // on the font thread).
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    const QString family = firstInstalledFamily({"Tahoma", "Liberation Sans", "DejaVu Sans"});
+    if (!family.isEmpty()) {
+        font.setFamily(family);
+    }
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);

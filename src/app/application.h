@@ -4,6 +4,6 @@
 
 int runTavrelClient(int argc, char** argv);
 
-// The font of all controls: Tahoma 11 px where installed, otherwise the
-// closest sans-serif at hand.
+// The font of all controls, 11 px: Tahoma where installed, otherwise
+// Liberation Sans or DejaVu Sans, otherwise the default sans-serif.
 void applyFont();

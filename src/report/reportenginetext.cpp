@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/fontfamilies.h"
+
 namespace rpt {
 
 namespace {
@@ -65,14 +67,9 @@ struct Line {
 
 QString defaultFontFamily() {
     static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const auto* candidate : {"Times New Roman", "Liberation Serif"}) {
-            const QString name = QString::fromLatin1(candidate);
-            if (families.contains(name, Qt::CaseInsensitive)) {
-                return name;
-            }
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        const QString installed = firstInstalledFamily({"Times New Roman", "Liberation Serif"});
+        return installed.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                                   : installed;
     }();
     return family;
 }

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionTab>
@@ -55,6 +58,26 @@ class TestNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { applyFont(); }
+
+    // The controls' font is the first of Tahoma, Liberation Sans and DejaVu
+    // Sans that the machine has, 11 px.
+    void controlsUseTheFirstInstalledFamily() {
+        const QStringList installed = QFontDatabase::families();
+        QString expected;
+        for (const char* name : {"Tahoma", "Liberation Sans", "DejaVu Sans"}) {
+            if (installed.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+                expected = QLatin1String(name);
+                break;
+            }
+        }
+        if (expected.isEmpty()) {
+            QSKIP("none of the three families is installed here");
+        }
+        QLabel label(QStringLiteral("Основные сведения"));
+        const QFontInfo used(label.font());
+        QCOMPARE(used.family(), expected);
+        QCOMPARE(used.pixelSize(), 11);
+    }
 
     void allNineTabsShowAtTheDesignSize() {
         Shown f;
