@@ -57,3 +57,40 @@ else()
   target_link_libraries(tavrel::zip INTERFACE PkgConfig::LIBZIP)
   message(STATUS "libzip ${LIBZIP_VERSION}: pkg-config")
 endif()
+
+# On Linux the program loads libzip by its soname when it first writes or
+# reads a package, not at start-up (libzip brings libcrypto, whose symbols
+# the loader would bind before the window appears): the program then uses
+# libzip's headers only. TAVREL_LIBZIP_SONAME is empty elsewhere, or when
+# the soname cannot be read, and then the library is linked as usual.
+set(TAVREL_LIBZIP_SONAME "")
+set(TAVREL_LIBZIP_PACKAGE "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJDUMP)
+  find_library(TAVREL_LIBZIP_FILE NAMES zip)
+  if(TAVREL_LIBZIP_FILE)
+    file(REAL_PATH "${TAVREL_LIBZIP_FILE}" _zip_real)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${_zip_real}" OUTPUT_VARIABLE _zip_dump ERROR_QUIET
+                    RESULT_VARIABLE _zip_rc)
+    if(_zip_rc EQUAL 0 AND _zip_dump MATCHES "SONAME +([^ \n]+)")
+      set(TAVREL_LIBZIP_SONAME "${CMAKE_MATCH_1}")
+      # The Debian package that holds it, for the program's package.
+      execute_process(COMMAND dpkg-query -S "${_zip_real}" OUTPUT_VARIABLE _zip_owner ERROR_QUIET
+                      RESULT_VARIABLE _zip_rc)
+      if(_zip_rc EQUAL 0 AND _zip_owner MATCHES "^([^:,]+)")
+        set(TAVREL_LIBZIP_PACKAGE "${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endif()
+endif()
+add_library(tavrel::zip_headers INTERFACE IMPORTED)
+foreach(_zip_target libzip::zip PkgConfig::LIBZIP)
+  if(TARGET ${_zip_target})
+    get_target_property(_zip_includes ${_zip_target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(_zip_includes)
+      set_target_properties(tavrel::zip_headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_zip_includes}")
+    endif()
+  endif()
+endforeach()
+if(TAVREL_LIBZIP_SONAME)
+  message(STATUS "libzip: loaded on first use as ${TAVREL_LIBZIP_SONAME} (${TAVREL_LIBZIP_PACKAGE})")
+endif()

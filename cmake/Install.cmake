@@ -33,7 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the Russian texts
 # of Qt's own dialogs and the fonts of the window and the printed report.
+# libzip too where the program loads it on first use.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")
+if(TAVREL_LIBZIP_PACKAGE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TAVREL_LIBZIP_PACKAGE}")
+endif()
 if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
 endif()

@@ -1,7 +1,6 @@
 #include "report/packagereader.h"
 
 #include <sqlite3.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -12,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include "report/libzipcalls.h"
 #include "report/zipformat.h"
 #include "store/numbertext.h"
 #include "store/sqlite.h"
@@ -123,14 +123,14 @@ void checkLayout(const QByteArray& b, const QString& file) {
 }
 
 struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { libzip::fn().zip_discard(z); }
 };
 struct ZipFileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
+    void operator()(zip_file_t* f) const { libzip::fn().zip_fclose(f); }
 };
 
 QString zipText(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return QString::fromLocal8Bit(libzip::fn().zip_error_strerror(error));
 }
 
 // Reads the one entry through libzip (decrypting it and checking its
@@ -138,29 +138,30 @@ QString zipText(zip_error_t* error) {
 void unpack(const QByteArray& bytes, const QString& file, const QString& password, QTemporaryFile& out,
             QString& entryName) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    libzip::fn().zip_error_init(&error);
+    zip_source_t* source =
+        libzip::fn().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (source == nullptr) {
         const QString why = zipText(&error);
-        zip_error_fini(&error);
+        libzip::fn().zip_error_fini(&error);
         damaged(file, why);
     }
     std::unique_ptr<zip_t, ZipCloser> archive(
-        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+        libzip::fn().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
-        zip_source_free(source);
+        libzip::fn().zip_source_free(source);
         const QString why = zipText(&error);
-        zip_error_fini(&error);
+        libzip::fn().zip_error_fini(&error);
         damaged(file, why);
     }
-    zip_error_fini(&error);
-    if (zip_get_num_entries(archive.get(), 0) != 1) {
+    libzip::fn().zip_error_fini(&error);
+    if (libzip::fn().zip_get_num_entries(archive.get(), 0) != 1) {
         foreign(QStringLiteral("в архиве должен быть ровно один файл"));
     }
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), 0, 0, &st) != 0) {
-        damaged(file, QString::fromLocal8Bit(zip_strerror(archive.get())));
+    libzip::fn().zip_stat_init(&st);
+    if (libzip::fn().zip_stat_index(archive.get(), 0, 0, &st) != 0) {
+        damaged(file, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive.get())));
     }
     // Shown to the user, never used as a path.
     entryName = (st.valid & ZIP_STAT_NAME) ? QString::fromUtf8(st.name) : QString();
@@ -182,10 +183,10 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
     // libzip when the end is read, and the data are inflated here.
     const QByteArray pass = password.toLatin1();
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(
-        zip_fopen_index_encrypted(archive.get(), 0, ZIP_FL_COMPRESSED, pass.constData()));
+        libzip::fn().zip_fopen_index_encrypted(archive.get(), 0, ZIP_FL_COMPRESSED, pass.constData()));
     if (!entry) {
-        zip_error_t* e = zip_get_error(archive.get());
-        if (zip_error_code_zip(e) == ZIP_ER_WRONGPASSWD) {
+        zip_error_t* e = libzip::fn().zip_get_error(archive.get());
+        if (libzip::fn().zip_error_code_zip(e) == ZIP_ER_WRONGPASSWD) {
             refuse(Kind::WrongPassword,
                    QStringLiteral("Пакет \"%1\" не открывается паролем выгрузки, заданным в настройках "
                                   "программы: пароль неверен, или пакет создан с другим паролем.")
@@ -223,10 +224,10 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
         }
     };
     for (;;) {
-        const zip_int64_t n = zip_fread(entry.get(), in, sizeof in);
+        const zip_int64_t n = libzip::fn().zip_fread(entry.get(), in, sizeof in);
         if (n < 0) {
-            zip_error_t* e = zip_file_get_error(entry.get());
-            if (zip_error_code_zip(e) == ZIP_ER_CRC) {
+            zip_error_t* e = libzip::fn().zip_file_get_error(entry.get());
+            if (libzip::fn().zip_error_code_zip(e) == ZIP_ER_CRC) {
                 damaged(file, QStringLiteral("код проверки подлинности (HMAC) не совпадает с содержимым"));
             }
             damaged(file, zipText(e));

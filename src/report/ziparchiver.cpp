@@ -1,12 +1,11 @@
 #include "report/ziparchiver.h"
 
-#include <zip.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "report/libzipcalls.h"
 #include "report/winzipaes.h"
 #include "store/apperror.h"
 
@@ -16,14 +15,14 @@ namespace {
 constexpr qint64 kMaxEntrySize = 0xFFFFFFFFLL;
 
 QString libzipText(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return QString::fromLocal8Bit(libzip::fn().zip_error_strerror(error));
 }
 
 // Owns a zip_error_t for the calls that report through one.
 class ZipError {
 public:
-    ZipError() { zip_error_init(&m_error); }
-    ~ZipError() { zip_error_fini(&m_error); }
+    ZipError() { libzip::fn().zip_error_init(&m_error); }
+    ~ZipError() { libzip::fn().zip_error_fini(&m_error); }
     ZipError(const ZipError&) = delete;
     ZipError& operator=(const ZipError&) = delete;
     zip_error_t* get() { return &m_error; }
@@ -41,10 +40,10 @@ bool hasWildcards(const QString& name) {
 }  // namespace
 
 void ZipArchiver::ZipDiscard::operator()(zip* archive) const {
-    zip_discard(archive);
+    libzip::fn().zip_discard(archive);
 }
 void ZipArchiver::SourceFree::operator()(zip_source* source) const {
-    zip_source_free(source);
+    libzip::fn().zip_source_free(source);
 }
 
 ZipArchiver::ZipArchiver() = default;
@@ -113,17 +112,17 @@ void ZipArchiver::openCreate() {
     }
 
     ZipError error;
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, error.get());
+    zip_source_t* buffer = libzip::fn().zip_source_buffer_create(nullptr, 0, 0, error.get());
     if (buffer == nullptr) {
         throw AppError(QStringLiteral("Не удалось создать архив: %1.").arg(error.text()));
     }
-    zip_t* archive = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, error.get());
+    zip_t* archive = libzip::fn().zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, error.get());
     if (archive == nullptr) {
-        zip_source_free(buffer);
+        libzip::fn().zip_source_free(buffer);
         throw AppError(QStringLiteral("Не удалось создать архив: %1.").arg(error.text()));
     }
     // Our own reference: the written bytes are read from it after close.
-    zip_source_keep(buffer);
+    libzip::fn().zip_source_keep(buffer);
     m_buffer.reset(buffer);
     m_zip.reset(archive);
     m_out = std::move(out);
@@ -199,27 +198,29 @@ void ZipArchiver::addFile(const QString& path, const QString& name) {
     }
 
     ZipError error;
-    zip_source_t* source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, error.get());
+    zip_source_t* source =
+        libzip::fn().zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, error.get());
     if (source == nullptr) {
         throw AppError(QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(shown, error.text()));
     }
     zip_t* archive = m_zip.get();
-    const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index =
+        libzip::fn().zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        libzip::fn().zip_source_free(source);
         throw AppError(QStringLiteral("Не удалось добавить файл \"%1\" в архив: %2.")
-                           .arg(shown, QString::fromLocal8Bit(zip_strerror(archive))));
+                           .arg(shown, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive))));
     }
     const auto entry = static_cast<zip_uint64_t>(index);
     const bool stored = m_level == 0;
-    int failed = zip_set_file_compression(archive, entry, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                          static_cast<zip_uint32_t>(m_level));
+    int failed = libzip::fn().zip_set_file_compression(archive, entry, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                                       static_cast<zip_uint32_t>(m_level));
     if (failed == 0 && m_encryption == Encryption::Aes128) {
-        failed = zip_file_set_encryption(archive, entry, ZIP_EM_AES_128, m_password.constData());
+        failed = libzip::fn().zip_file_set_encryption(archive, entry, ZIP_EM_AES_128, m_password.constData());
     }
     if (failed != 0) {
-        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
-        zip_delete(archive, entry);
+        const QString reason = QString::fromLocal8Bit(libzip::fn().zip_strerror(archive));
+        libzip::fn().zip_delete(archive, entry);
         throw AppError(QStringLiteral("Не удалось добавить файл \"%1\" в архив: %2.").arg(shown, reason));
     }
     ++m_entries;
@@ -233,9 +234,9 @@ void ZipArchiver::close() {
             throw AppError(QStringLiteral("В архив \"%1\" не добавлено ни одного файла.").arg(target));
         }
         zip_t* archive = m_zip.get();
-        if (zip_close(archive) != 0) {
+        if (libzip::fn().zip_close(archive) != 0) {
             throw AppError(QStringLiteral("Не удалось записать архив \"%1\": %2.")
-                               .arg(target, QString::fromLocal8Bit(zip_strerror(archive))));
+                               .arg(target, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive))));
         }
         (void)m_zip.release();  // zip_close freed it
         QByteArray bytes = takeWrittenBytes();
@@ -253,18 +254,18 @@ void ZipArchiver::close() {
 
 QByteArray ZipArchiver::takeWrittenBytes() {
     zip_source_t* buffer = m_buffer.get();
-    if (zip_source_open(buffer) != 0) {
+    if (libzip::fn().zip_source_open(buffer) != 0) {
         throw AppError(QStringLiteral("Не удалось прочитать созданный архив: %1.")
-                           .arg(libzipText(zip_source_error(buffer))));
+                           .arg(libzipText(libzip::fn().zip_source_error(buffer))));
     }
     QByteArray bytes;
     char chunk[64 * 1024];
     zip_int64_t n = 0;
-    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) {
+    while ((n = libzip::fn().zip_source_read(buffer, chunk, sizeof chunk)) > 0) {
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
-    const QString reason = n < 0 ? libzipText(zip_source_error(buffer)) : QString();
-    zip_source_close(buffer);
+    const QString reason = n < 0 ? libzipText(libzip::fn().zip_source_error(buffer)) : QString();
+    libzip::fn().zip_source_close(buffer);
     if (n < 0) {
         throw AppError(QStringLiteral("Не удалось прочитать созданный архив: %1.").arg(reason));
     }

@@ -28,6 +28,7 @@
 #include "mainfixture.h"
 #include "output/printpage.h"
 #include "peerdb.h"
+#include "report/libzipcalls.h"
 #include "respondent/respondentpage.h"
 #include "store/filecheck.h"
 #include "store/workdatabase.h"
@@ -166,6 +167,30 @@ void backdate(const QString& path) {
 class TestStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The archive library (with the cryptography it brings) is loaded when
+    // a package is first written or read, not with the program.
+    void archiveLibraryWaitsForTheFirstPackage() {
+#ifndef Q_OS_LINUX
+        QSKIP("the library is linked as usual here");
+#else
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libzip.so");
+        };
+        // The first test of this file: nothing has written a package yet.
+        WorkDir dir;
+        ScriptedMessages messages;
+        WorkDatabase dm;
+        TfMain w(dm);
+        QVERIFY(startUp(w));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!mapped());
+        QVERIFY(libzip::fn().zip_open_from_source != nullptr);
+        QVERIFY(mapped());
+#endif
+    }
+
     void missingDatabaseEndsWithOneMessage() {
         WorkDir dir(WorkDir::Empty);
         ScriptedMessages messages;
