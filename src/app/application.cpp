@@ -16,9 +16,9 @@
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
-#include "app/fontwarmup.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
+#include "app/warmup.h"
 #include "report/fontfamilies.h"
 #include "store/workdatabase.h"
 #include "ui/errorhandler.h"
@@ -107,9 +107,9 @@ int runTavrelClient(int argc, char** argv) {
     if (commandLine) {
         cliprint::preparePlatform(argc, argv);
     }
-    FontWarmUp fonts;
+    WarmUp warmUp;
     TavrelApplication app(argc, argv);
-    const FontWarmUp::Listing fontList = fonts.applicationCreated();
+    const WarmUp::Listing warmedUp = warmUp.applicationCreated();
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     loadQtTranslations();

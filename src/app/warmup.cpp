@@ -1,6 +1,8 @@
-#include "app/fontwarmup.h"
+#include "app/warmup.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -9,7 +11,7 @@
 #define TAVREL_FONTCONFIG_WARMUP 1
 #endif
 
-FontWarmUp::FontWarmUp() {
+WarmUp::WarmUp() {
 #ifdef TAVREL_FONTCONFIG_WARMUP
     // The GUI library has loaded fontconfig already; it is looked up rather
     // than linked, so a build of the library without it just skips this.
@@ -28,16 +30,21 @@ FontWarmUp::FontWarmUp() {
         done.set_value();
         if (goOn.get()) {
             QFontDatabase::families();
+            // Asking for a reader of PNG loads the plugins, as the first
+            // picture would.
+            QBuffer empty;
+            empty.open(QIODevice::ReadOnly);
+            QImageReader(&empty, "png").canRead();
         }
     });
 #endif
 }
 
-FontWarmUp::~FontWarmUp() {
+WarmUp::~WarmUp() {
     finish();
 }
 
-void FontWarmUp::finish() {
+void WarmUp::finish() {
     if (!m_thread.joinable()) {
         return;
     }
@@ -48,7 +55,7 @@ void FontWarmUp::finish() {
     m_thread.join();
 }
 
-FontWarmUp::Listing FontWarmUp::applicationCreated() {
+WarmUp::Listing WarmUp::applicationCreated() {
     if (m_thread.joinable() && !m_told) {
         m_configured.wait();
         m_told = true;
