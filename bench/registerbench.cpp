@@ -150,7 +150,9 @@ public:
                             {{":id", like}});
         w.PageControl->setActivePage(w.respondentSheet);
         w.setPageLock(0);
-        dm.orgTable.setFilter({});
+        // The register's view as start-up leaves it: no row (its filter
+        // matches no identifier); the selector's list is read on its own.
+        dm.orgTable.setFilter({{QStringLiteral("ORG_IDENTIF"), FilterOp::Eq, QVariant()}});
         page().FillOrgCombo();
         page().OrgCombo->setCurrentIndex(0);
         settle();
