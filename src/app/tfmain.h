@@ -47,9 +47,10 @@ public:
     // been settled; the window takes no input then. The check itself starts
     // once the window has first been painted.
     bool fileCheckRunning() const { return m_fileCheckPending || m_fileCheck.valid(); }
-    // Waits for a background check and settles it at once, as its notice
-    // would from the event loop; false when it failed (then the start-up
-    // message has been shown and the connection is closed).
+    // Starts a background check not started yet, waits for it and settles
+    // it at once, as its notice would from the event loop; false when it
+    // failed (then the start-up message has been shown and the connection
+    // is closed).
     bool awaitFileCheck();
 
     // Builds every page not built yet (tests that look for widgets by name).
