@@ -6,7 +6,8 @@
 // against its floor (the template copy and the archive of the finished
 // database); start-up to the main window painted, with an empty register
 // and with 10,000 respondents, against a bare Qt window (and, for
-// information, until the window takes input); and the printed
+// information, against the same first screen made of plain Qt widgets, and
+// until the window takes input); and the printed
 // report of about 20 and 200 pages against its title page. Prints both
 // figures of each pair, their ratio and its target.
 //
@@ -99,7 +100,8 @@ void walkSevenViews(benchmark::State& state, int respondents) {
 // of its window, with every page and field in it, is done and flushed to
 // the screen (TAVREL_QUIT_AFTER_SHOW), or, when ready is set, once it is
 // painted and takes input, its check of the file done
-// (TAVREL_QUIT_WHEN_READY); the bare window does the same. The
+// (TAVREL_QUIT_WHEN_READY); the bare window and the plain first screen do
+// the same. The
 // working database is a copy of the given one in a fresh folder, or a link
 // to it when it is large.
 void startUp(benchmark::State& state, const QString& program, const QString& database, bool link,
@@ -280,6 +282,7 @@ int main(int argc, char** argv) {
     const QString emptyRegister = QStringLiteral(TAVREL_BENCH_WORK_DB);
     const QString largeRegister = benchdb::prepare(kLarge);
     const std::string bare = "StartUp/barewindow";
+    const std::string plain = "StartUp/plainpage";
     const std::string clientEmpty = "StartUp/TavrelClient/respondents:0";
     const std::string clientLarge = "StartUp/TavrelClient/respondents:10000";
     const std::string readyEmpty = "StartUp/TavrelClient_ready/respondents:0";
@@ -293,6 +296,7 @@ int main(int argc, char** argv) {
     };
     const StartUpCase startUps[] = {
         {bare, "barewindow", emptyRegister, false, false},
+        {plain, "plainpage", emptyRegister, false, false},
         {clientEmpty, "TavrelClient", emptyRegister, false, false},
         {clientLarge, "TavrelClient", largeRegister, true, false},
         {readyEmpty, "TavrelClient", emptyRegister, false, true},
@@ -332,6 +336,12 @@ int main(int argc, char** argv) {
                "bare Qt window", "TavrelClient", 1e3, "ms", 1.5);
     printRatio(collector, "start-up to the main window painted, 10,000 respondents", bare, clientLarge,
                "bare Qt window", "TavrelClient", 1e3, "ms", 2);
+    // For information: the first screen's widgets alone in plain Qt, against
+    // the bare window and against the program.
+    printRatio(collector, "start-up of the first screen in plain Qt widgets (information)", bare, plain,
+               "bare Qt window", "plain widgets", 1e3, "ms", 0);
+    printRatio(collector, "start-up, the program against its first screen in plain Qt widgets (information)",
+               plain, clientEmpty, "plain widgets", "TavrelClient, empty register", 1e3, "ms", 0);
     // For information: the window is painted before the check of every
     // page of the file ends; this is when it takes input.
     printRatio(collector, "start-up to ready for input (information), empty register", bare, readyEmpty,
