@@ -6,11 +6,8 @@
 // bare window it shows what the first screen's widgets alone cost in Qt;
 // beside the program, what the program adds to them. Keep it in step with
 // the respondent page when that page gains or loses controls.
-// Left right after its first paint (done and flushed) when
-// TAVREL_QUIT_AFTER_SHOW is set, as the program and the bare window do.
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,29 +17,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
+
+#include "quitafterpaint.h"
 
 namespace {
-
-class QuitAfterPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, this, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_done = false;
-};
 
 class Form {
 public:
@@ -165,10 +144,7 @@ int main(int argc, char** argv) {
     right->addWidget(backup);
 
     window.resize(904, 540);
-    QuitAfterPaint quit;
-    if (qEnvironmentVariableIsSet("TAVREL_QUIT_AFTER_SHOW")) {
-        window.installEventFilter(&quit);
-    }
+    QuitAfterPaint quit(window);
     window.show();
     return app.exec();
 }
