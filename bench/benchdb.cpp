@@ -115,6 +115,10 @@ QString ident(int respondent) {
     return QString::number(100000000000LL + respondent) + QStringLiteral("0001");
 }
 
+int fullReportRespondent(int respondents) {
+    return respondents / 2 / 10 * 10;
+}
+
 QString prepare(int respondents) {
     const QString source = QStringLiteral(TAVREL_BENCH_WORK_DB);
     const QString file =

@@ -39,13 +39,15 @@ constexpr int kSmall = 10;
 constexpr int kLarge = 10000;
 
 // One report of a benchmark database: the data module with the seven views
-// filtered as the save of the title block leaves them.
+// filtered as the save of the title block leaves them. The report is a full
+// one at either register size, so both sides read the same rows.
 struct Report {
     explicit Report(int respondents) {
         dm.workConnection.setConnectionString(
             WorkDatabase::exportConnectionString(benchdb::prepare(respondents)));
         dm.workConnection.open();
-        const ReportContext ctx{QStringLiteral("2025"), benchdb::ident(respondents / 2)};
+        const ReportContext ctx{QStringLiteral("2025"),
+                                benchdb::ident(benchdb::fullReportRespondent(respondents))};
         for (int t = 1; t <= 7; ++t) {
             dm.reportView(t).setFilter(ctx.filter(t, t == 1 ? 101 : t == 5 ? 501 : 0));
         }
