@@ -114,9 +114,10 @@ class HeldCheck {
 public:
     HeldCheck() : m_release(m_gate.get_future().share()) {
         filecheck::setBeforeCheckHook([this](sqlite3* db) {
-            m_db = db;
             m_readOnly = sqlite3_db_readonly(db, "main") == 1;
             m_thread = std::this_thread::get_id();
+            // Last: a test that sees the connection sees the rest too.
+            m_db = db;
             m_release.wait();
         });
     }
@@ -705,10 +706,12 @@ private Q_SLOTS:
                           {QString::fromLatin1(id)});
             }
         }
-        HeldCheck held;
         ScriptedMessages messages;
         WorkDatabase dm;
         TfMain w(dm);
+        // Made after the window, so that it lets the check go before the
+        // window waits for it on a failed test.
+        HeldCheck held;
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
         DailyBackup daily;
