@@ -141,6 +141,16 @@ private:
     bool m_released = false;
 };
 
+// A window made for start-up with its background check held back. The check
+// is held after the window is made and so lets go first: the window then
+// never waits on closing for a check still held (a failed test included).
+struct WindowWithHeldCheck {
+    ScriptedMessages messages;
+    WorkDatabase dm;
+    TfMain window{dm};
+    HeldCheck check;
+};
+
 // Calls back at each paint of the widget it watches.
 class PaintWatch : public QObject {
 public:
@@ -706,12 +716,11 @@ private Q_SLOTS:
                           {QString::fromLatin1(id)});
             }
         }
-        ScriptedMessages messages;
-        WorkDatabase dm;
-        TfMain w(dm);
-        // Made after the window, so that it lets the check go before the
-        // window waits for it on a failed test.
-        HeldCheck held;
+        WindowWithHeldCheck s;
+        WorkDatabase& dm = s.dm;
+        ScriptedMessages& messages = s.messages;
+        TfMain& w = s.window;
+        HeldCheck& held = s.check;
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
         DailyBackup daily;
@@ -784,12 +793,9 @@ private Q_SLOTS:
     // that is never painted starts it all the same.
     void fileCheckStartsAfterTheFirstPaint() {
         WorkDir dir;
-        ScriptedMessages messages;
-        WorkDatabase dm;
-        TfMain w(dm);
-        // Made after the window, so that it lets the check go before the
-        // window waits for it on a failed test.
-        HeldCheck held;
+        WindowWithHeldCheck s;
+        TfMain& w = s.window;
+        HeldCheck& held = s.check;
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
         QVERIFY(w.fileCheckRunning());
         bool startedBeforePaint = true;
@@ -816,12 +822,10 @@ private Q_SLOTS:
     }
     void fileCheckStartsInAWindowNeverShown() {
         WorkDir dir;
-        ScriptedMessages messages;
-        WorkDatabase dm;
-        TfMain w(dm);
-        // Made after the window, so that it lets the check go before the
-        // window waits for it on a failed test.
-        HeldCheck held;
+        WindowWithHeldCheck s;
+        ScriptedMessages& messages = s.messages;
+        TfMain& w = s.window;
+        HeldCheck& held = s.check;
         QSignalSpy passed(&w, &TfMain::fileCheckPassed);
         QVERIFY(w.FormCreate(TfMain::FileCheck::InBackground));
         QTRY_VERIFY(held.m_db.load() != nullptr);
