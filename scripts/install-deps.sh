@@ -12,11 +12,29 @@ NATIVE_PKGS=(
   fonts-liberation fonts-dejavu-core
   p7zip-full poppler-utils xvfb xauth
   qt6-translations-l10n
-  cups printer-driver-cups-pdf
+  cups cups-client cups-daemon printer-driver-cups-pdf
+  dpkg-dev file e2fsprogs
 )
 I386_PKGS=(
   g++-i686-linux-gnu
   qt6-base-dev:i386 libsqlite3-dev:i386 libzip-dev:i386 zlib1g-dev:i386
+)
+
+# Every program the scripts, the build, the tests and the README's commands
+# run, with the package that brings it. Tools called by other tools are
+# listed too: cpack's Debian generator needs "file" and "dpkg-shlibdeps".
+# scripts/check-tools.sh checks that each one is here and that its package
+# is in the lists above or on every Debian system (essential or required);
+# a tool only a fresh machine would miss fails that check, not a newcomer.
+# shellcheck disable=SC2034
+TOOLS=(
+  cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build pkg-config:pkgconf
+  git:git g++:g++ i686-linux-gnu-g++:g++-i686-linux-gnu
+  file:file dpkg-shlibdeps:dpkg-dev objdump:binutils dpkg-deb:dpkg
+  sqlite3:sqlite3 7z:p7zip-full pdftotext:poppler-utils pdffonts:poppler-utils
+  pdftoppm:poppler-utils pdftocairo:poppler-utils xvfb-run:xvfb Xvfb:xvfb xauth:xauth chattr:e2fsprogs
+  cupsd:cups-daemon lpstat:cups-client lpadmin:cups-client cupsenable:cups-client
+  cupsaccept:cups-client
 )
 
 missing=()
