@@ -108,6 +108,32 @@ double read(const QString& text, const QString& column, Syntax syntax) {
     return *v == 0 ? 0.0 : *v;  // no negative zero
 }
 
+namespace {
+
+// Significant digits of the shortest decimal text that reads back as the
+// same double, up to fifteen (every number typed with fifteen digits or
+// fewer reads back from fifteen); sixteen only for a value of the report
+// that needs them, which has at most four decimals (999999999999.9999).
+// 0 when fifteen digits do not read back and sixteen are noise.
+int shortestDigits(double value) {
+    for (int digits = 1; digits <= 15; ++digits) {
+        if (QString::number(value, 'e', digits - 1).toDouble() == value) {
+            return digits;
+        }
+    }
+    return 0;
+}
+
+// Decimals of value written with the significant digits: the exponent is
+// read from the rounded text, so 9.99 to two digits (1.0e+01) counts as 10.
+int decimalsFor(double value, int digits) {
+    const QString e = QString::number(value, 'e', digits - 1);
+    const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+    return std::clamp(digits - 1 - exponent, 0, 324);
+}
+
+}  // namespace
+
 QString show(double value, const QLocale& locale) {
     if (!std::isfinite(value)) {
         return locale.toString(value);
@@ -115,13 +141,15 @@ QString show(double value, const QLocale& locale) {
     if (value == 0.0) {
         return locale.toString(0);
     }
-    constexpr int kDigits = 16;
-    int exponent = int(std::floor(std::log10(std::fabs(value))));
-    // log10 rounds up just below a power of ten (999999999999.9999 gives 12).
-    if (std::fabs(value) < std::pow(10.0, exponent)) {
-        --exponent;
+    int decimals = 0;
+    if (const int digits = shortestDigits(value); digits > 0) {
+        decimals = decimalsFor(value, digits);
+    } else if (const int four = decimalsFor(value, 16);
+               four <= 4 && QString::number(value, 'e', 15).toDouble() == value) {
+        decimals = four;
+    } else {
+        decimals = decimalsFor(value, 15);
     }
-    const int decimals = std::clamp(kDigits - 1 - exponent, 0, 24);
     QString text = locale.toString(value, 'f', decimals);
     const QString point = locale.decimalPoint();
     if (text.contains(point)) {

@@ -34,10 +34,11 @@ std::optional<double> parse(const QString& text, Syntax syntax);
 double read(const QString& text, const QString& column, Syntax syntax);
 
 // A stored number as the user reads it: fixed notation, never an exponent,
-// with the locale's decimal mark and as many decimals as the value has
-// within the sixteen significant digits a value of the report may need
-// (999999999999.9999); trailing zeros dropped. Group separators follow the
-// locale's number options.
+// with the locale's decimal mark; the shortest text that reads back as the
+// same number, with at most fifteen significant digits (sixteen for the
+// largest values of the report, 999999999999.9999), so the binary noise of
+// a typed 8,627 (8,627000000000001) never shows. Group separators follow
+// the locale's number options.
 QString show(double value, const QLocale& locale);
 
 }  // namespace numbertext

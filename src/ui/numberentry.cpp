@@ -66,7 +66,7 @@ QString showNumber(const QVariant& value) {
     }
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    QString text = locale.toString(v, 'f', QLocale::FloatingPointShortest);
+    QString text = numbertext::show(v, locale);
     text.replace(locale.decimalPoint(), QString(boxDecimalMark()));
     return text;
 }

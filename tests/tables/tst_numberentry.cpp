@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "store/apperror.h"
+#include "store/numbertext.h"
 #include "ui/numberentry.h"
 
 class TestNumberEntry : public QObject {
@@ -128,6 +129,16 @@ private Q_SLOTS:
         QTest::newRow("en no group separator") << "en_US" << QVariant(1234567.25) << "1234567.25";
         QTest::newRow("C fraction") << "C" << QVariant(0.125) << "0.125";
         QTest::newRow("non-numeric") << "C" << QVariant("abc") << "";
+        // The shortest text that reads back to the same number, never the
+        // binary noise of the sixteenth and seventeenth digit.
+        QTest::newRow("ru 8,627") << "ru_RU" << QVariant(8.627) << "8,627";
+        QTest::newRow("ru 0,088") << "ru_RU" << QVariant(0.088) << "0,088";
+        QTest::newRow("ru 0,07") << "ru_RU" << QVariant(0.07) << "0,07";
+        QTest::newRow("ru 85,6") << "ru_RU" << QVariant(85.6) << "85,6";
+        QTest::newRow("ru sum with noise") << "ru_RU" << QVariant(0.1 + 0.2) << "0,3";
+        QTest::newRow("ru largest value of the report") << "ru_RU" << QVariant(999999999999.9999)
+                                                        << "999999999999,9999";
+        QTest::newRow("ru fifteen digits") << "ru_RU" << QVariant(12345678901.2345) << "12345678901,2345";
     }
     void show() {
         QFETCH(QString, locale);
@@ -135,9 +146,41 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QLocale::setDefault(QLocale(locale));
         QCOMPARE(showNumber(value), text);
+        if (value.canConvert<double>() && !value.isNull() && value.typeId() == QMetaType::Double) {
+            QLocale plain(locale);
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            QCOMPARE(numbertext::show(value.toDouble(), plain), text);
+        }
         if (!text.isEmpty() && value.toDouble() < 1e12) {
             QCOMPARE(readNumber(text, "графа 1"), value.toDouble());  // the box reads back what it showed
         }
+    }
+
+    // Every value typed with up to three decimals shows as it was typed.
+    void showsThreeDecimalValuesAsTyped() {
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+        int wrong = 0;
+        QString first;
+        for (int i = 0; i < 100000; ++i) {
+            QString typed = QString::number(i / 1000) + QLatin1Char(',') +
+                            QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
+            while (typed.endsWith(QLatin1Char('0'))) {
+                typed.chop(1);
+            }
+            if (typed.endsWith(QLatin1Char(','))) {
+                typed.chop(1);
+            }
+            const double value = readNumber(typed, "графа 1");
+            // The grids and the header totals, and the boxes of the row editors.
+            const QString shown = numbertext::show(value, QLocale(QStringLiteral("ru_RU")));
+            if (shown != typed || showNumber(value) != typed) {
+                if (first.isEmpty()) {
+                    first = typed + QStringLiteral(" shows as ") + shown;
+                }
+                ++wrong;
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QString::number(wrong) + QStringLiteral(" wrong, first: ") + first));
     }
 };
 
