@@ -26,6 +26,7 @@
 #include "store/workdatabase.h"
 #include "tables/table1page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace benchcases {
 
@@ -46,10 +47,10 @@ public:
         m_window = std::make_unique<benchwindow::Window>(m_dir.path());
         m_window->show();
         m_window->openReport(m_ident, kYear);
-        DBGrid& grid = *m_window->main().table1().Tbl1Grid;
+        ReportGrid& grid = *m_window->main().table1().Tbl1Grid;
         m_cell = grid.gridModel().index(kRow, kColumn);
         m_original = m_cell.data(Qt::EditRole).toString();
-        QObject::connect(&grid, &DBGrid::editCellDone, &grid, [this] { ++m_done; });
+        QObject::connect(&grid, &ReportGrid::editCellDone, &grid, [this] { ++m_done; });
         // One edit to see that the whole path runs: the stored total of
         // graph 1 is the sum of the rows afterwards.
         if (!edit(QStringLiteral("1")) || std::abs(storedTotal() - rowSum()) > 1e-3 || !edit(m_original)) {
@@ -63,7 +64,7 @@ public:
     bool edit(const QString& text) {
         const int before = m_done;
         const int shown = benchwindow::messages().count();
-        DBGrid& grid = *m_window->main().table1().Tbl1Grid;
+        ReportGrid& grid = *m_window->main().table1().Tbl1Grid;
         benchwindow::PaintWatch painted(grid.viewport());
         if (!grid.gridModel().setData(m_cell, text, Qt::EditRole)) {
             return false;

@@ -28,6 +28,7 @@
 #include "store/workdatabase.h"
 #include "tables/table1page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace benchcases {
 

@@ -14,6 +14,7 @@
 #include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
+#include "ui/reportgrid.h"
 
 ReportCheckControl::ReportCheckControl(TfMain& main) : QObject(&main), m_main(main) {
     m_refresh.setSingleShot(true);
@@ -27,6 +28,11 @@ ReportCheckControl::ReportCheckControl(TfMain& main) : QObject(&main), m_main(ma
 
 void ReportCheckControl::attachButton(QPushButton& button) {
     connectGuarded(&button, &QPushButton::clicked, this, [this] { run(); });
+}
+
+void ReportCheckControl::watchModel(const QAbstractItemModel& model) {
+    connect(&model, &QAbstractItemModel::dataChanged, this, &ReportCheckControl::scheduleRefresh);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ReportCheckControl::scheduleRefresh);
 }
 
 void ReportCheckControl::watchViews() {
@@ -88,6 +94,28 @@ void ReportCheckControl::refresh() {
                                             m_main.context.ident));
 }
 
+namespace {
+
+// Focuses the grid and makes the cell of the field in the model row
+// current; the column, -1 when the grid has no such field.
+int selectCell(QTableView& grid, const QVector<GridColumn>& columns, int row, const QString& field) {
+    int column = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0) {
+            column = c;
+        }
+    }
+    grid.setFocus(Qt::OtherFocusReason);
+    if (row < grid.model()->rowCount() && column >= 0) {
+        const QModelIndex index = grid.model()->index(row, column);
+        grid.setCurrentIndex(index);
+        grid.scrollTo(index);
+    }
+    return column;
+}
+
+}  // namespace
+
 void ReportCheckControl::goTo(const CheckPlace& place) {
     PageControlWidget* pages = m_main.PageControl;
     if (place.page < 0 || place.page >= pages->pageCount()) {
@@ -99,22 +127,23 @@ void ReportCheckControl::goTo(const CheckPlace& place) {
     QWidget* page = pages->page(place.page);
     m_main.activateWindow();
     m_main.raise();
-    DBGrid* grid = place.page >= 1 && place.page <= 7 ? page->findChild<DBGrid*>() : nullptr;
+    const bool table = place.page >= 1 && place.page <= 7;
+    if (ReportGrid* grid = table ? page->findChild<ReportGrid*>() : nullptr) {
+        const ReportTableModel& model = grid->gridModel();
+        // A total row stands in the grid's header: the column is chosen in
+        // the row the grid stands on.
+        const int found = place.rowKey >= 0 ? model.rowOfId(place.rowKey) : -1;
+        selectCell(*grid, model.columns(), found >= 0 ? found : qMax(0, grid->currentGridRow() - 1),
+                   place.field);
+        return;
+    }
+    DBGrid* grid = table ? page->findChild<DBGrid*>() : nullptr;
     if (!grid) {
         if (auto* box = page->findChild<QWidget*>(place.field)) {
             box->setFocus(Qt::OtherFocusReason);
         }
         return;
     }
-    DatasetModel& model = grid->gridModel();
-    int column = -1;
-    for (int c = 0; c < model.columns().size(); ++c) {
-        if (model.columns().at(c).field.compare(place.field, Qt::CaseInsensitive) == 0) {
-            column = c;
-        }
-    }
-    // A total row stands in the grid's header: the column is chosen in the
-    // row the grid stands on.
     int row = qMax(0, grid->currentGridRow() - 1);
     const Dataset& view = grid->dataset();
     for (int r = 0; r < view.recordCount(); ++r) {
@@ -122,11 +151,8 @@ void ReportCheckControl::goTo(const CheckPlace& place) {
             row = r;
         }
     }
-    grid->setFocus(Qt::OtherFocusReason);
-    if (row < model.rowCount() && column >= 0) {
-        const QModelIndex index = model.index(row, column);
-        grid->setCurrentIndex(index);
-        grid->scrollTo(index);
+    const int column = selectCell(*grid, grid->gridModel().columns(), row, place.field);
+    if (column >= 0 && row < grid->gridModel().rowCount()) {
         // The row editors of Tables 3 and 7 follow a clicked row.
         Q_EMIT grid->clickCell(column, row + 1);
     }

@@ -10,6 +10,7 @@
 
 struct CheckPlace;
 class ReportCheckPanel;
+class QAbstractItemModel;
 class QPushButton;
 class TfMain;
 
@@ -19,6 +20,8 @@ public:
     explicit ReportCheckControl(TfMain& main);
     // The print page's "Проверить отчет", connected when that page is made.
     void attachButton(QPushButton& button);
+    // The list follows the rows a grid shows (read again after each edit).
+    void watchModel(const QAbstractItemModel& model);
 
     // Finishes an open cell edit, checks the report and shows the list;
     // refused with a message while no report is open.
@@ -33,6 +36,7 @@ public:
 
 private:
     void watchViews();
+
     void scheduleRefresh();
 
     TfMain& m_main;

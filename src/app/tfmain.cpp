@@ -18,10 +18,12 @@
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
 #include "output/printpage.h"
+#include "report/tableedits.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
 #include "store/filecheck.h"
 #include "store/workdatabase.h"
+#include "tables/fixedtableframe.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table3page.h"
@@ -33,6 +35,7 @@
 #include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -93,7 +96,6 @@ TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
     setMinimumSize(904, 540);
     identSlots << QString();
     buildPages();
-    database.setHooks(this);
 }
 
 TfMain::~TfMain() {
@@ -106,7 +108,6 @@ TfMain::~TfMain() {
     if (m_inputHeld) {
         qApp->removeEventFilter(this);
     }
-    database.setHooks(nullptr);
 }
 
 void TfMain::buildPages() {
@@ -165,8 +166,10 @@ void TfMain::buildPages() {
 void TfMain::buildPage(QWidget* sheet) {
     if (sheet == table1Sheet && !m_table1) {
         m_table1 = new Table1Page(m_session, *table1Sheet);
+        m_reportCheck->watchModel(m_table1->Tbl1Grid->gridModel());
     } else if (sheet == table2Sheet && !m_table2) {
         m_table2 = new Table2Page(m_session, *table2Sheet);
+        m_reportCheck->watchModel(m_table2->Tbl2Grid->gridModel());
     } else if ((sheet == table3Sheet || sheet == table6Sheet || sheet == table7Sheet) && !m_table3) {
         // Tables 6 and 7 share Table 3's row commands, which in turn reach
         // back to them: the three are made together.
@@ -176,8 +179,10 @@ void TfMain::buildPage(QWidget* sheet) {
         m_table3->linkPages(*m_table6, *m_table7);
     } else if (sheet == table4Sheet && !m_table4) {
         m_table4 = new Table4Page(m_session, *table4Sheet);
+        m_reportCheck->watchModel(m_table4->Tbl4Grid->gridModel());
     } else if (sheet == table5Sheet && !m_table5) {
         m_table5 = new Table5Page(m_session, *table5Sheet);
+        m_reportCheck->watchModel(m_table5->Tbl5Grid->gridModel());
     } else if (sheet == printSheet && !m_print) {
         m_print = new PrintPage(m_session, *printSheet);
         resetPrintFields();
@@ -555,31 +560,24 @@ bool TfMain::PageControlChanging() {
 void TfMain::PageControlChange() {
     QWidget* page = PageControl->activePage();
     if (page == table1Sheet) {
-        Dataset& t1 = database.Table1;
-        t1.setFilter(context.filter(1, 101));
-        table1().scrollHome();
-        t1.first();
-        while (!t1.eof()) {
-            database.markTable1RowBalance();
-            t1.next();
-        }
-        t1.setTag(1);
-        t1.first();
-        markGraph6Total();
+        table1().enter();
+    } else if (page == table2Sheet) {
+        table2().frame().reload();
+    } else if (page == table4Sheet) {
+        table4().frame().reload();
     } else if (page == table3Sheet) {
         if (database.Table3.recordCount() > 0) {
             table3().Tbl3ScrollUpdate();
         }
         table3().Tbl3Grid->selectRow1(1);
     } else if (page == table5Sheet) {
-        database.Table5.setFilter(context.filter(5, 501));
+        table5().frame().reload();
     } else if (page == table7Sheet) {
         if (database.Table7.recordCount() > 0) {
             table7().Tbl7ScrollUpdate();
         }
         table7().Tbl7Grid->selectRow1(1);
     } else if (page == printSheet) {
-        database.Table1.setTag(0);
         database.Table1.setFilter(context.filter(1));
         database.Table5.setFilter(context.filter(5));
         for (int t = 1; t <= 7; ++t) {
@@ -596,6 +594,9 @@ void TfMain::cbYearChange() {
 bool TfMain::finishEdits() {
     bool stored = true;
     for (DBGrid* grid : findChildren<DBGrid*>()) {
+        stored = grid->finishEdit() && stored;
+    }
+    for (ReportGrid* grid : findChildren<ReportGrid*>()) {
         stored = grid->finishEdit() && stored;
     }
     return stored;
@@ -645,17 +646,21 @@ void TfMain::openReportContext(CarryoverMode carry) {
             {{":y", context.yearValue()}, {":id", context.identValue()}});
         carryover::copyFromPreviousYear(database.workConnection, context.year.toInt(), context.ident, carry);
     }
-    t1.setTag(1);
     t1.open();
     filterReportViews();
     for (int t = 2; t <= 7; ++t) {
         database.reportView(t).close();
     }
-    database.Table2.open();
+    tableedits::computeGraph6(database.reportStore, context.key());
+    table1().frame().reload();
+    // The views feed the printed form; the pages read their own rows.
+    for (int t : {2, 3, 4, 5}) {
+        database.reportView(t).open();
+    }
+    table2().frame().reload();
     table2().Tbl2Grid->keepRowsFitted(true);
-    database.Table3.open();
-    database.Table4.open();
-    database.Table5.open();
+    table4().frame().reload();
+    table5().frame().reload();
     table5().Tbl5Grid->keepRowsFitted(true);
     database.Table6.open();
     table6().Tbl6Grid->setDefaultRowHeight(22);
@@ -731,12 +736,4 @@ void TfMain::reportReplaced(const QString& ident, bool addedToRegister) {
     PageControlChange();
     r.OrgCombo->setCurrentIndex(item);
     r.OrgComboCloseUp();
-}
-
-void TfMain::recalcTable1Row() {
-    table1().recalcTable1Row();
-}
-
-void TfMain::setTbl1RowConsistent(int gridRow, bool consistent) {
-    table1().setRowConsistent(gridRow, consistent);
 }

@@ -13,7 +13,6 @@
 #include "report/carryover.h"
 #include "report/reportcontext.h"
 #include "report/reportsession.h"
-#include "store/reporthooks.h"
 
 class WorkDatabase;
 class PageControlWidget;
@@ -28,7 +27,7 @@ class Table7Page;
 class PrintPage;
 class ReportCheckControl;
 
-class TfMain : public QWidget, public ReportHooks, public SessionWindow {
+class TfMain : public QWidget, public SessionWindow {
     Q_OBJECT
 public:
     explicit TfMain(WorkDatabase& dm, QWidget* parent = nullptr);
@@ -141,10 +140,6 @@ public:
     void showPrintFields() override;
     void reportReplaced(const QString& ident, bool addedToRegister) override;
     void databaseReplaced() override;
-
-    // ReportHooks.
-    void recalcTable1Row() override;
-    void setTbl1RowConsistent(int gridRow, bool consistent) override;
 
 Q_SIGNALS:
     // The background check found the file sound; the window takes input.

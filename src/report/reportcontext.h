@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "store/dataset.h"
+#include "store/reportstore.h"
 
 struct ReportContext {
     QString year;   // "2020" to "2030"; empty until the first save
@@ -17,6 +18,8 @@ struct ReportContext {
     // Typed parameter values.
     QVariant yearValue() const { return year.isEmpty() ? QVariant() : QVariant(year.toInt()); }
     QVariant identValue() const { return ident; }
+    // Where the report's rows are.
+    ReportKey key() const { return {year.toInt(), ident}; }
 
     // Filter of a report view: year, table number, identifier, and
     // optionally "code ≠ excludedCode".

@@ -28,7 +28,6 @@ void RespondentPage::onClearYearClicked() {
         return;
     }
     m.setPageLock(0);
-    dm().Table1.setTag(0);
     m.closeViews();
     {
         Transaction tx(dm().workConnection);

@@ -36,7 +36,6 @@ struct SaveSnapshot {
     int pageLock = 0;
     int activePage = SessionWindow::kTitleBlockPage;
     QString caption;
-    int table1Tag = 0;
     QList<Condition> orgFilter;
     bool orgFiltered = true;
     int orgItem = -1;
@@ -51,8 +50,6 @@ struct SaveSnapshot {
 // context, so that the pages go on showing (and writing) the report they
 // showed before: never the new year's context over the old year's views.
 void restoreReport(WorkDatabase& dm, const SaveSnapshot& before) {
-    // Re-opening Table1 must not recalculate rows on the way.
-    dm.Table1.setTag(0);
     for (int t = 1; t <= 7; ++t) {
         Dataset& view = dm.reportView(t);
         if (view.active()) {
@@ -64,7 +61,6 @@ void restoreReport(WorkDatabase& dm, const SaveSnapshot& before) {
             view.open();
         }
     }
-    dm.Table1.setTag(before.table1Tag);
 }
 
 }  // namespace
@@ -109,7 +105,6 @@ void RespondentPage::onSaveAndContinueClicked() {
     SaveSnapshot before{m.pageLock(),
                         m.window().currentPage(),
                         m.caption(),
-                        dm().Table1.tag(),
                         org.filter(),
                         org.filtered(),
                         OrgCombo->currentIndex(),
@@ -158,7 +153,6 @@ void RespondentPage::onSaveAndContinueClicked() {
             // under another's context.
             m.setCaption(before.caption);
             m.setPageLock(0);
-            dm().Table1.setTag(0);
             m.closeViews();
             m.window().showPage(SessionWindow::kTitleBlockPage);
         }

@@ -19,6 +19,26 @@ bool isMark(QChar ch) {
     return ch == QLatin1Char('.') || ch == QLatin1Char(',');
 }
 
+// Blanks that group the digits of a number ("1 234,5", also no-break and
+// thin spaces, as spreadsheets and our own printed form write them).
+bool isGroupBlank(QChar ch) {
+    return ch == QLatin1Char(' ') || ch == QChar(0x00A0) || ch == QChar(0x202F) || ch == QChar(0x2009);
+}
+
+// The text without the blanks that stand between two digits.
+QString withoutGroupBlanks(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        if (isGroupBlank(s.at(i)) && i > 0 && i + 1 < s.size() && isDigit(s.at(i - 1)) &&
+            isDigit(s.at(i + 1))) {
+            continue;
+        }
+        out += s.at(i);
+    }
+    return out;
+}
+
 QString capitalised(QString s) {
     if (!s.isEmpty()) {
         s[0] = s.at(0).toUpper();
@@ -39,7 +59,7 @@ QString columnWords(const QString& fieldName) {
 }
 
 std::optional<double> parse(const QString& text, Syntax syntax) {
-    const QString s = syntax == Syntax::Signed ? text.trimmed() : text;
+    const QString s = syntax == Syntax::Signed ? withoutGroupBlanks(text.trimmed()) : text;
     QString ascii;  // the number with "." as its mark
     int i = 0;
     const int n = int(s.size());
@@ -133,6 +153,13 @@ int decimalsFor(double value, int digits) {
 }
 
 }  // namespace
+
+std::optional<double> readCell(const QString& text, const QString& column) {
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return read(text, column, Syntax::Signed);
+}
 
 QString show(double value, const QLocale& locale) {
     if (!std::isfinite(value)) {

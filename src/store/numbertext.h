@@ -17,7 +17,8 @@ inline constexpr double kLimit = 1e12;
 
 enum class Syntax {
     Plain,   // digits with at most one decimal mark (row editor boxes)
-    Signed,  // also a leading sign and an exponent (grid cells)
+    Signed,  // also a leading sign, an exponent and blanks grouping the
+             // digits, "1 234,5" (grid cells, pasted text)
 };
 
 // The column as the form names it: "графа 1" for COL1 and so on; any other
@@ -32,6 +33,10 @@ std::optional<double> parse(const QString& text, Syntax syntax);
 // parse(), then the limit: throws AppError naming the column (columnWords)
 // for a text that is no number or a value of kLimit or more in magnitude.
 double read(const QString& text, const QString& column, Syntax syntax);
+
+// A grid cell's text: nullopt (the cell is emptied) for a text of blanks
+// only, otherwise read() with the Signed syntax.
+std::optional<double> readCell(const QString& text, const QString& column);
 
 // A stored number as the user reads it: fixed notation, never an exponent,
 // with the locale's decimal mark; the shortest text that reads back as the

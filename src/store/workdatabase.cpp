@@ -6,7 +6,6 @@
 
 #include "store/apperror.h"
 #include "store/fixed4.h"
-#include "store/reporthooks.h"
 
 namespace {
 
@@ -94,10 +93,6 @@ WorkDatabase::WorkDatabase(QObject* parent)
     resultTable.setFiltered(true);
     mainTableExp.setFiltered(true);
     orgTableExp.setFiltered(true);
-
-    Table1.setTag(0);
-    Table1.setBeforeScroll([this](Dataset& d) { Table1BeforeScroll(d); });
-    Table1.setAfterScroll([this](Dataset& d) { Table1AfterScroll(d); });
 }
 
 WorkDatabase::~WorkDatabase() {
@@ -222,28 +217,4 @@ Dataset& WorkDatabase::reportView(int table) {
         default:
             throw AppError(QStringLiteral("Нет таблицы отчета с номером %1.").arg(table));
     }
-}
-
-void WorkDatabase::Table1BeforeScroll(Dataset& dataset) {
-    if (dataset.tag() == 1 && m_hooks && !dataset.isEmpty()) {
-        m_hooks->recalcTable1Row();
-    }
-}
-
-void WorkDatabase::Table1AfterScroll(Dataset& dataset) {
-    if (dataset.tag() == 1 && !dataset.isEmpty()) {
-        markTable1RowBalance();
-    }
-}
-
-void WorkDatabase::markTable1RowBalance() {
-    if (!m_hooks || Table1.recNo() < 0) {
-        return;
-    }
-    const Fixed4 g6 = Fixed4::fromVariant(Table1.value(QStringLiteral("COL6")));
-    const Fixed4 parts = Fixed4::fromVariant(Table1.value(QStringLiteral("COL7"))) +
-                         Fixed4::fromVariant(Table1.value(QStringLiteral("COL8"))) +
-                         Fixed4::fromVariant(Table1.value(QStringLiteral("COL9")));
-    const int gridRow = (Table1.value(QStringLiteral("STR")).toInt() - 101) / 3;
-    m_hooks->setTbl1RowConsistent(gridRow, g6 == parts);
 }

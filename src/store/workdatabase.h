@@ -11,19 +11,15 @@
 #include "store/dataset.h"
 #include "store/datasource.h"
 #include "store/query.h"
+#include "store/reportstore.h"
 
 class QLockFile;
-class ReportHooks;
 
 class WorkDatabase : public QObject {
     Q_OBJECT
 public:
     explicit WorkDatabase(QObject* parent = nullptr);
     ~WorkDatabase() override;
-
-    // The main window's side of the scroll handlers.
-    void setHooks(ReportHooks* hooks) { m_hooks = hooks; }
-    ReportHooks* hooks() const { return m_hooks; }
 
     // Connection strings, as the program sets them.
     static QString workingConnectionString();
@@ -62,6 +58,8 @@ public:
     Connection workConnection;
     Connection exportConnection;
     Query sharedQuery;
+    // The rows of the report tables, for their pages.
+    ReportStore reportStore{workConnection};
 
     Dataset Table1;
     Dataset Table2;
@@ -92,13 +90,6 @@ public:
     // The seven report views in order (Table1 first).
     Dataset& reportView(int table);
 
-    // Scroll handlers.
-    void Table1BeforeScroll(Dataset& dataset);
-    void Table1AfterScroll(Dataset& dataset);
-    // Colours the graph-6 cell of Table 1's current row.
-    void markTable1RowBalance();
-
 private:
-    ReportHooks* m_hooks = nullptr;
     std::unique_ptr<QLockFile> m_lock;
 };

@@ -12,26 +12,26 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "report/reportsession.h"
 #include "report/totaltext.h"
-#include "store/dataset.h"
-#include "store/datasource.h"
+#include "store/workdatabase.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/messages.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
 // Marks the current row in the active-row colour and draws no selection;
 // the focused cell may be drawn in the selection colour (unless it is
 // shaded as one that cannot be typed into).
-class FixedGridDelegate : public GridDelegate {
+class FixedGridDelegate : public ReportCellDelegate {
 public:
-    FixedGridDelegate(DBGrid& grid, bool focusSelected)
-        : GridDelegate(&grid), m_grid(grid), m_focusSelected(focusSelected) {}
+    FixedGridDelegate(ReportGrid& grid, bool focusSelected)
+        : ReportCellDelegate(&grid), m_grid(grid), m_focusSelected(focusSelected) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        GridDelegate::initStyleOption(option, index);
+        ReportCellDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_Selected;
         const QModelIndex current = m_grid.currentIndex();
         if (!current.isValid() || current.row() != index.row()) {
@@ -46,13 +46,13 @@ protected:
     }
 
 private:
-    DBGrid& m_grid;
+    ReportGrid& m_grid;
     bool m_focusSelected;
 };
 
 }  // namespace
 
-FixedTableFrame::FixedTableFrame(QWidget& sheet, DataSource& source, const Options& options)
+FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
     : QObject(&sheet), m_table(options.table), m_sheet(sheet) {
     auto* layout = new QVBoxLayout(&sheet);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -94,7 +94,7 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, DataSource& source, const Optio
         column->addLayout(controls);
         column->addSpacing(4);
     }
-    m_grid = new DBGrid(source, options.gridName, area);
+    m_grid = new ReportGrid(options.gridName, area);
     m_heading = new ColumnHeading(*m_grid, area);
     m_heading->setObjectName(options.gridName + QStringLiteral("Heading"));
     column->addWidget(m_heading);
@@ -133,7 +133,7 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, DataSource& source, const Optio
             });
 
     // The grid follows its rows and header.
-    DatasetModel& model = m_grid->gridModel();
+    ReportTableModel& model = m_grid->gridModel();
     connect(&model, &QAbstractItemModel::modelReset, this, &FixedTableFrame::fitGridSize);
     connect(m_grid->verticalHeader(), &QHeaderView::sectionResized, this, &FixedTableFrame::fitGridSize);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &FixedTableFrame::fitGridSize);
@@ -189,6 +189,60 @@ void FixedTableFrame::setColumns(const QVector<GridColumn>& columns) {
     m_grid->setColumns(columns);
     fitGridSize();
     m_heading->relayout();
+}
+
+void FixedTableFrame::bindTable(ReportSession& session,
+                                std::function<void(const tableedits::Totals&)> written) {
+    m_session = &session;
+    ReportTableModel& model = m_grid->gridModel();
+    const int table = m_table;
+    model.setHiddenCode(tableedits::totalCode(table));
+    model.setTypedRule(
+        [table](const ReportRow& row, int graph) { return tableedits::typedCell(table, row, graph); });
+    model.setReader([&session, table] {
+        if (!session.context.complete()) {
+            return QVector<ReportRow>();
+        }
+        return session.dm().reportStore.rows(session.context.key(), table);
+    });
+    model.setWriter(
+        [&session, table, written = std::move(written)](const QVector<tableedits::CellWrite>& cells) {
+            const tableedits::Totals totals =
+                tableedits::write(session.dm().reportStore, session.context.key(), table, cells);
+            if (written) {
+                written(totals);
+            }
+        });
+}
+
+void FixedTableFrame::reload() {
+    m_grid->gridModel().reload();
+}
+
+ReportRow FixedTableFrame::storedTotalRow() const {
+    const int code = tableedits::totalCode(m_table);
+    if (m_session && code != 0 && m_session->context.complete()) {
+        for (const ReportRow& row : m_session->dm().reportStore.rows(m_session->context.key(), m_table)) {
+            if (!row.code.isNull() && row.code.toLongLong() == code) {
+                return row;
+            }
+        }
+    }
+    return {};
+}
+
+bool FixedTableFrame::clearTable() {
+    if (!m_session || !askClear()) {
+        return false;
+    }
+    try {
+        tableedits::clear(m_session->dm().reportStore, m_session->context.key(), m_table);
+    } catch (...) {
+        reload();
+        throw;
+    }
+    reload();
+    return true;
 }
 
 int FixedTableFrame::firstValueColumn() const {

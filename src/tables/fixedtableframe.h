@@ -9,13 +9,15 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
+#include "report/tableedits.h"
 #include "store/fixed4.h"
-#include "ui/datasetmodel.h"
+#include "ui/gridcolumn.h"
 
 class ColumnHeading;
-class DBGrid;
-class DataSource;
+class ReportSession;
+class ReportGrid;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,10 +37,10 @@ public:
         bool focusSelected = true;
     };
 
-    FixedTableFrame(QWidget& sheet, DataSource& source, const Options& options);
+    FixedTableFrame(QWidget& sheet, const Options& options);
 
     int table() const { return m_table; }
-    DBGrid* grid() const { return m_grid; }
+    ReportGrid* grid() const { return m_grid; }
     ColumnHeading* heading() const { return m_heading; }
     QPushButton* clearButton() const { return m_clear; }
     QScrollArea* scrollBox() const { return m_scrollBox; }
@@ -52,6 +54,17 @@ public:
     QLabel* addNote(const QString& text, bool italic);
 
     void setColumns(const QVector<GridColumn>& columns);
+    // The grid shows the table's rows of the session's report (the total
+    // row stands in the header row) and writes each finished edit through
+    // the table's rules; written gets the totals once the edit is stored.
+    void bindTable(ReportSession& session, std::function<void(const tableedits::Totals&)> written = {});
+    // Reads the table's rows again (none until the report is saved).
+    void reload();
+    // The table's total row as stored (empty when there is none).
+    ReportRow storedTotalRow() const;
+    // Empties the table's graphs in the report, after the clearing question;
+    // false when the user said No.
+    bool clearTable();
     // Sizes the grid to its columns and rows, so that it needs no scroll
     // bars; runs by itself when rows, row heights or the header change.
     void fitGridSize();
@@ -83,6 +96,7 @@ private:
     QPushButton* m_clear = nullptr;
     QScrollArea* m_scrollBox = nullptr;
     ColumnHeading* m_heading = nullptr;
-    DBGrid* m_grid = nullptr;
+    ReportGrid* m_grid = nullptr;
     bool m_fitting = false;
+    ReportSession* m_session = nullptr;
 };

@@ -7,40 +7,28 @@
 #include <QScrollBar>
 
 #include "report/outputrules.h"
-#include "report/reportrows.h"
 #include "report/reportsession.h"
-#include "report/tablesums.h"
-#include "store/apperror.h"
-#include "store/connection.h"
+#include "report/tableedits.h"
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
 constexpr int kTable = 1;
-constexpr int kTotalCode = 101;
 constexpr int kGraph6Column = 7;
 
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
-QStringList graphColumns() {
-    QStringList cols;
-    for (int n = 1; n <= 9; ++n) {
-        cols << ReportRows::graphColumn(n);
-    }
-    return cols;
-}
-
 }  // namespace
 
 Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
-    m_frame = new FixedTableFrame(sheet, dm().DataSource1,
-                                  {kTable, QStringLiteral("Tbl1Grid"), QStringLiteral("ScrollBox1"), false});
+    m_frame =
+        new FixedTableFrame(sheet, {kTable, QStringLiteral("Tbl1Grid"), QStringLiteral("ScrollBox1"), false});
     Tbl1Grid = m_frame->grid();
     btClearTbl1 = m_frame->clearButton();
     btClearTbl1->setObjectName(QStringLiteral("btClearTbl1"));
@@ -67,7 +55,7 @@ Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     cols << GridColumn{
         QStringLiteral("STR"), QStringLiteral("101"), 48, Qt::AlignCenter, Qt::AlignCenter, true, true};
     for (int n = 1; n <= 9; ++n) {
-        GridColumn c{ReportRows::graphColumn(n), QStringLiteral(" "), 83, right, right, false, false};
+        GridColumn c{ReportStore::graphColumn(n), QStringLiteral(" "), 83, right, right, false, false};
         if (n == 6) {
             c.alignment = Qt::AlignCenter;
             c.headerAlignment = Qt::AlignCenter;
@@ -103,22 +91,32 @@ Table1Page::Table1Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
                       QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
 
-    // An edit's recalculation runs in the edit's own transaction; after a
-    // refused edit the header and the row's colour show what is stored.
-    Tbl1Grid->setEditHandler([this](int col, int row) { Tbl1GridEditCellDone(col, row); });
-    connectGuarded(&Tbl1Grid->gridModel(), &DatasetModel::editRefused, this, [this] {
+    // Graph 6 of each row is green when it equals graphs 7 + 8 + 9.
+    Tbl1Grid->gridModel().setColorRule([](const ReportRow& row, int column) {
+        if (column != kGraph6Column) {
+            return QColor();
+        }
+        return tableedits::table1RowConsistent(row) ? kGreen : kRed;
+    });
+    // After an edit the header shows the totals it wrote; after a refused
+    // one, what is stored.
+    m_frame->bindTable(session, [this](const tableedits::Totals& totals) {
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+            m_frame->setHeaderTotal(it.key() + 1, it.value());
+        }
+        markGraph6Total();
+    });
+    connectGuarded(&Tbl1Grid->gridModel(), &ReportTableModel::editRefused, this, [this] {
         showStoredTotals();
         markGraph6Total();
-        dm().markTable1RowBalance();
     });
     connectGuarded(btClearTbl1, &QPushButton::clicked, this, [this] { btClearTbl1Click(); });
 }
 
 void Table1Page::showStoredTotals() {
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    const QVector<QVariant> totals = rows.values(kTotalCode, graphColumns());
+    const ReportRow total = m_frame->storedTotalRow();
     for (int n = 1; n <= 9; ++n) {
-        m_frame->setHeaderStored(n + 1, totals.at(n - 1));
+        m_frame->setHeaderStored(n + 1, total.graph(n));
     }
 }
 
@@ -129,52 +127,10 @@ void Table1Page::scrollHome() {
     Tbl1Grid->verticalScrollBar()->setValue(0);
 }
 
-void Table1Page::Tbl1GridEditCellDone(int col, int row) {
-    // Graph 6 is recalculated on the edited row and on no other.
-    if (dm().Table1.recNo() != row - 1) {
-        throw AppError(QStringLiteral("Строка таблицы недоступна."));
-    }
-    recalcTable1Totals(col - 1);
-}
-
-void Table1Page::recalcTable1Row() {
-    Dataset& t = dm().Table1;
-    if (!t.active() || t.recNo() < 0) {
-        return;
-    }
-    t.edit();
-    const Fixed4 g6 = table1Graph6(t.value(QStringLiteral("COL1")), t.value(QStringLiteral("COL3")),
-                                   t.value(QStringLiteral("COL4")));
-    try {
-        t.setValue(QStringLiteral("COL6"), g6.toDouble());
-        t.post();
-    } catch (...) {
-        t.cancel();
-        throw;
-    }
-    dm().markTable1RowBalance();
-}
-
-void Table1Page::recalcTable1Totals(int col) {
-    const QString column = ReportRows::graphColumn(col);
-    // Graph 6 of the row and both totals are written together or not at all.
-    Transaction tx(dm().workConnection);
-    try {
-        recalcTable1Row();
-        const ReportRows rows(dm().sharedQuery, session().context, kTable);
-        const Fixed4 total = totalExcept(rows.codedValues(column), kTotalCode);
-        rows.setValue(kTotalCode, column, total.toDouble());
-        const Fixed4 total6 = totalExcept(rows.codedValues(QStringLiteral("COL6")), kTotalCode);
-        rows.setValue(kTotalCode, QStringLiteral("COL6"), total6.toDouble());
-        tx.commit();
-        m_frame->setHeaderTotal(col + 1, total);
-        m_frame->setHeaderTotal(kGraph6Column, total6);
-    } catch (...) {
-        // The view must not keep the graph 6 that was rolled back.
-        tx.rollbackNow();
-        dm().Table1.refresh();
-        throw;
-    }
+void Table1Page::enter() {
+    m_frame->reload();
+    scrollHome();
+    Tbl1Grid->selectRow1(1);
     markGraph6Total();
 }
 
@@ -185,21 +141,11 @@ bool Table1Page::markGraph6Total() {
     return total.filled();
 }
 
-void Table1Page::setRowConsistent(int gridRow, bool consistent) {
-    DatasetModel& m = Tbl1Grid->gridModel();
-    if (gridRow >= 1 && gridRow <= m.rowCount() && m.columnCount() > 7) {
-        m.setCellColor(gridRow - 1, 7, consistent ? kGreen : kRed);
-    }
-}
-
 void Table1Page::btClearTbl1Click() {
-    if (!m_frame->askClear()) {
+    if (!m_frame->clearTable()) {
         return;
     }
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    rows.clear(graphColumns());
     for (int n = 1; n <= 9; ++n) {
         m_frame->resetHeader(n + 1);
     }
-    dm().Table1.refresh();
 }

@@ -6,7 +6,7 @@
 
 #include "ui/pagebase.h"
 
-class DBGrid;
+class ReportGrid;
 class FixedTableFrame;
 class QPushButton;
 class QScrollArea;
@@ -16,7 +16,7 @@ class Table1Page : public PageBase {
 public:
     Table1Page(ReportSession& session, QWidget& sheet);
 
-    DBGrid* Tbl1Grid;
+    ReportGrid* Tbl1Grid;
     QPushButton* btClearTbl1;
     QScrollArea* scrollArea = nullptr;
     FixedTableFrame& frame() const { return *m_frame; }
@@ -25,15 +25,10 @@ public:
     void showStoredTotals();
     // Scrolls the scroll box holding the grid to its left and top edges.
     void scrollHome();
-    // Edit-done handler of the grid (grid column, grid row).
-    void Tbl1GridEditCellDone(int col, int row);
-    // Graph 6 of the view's current row, saved, and its colour.
-    void recalcTable1Row();
-    // The current row, then the totals of graph col and of graph 6.
-    void recalcTable1Totals(int col);
+    // Page entry: the rows read again, the first row current.
+    void enter();
     // Colours the graph-6 header; true when the total graph 6 is not 0.
     bool markGraph6Total();
-    void setRowConsistent(int gridRow, bool consistent);
     void btClearTbl1Click();
 
 private:

@@ -5,7 +5,7 @@
 
 #include "ui/pagebase.h"
 
-class DBGrid;
+class ReportGrid;
 class FixedTableFrame;
 class QPushButton;
 
@@ -14,14 +14,10 @@ class Table2Page : public PageBase {
 public:
     Table2Page(ReportSession& session, QWidget& sheet);
 
-    DBGrid* Tbl2Grid;
+    ReportGrid* Tbl2Grid;
     QPushButton* btClearTbl2;
     FixedTableFrame& frame() const { return *m_frame; }
 
-    // Edit-done handler of the grid (grid column, grid row).
-    void Tbl2GridEditCellDone(int col, int row);
-    // Recalculates the total rows.
-    void recalcTable2Total();
     void btClearTbl2Click();
 
 private:

@@ -4,15 +4,12 @@
 #include <QPushButton>
 
 #include "report/outputrules.h"
-#include "report/reportrows.h"
 #include "report/reportsession.h"
-#include "store/dataset.h"
-#include "store/fixed4.h"
 #include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -21,8 +18,7 @@ constexpr int kTable = 4;
 }  // namespace
 
 Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
-    m_frame =
-        new FixedTableFrame(sheet, dm().DataSource4, {kTable, QStringLiteral("Tbl4Grid"), QString(), true});
+    m_frame = new FixedTableFrame(sheet, {kTable, QStringLiteral("Tbl4Grid"), QString(), true});
     Tbl4Grid = m_frame->grid();
     btClearTbl4 = m_frame->clearButton();
     btClearTbl4->setObjectName(QStringLiteral("btClearTbl4"));
@@ -52,13 +48,8 @@ Table4Page::Table4Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
     h.addBox(3, 3, 0, 0, QStringLiteral("Из графы 1 – \r\nорганизованных"));
     h.addBox(4, 4, 0, 0, QStringLiteral("Из графы 2 –\r\nоснащенных\r\nгазоочистными\r\nустановками"));
 
-    // Row 402 takes graph 1 only.
-    Dataset& view = dm().Table4;
-    Tbl4Grid->gridModel().setReadOnlyCells([&view](int row, int column) {
-        const int code = view.fieldIndex(QStringLiteral("STR"));
-        return (column == 3 || column == 4) && code >= 0 && row < view.recordCount() &&
-               view.rowValue(row, code).toInt() == 402;
-    });
+    // Row 402 takes graph 1 only; nothing is derived.
+    m_frame->bindTable(session);
 
     connectGuarded(btClearTbl4, &QPushButton::clicked, this, [this] { btClearTbl4Click(); });
 }
@@ -69,10 +60,5 @@ bool Table4Page::table4IsWhole() {
 }
 
 void Table4Page::btClearTbl4Click() {
-    if (!m_frame->askClear()) {
-        return;
-    }
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2"), QStringLiteral("COL3")});
-    dm().Table4.refresh();
+    m_frame->clearTable();
 }

@@ -5,7 +5,7 @@
 
 #include "ui/pagebase.h"
 
-class DBGrid;
+class ReportGrid;
 class FixedTableFrame;
 class QPushButton;
 
@@ -14,7 +14,7 @@ class Table4Page : public PageBase {
 public:
     Table4Page(ReportSession& session, QWidget& sheet);
 
-    DBGrid* Tbl4Grid;
+    ReportGrid* Tbl4Grid;
     QPushButton* btClearTbl4;
     FixedTableFrame& frame() const { return *m_frame; }
 

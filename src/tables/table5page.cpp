@@ -3,27 +3,22 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "report/reportrows.h"
 #include "report/reportsession.h"
-#include "report/tablesums.h"
-#include "store/fixed4.h"
 #include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
 constexpr int kTable = 5;
-constexpr int kTotalCode = 501;
 constexpr int kTotalColumn = 4;
 
 }  // namespace
 
 Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(session, sheet) {
-    m_frame =
-        new FixedTableFrame(sheet, dm().DataSource5, {kTable, QStringLiteral("Tbl5Grid"), QString(), true});
+    m_frame = new FixedTableFrame(sheet, {kTable, QStringLiteral("Tbl5Grid"), QString(), true});
     Tbl5Grid = m_frame->grid();
     btClearTbl5 = m_frame->clearButton();
     btClearTbl5->setObjectName(QStringLiteral("btClearTbl5"));
@@ -64,35 +59,25 @@ Table5Page::Table5Page(ReportSession& session, QWidget& sheet) : PageBase(sessio
                          true);
     lbTbl5Footnote->setObjectName(QStringLiteral("lbTbl5Footnote"));
 
-    // The total is written in the edit's own transaction; after a refused
-    // edit the header shows the stored total.
-    Tbl5Grid->setEditHandler([this](int col, int row) { Tbl5GridEditCellDone(col, row); });
-    connectGuarded(&Tbl5Grid->gridModel(), &DatasetModel::editRefused, this, [this] { showStoredTotals(); });
+    // The total is written with each edit; after a refused edit the header
+    // shows the stored total.
+    m_frame->bindTable(session, [this](const tableedits::Totals& totals) {
+        if (totals.contains(2)) {
+            m_frame->setHeaderTotal(kTotalColumn, totals.value(2));
+        }
+    });
+    connectGuarded(&Tbl5Grid->gridModel(), &ReportTableModel::editRefused, this,
+                   [this] { showStoredTotals(); });
     connectGuarded(btClearTbl5, &QPushButton::clicked, this, [this] { btClearTbl5Click(); });
 }
 
 void Table5Page::showStoredTotals() {
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    m_frame->setHeaderStored(kTotalColumn, rows.values(kTotalCode, {QStringLiteral("COL2")}).at(0));
-}
-
-void Table5Page::Tbl5GridEditCellDone(int, int) {
-    recalcTable5Total();
-}
-
-void Table5Page::recalcTable5Total() {
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    const Fixed4 total = totalExcept(rows.codedValues(QStringLiteral("COL2")), kTotalCode);
-    m_frame->setHeaderTotal(kTotalColumn, total);
-    rows.setValue(kTotalCode, QStringLiteral("COL2"), total.toDouble());
+    m_frame->setHeaderStored(kTotalColumn, m_frame->storedTotalRow().graph(2));
 }
 
 void Table5Page::btClearTbl5Click() {
-    if (!m_frame->askClear()) {
+    if (!m_frame->clearTable()) {
         return;
     }
-    const ReportRows rows(dm().sharedQuery, session().context, kTable);
-    rows.clear({QStringLiteral("COL1"), QStringLiteral("COL2")});
-    dm().Table5.refresh();
     m_frame->resetHeader(kTotalColumn);
 }

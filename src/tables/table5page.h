@@ -4,7 +4,7 @@
 
 #include "ui/pagebase.h"
 
-class DBGrid;
+class ReportGrid;
 class FixedTableFrame;
 class QLabel;
 class QPushButton;
@@ -14,17 +14,13 @@ class Table5Page : public PageBase {
 public:
     Table5Page(ReportSession& session, QWidget& sheet);
 
-    DBGrid* Tbl5Grid;
+    ReportGrid* Tbl5Grid;
     QPushButton* btClearTbl5;
     QLabel* lbTbl5Footnote;
     FixedTableFrame& frame() const { return *m_frame; }
 
     // Show handler: the header total from the stored total row.
     void showStoredTotals();
-    // Edit-done handler of the grid (grid column, grid row).
-    void Tbl5GridEditCellDone(int col, int row);
-    // Recalculates the total of graph 2.
-    void recalcTable5Total();
     void btClearTbl5Click();
 
 private:

@@ -16,16 +16,7 @@
 
 // QPointer<Dataset> needs the complete type wherever this header is used.
 #include "store/dataset.h"
-
-struct GridColumn {
-    QString field;   // bound field of the view
-    QString header;  // header row text
-    int width = 80;  // pixels
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    Qt::Alignment headerAlignment = Qt::AlignCenter;
-    bool fixed = false;     // drawn like a header cell, never editable
-    bool readOnly = false;  // not editable in place
-};
+#include "ui/gridcolumn.h"
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT

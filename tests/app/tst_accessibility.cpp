@@ -58,9 +58,9 @@ private Q_SLOTS:
             {"lbOKPOlength", "QLabel"},   {"lbOKPOadd", "QLabel"},
             {"deReportDate", "DateEdit"}, {"ComboBox2", "QComboBox"},
             {"Edit11", "QLineEdit"},      {"Edit14", "QLineEdit"},
-            {"Edit15", "QLineEdit"},      {"Tbl1Grid", "DBGrid"},
-            {"Tbl2Grid", "DBGrid"},       {"Tbl3Grid", "DBGrid"},
-            {"Tbl4Grid", "DBGrid"},       {"Tbl5Grid", "DBGrid"},
+            {"Edit15", "QLineEdit"},      {"Tbl1Grid", "ReportGrid"},
+            {"Tbl2Grid", "ReportGrid"},   {"Tbl3Grid", "DBGrid"},
+            {"Tbl4Grid", "ReportGrid"},   {"Tbl5Grid", "ReportGrid"},
             {"Tbl6Grid", "DBGrid"},       {"Tbl7Grid", "DBGrid"},
         };
         for (const auto& c : controls) {

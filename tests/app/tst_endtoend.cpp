@@ -23,6 +23,7 @@
 #include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/reportengine.h"
+#include "ui/reportgrid.h"
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -41,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
 
         // Table 1, row 104: graphs 1, 3, 4 give graph 6; graphs 7 to 9 match it.
-        DBGrid& t1 = *f.main().table1().Tbl1Grid;
+        ReportGrid& t1 = *f.main().table1().Tbl1Grid;
         const QList<QPair<int, QString>> typed{{2, QStringLiteral("10.5")}, {4, QStringLiteral("2")},
                                                {5, QStringLiteral("1.25")}, {8, QStringLiteral("5")},
                                                {9, QStringLiteral("5")},    {10, QStringLiteral("1.25")}};

@@ -19,8 +19,11 @@
 #include "mainfixture.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
+#include "tables/table1page.h"
 #include "tables/table4page.h"
+#include "tables/table5page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -38,6 +41,15 @@ QList<int> codes(Dataset& d) {
     QList<int> out;
     for (int r = 0; r < d.recordCount(); ++r) {
         out << d.rowValue(r, d.fieldIndex(QStringLiteral("STR"))).toInt();
+    }
+    return out;
+}
+
+// The row codes a report grid shows.
+QList<int> codes(const ReportGrid& grid) {
+    QList<int> out;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        out << grid.model()->index(r, 1).data().toInt();
     }
     return out;
 }
@@ -256,7 +268,7 @@ private Q_SLOTS:
         f.openReport();
         clickTab(w, 4);  // Table 4
         QCOMPARE(w.PageControl->activePage(), w.table4Sheet);
-        DBGrid& grid = *w.table4().Tbl4Grid;
+        ReportGrid& grid = *w.table4().Tbl4Grid;
         grid.setFocus();
         grid.setCurrentIndex(grid.gridModel().index(0, 2));
         QTest::keyClick(&grid, Qt::Key_F2);
@@ -281,13 +293,11 @@ private Q_SLOTS:
         TfMain& w = f.main();
         WorkDatabase& dm = f.dm();
         f.openReport();
-        QCOMPARE(dm.Table1.tag(), 1);
-        QVERIFY(!codes(dm.Table1).contains(101));
-        QVERIFY(!codes(dm.Table5).contains(501));
+        QVERIFY(!codes(*w.table1().Tbl1Grid).contains(101));
+        QVERIFY(!codes(*w.table5().Tbl5Grid).contains(501));
 
         clickTab(w, 8);
         QCOMPARE(w.PageControl->activePage(), w.printSheet);
-        QCOMPARE(dm.Table1.tag(), 0);
         QCOMPARE(codes(dm.Table1), (QList<int>{101, 104, 107, 110, 113, 116, 119, 122, 125}));
         QCOMPARE(codes(dm.Table5), (QList<int>{501, 502, 503, 504, 505, 506, 507, 508, 509}));
         for (int t = 1; t <= 7; ++t) {
@@ -297,15 +307,12 @@ private Q_SLOTS:
         QCOMPARE(dm.Table4.recordCount(), 2);
 
         clickTab(w, 1);
-        QCOMPARE(dm.Table1.tag(), 1);
-        QCOMPARE(codes(dm.Table1), (QList<int>{104, 107, 110, 113, 116, 119, 122, 125}));
-        QCOMPARE(dm.Table1.recNo(), 0);
-        QCOMPARE(dm.Table5.recordCount(), 9);  // left as the print page set it
+        QCOMPARE(codes(*w.table1().Tbl1Grid), (QList<int>{104, 107, 110, 113, 116, 119, 122, 125}));
+        QCOMPARE(w.table1().Tbl1Grid->currentGridRow(), 1);
 
         clickTab(w, 8);
         clickTab(w, 5);
-        QCOMPARE(codes(dm.Table5), (QList<int>{502, 503, 504, 505, 506, 507, 508, 509}));
-        QCOMPARE(dm.Table1.tag(), 0);  // only the Table 1 page sets it again
+        QCOMPARE(codes(*w.table5().Tbl5Grid), (QList<int>{502, 503, 504, 505, 506, 507, 508, 509}));
         QCOMPARE(f.messages().count(), 0);
     }
 

@@ -20,6 +20,7 @@
 #include "tables/table1page.h"
 #include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
+#include "ui/reportgrid.h"
 
 namespace {
 

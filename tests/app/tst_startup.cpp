@@ -553,7 +553,6 @@ private Q_SLOTS:
             QVERIFY(!dm.reportView(t).active());
         }
         QCOMPARE(dm.templateTable.recordCount(), 25);
-        QCOMPARE(dm.Table1.tag(), 0);
         QCOMPARE(r.cbYear->currentIndex(), -1);
         QVERIFY(r.clearYearButton->isEnabled());
         QVERIFY(!r.saveAndContinueButton->isEnabled());
@@ -842,7 +841,6 @@ private Q_SLOTS:
         QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
         QCOMPARE(f.dm().Table1.recordCount(), 8);
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(), 25);
-        QCOMPARE(f.dm().Table1.tag(), 1);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(f.dm().reportView(t).active());
         }

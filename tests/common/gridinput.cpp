@@ -5,24 +5,24 @@
 #include <QLocale>
 #include <QTest>
 
-#include "ui/dbgrid.h"
+#include <QTableView>
 
 namespace gridinput {
 
-void selectCell(DBGrid& grid, int gridRow, int column) {
+void selectCell(QTableView& grid, int gridRow, int column) {
     grid.setFocus();
-    grid.setCurrentIndex(grid.gridModel().index(gridRow - 1, column));
+    grid.setCurrentIndex(grid.model()->index(gridRow - 1, column));
 }
 
-void clickCell(DBGrid& grid, int gridRow, int column) {
-    const QRect cell = grid.visualRect(grid.gridModel().index(gridRow - 1, column));
+void clickCell(QTableView& grid, int gridRow, int column) {
+    const QRect cell = grid.visualRect(grid.model()->index(gridRow - 1, column));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
     }
 }
 
-QLineEdit* openEditor(DBGrid& grid) {
+QLineEdit* openEditor(QTableView& grid) {
     for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>()) {
         if (e->isVisible()) {
             return e;
@@ -31,7 +31,7 @@ QLineEdit* openEditor(DBGrid& grid) {
     return nullptr;
 }
 
-bool typeIntoCell(DBGrid& grid, int gridRow, int column, const QString& text, Qt::Key finish) {
+bool typeIntoCell(QTableView& grid, int gridRow, int column, const QString& text, Qt::Key finish) {
     selectCell(grid, gridRow, column);
     QTest::keyClick(&grid, Qt::Key_F2);
     QLineEdit* editor = openEditor(grid);

@@ -5,25 +5,25 @@
 #include <QString>
 #include <Qt>
 
-class DBGrid;
+class QTableView;
 class QLineEdit;
 
 namespace gridinput {
 
 // Makes the cell current (grid row 1-based, as the grid counts data rows).
-void selectCell(DBGrid& grid, int gridRow, int column);
+void selectCell(QTableView& grid, int gridRow, int column);
 
 // Selects the cell, opens its editor with F2, replaces the text and ends
 // the edit with the key (Enter by default; Qt::Key_unknown leaves the
 // editor open). False when no editor opened (the cell may not be edited).
-bool typeIntoCell(DBGrid& grid, int gridRow, int column, const QString& text,
+bool typeIntoCell(QTableView& grid, int gridRow, int column, const QString& text,
                   Qt::Key finish = Qt::Key_Return);
 
 // A mouse click on a cell (grid row 1-based).
-void clickCell(DBGrid& grid, int gridRow, int column);
+void clickCell(QTableView& grid, int gridRow, int column);
 
 // The open in-place editor, or nullptr.
-QLineEdit* openEditor(DBGrid& grid);
+QLineEdit* openEditor(QTableView& grid);
 
 // A number written with the decimal separator of the current default
 // locale ("10.5" becomes "10,5" under a comma locale).

@@ -1,12 +1,17 @@
 #include "tablepages.h"
 
+#include <QTableView>
 #include <QTest>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
 #include "store/workdatabase.h"
-#include "ui/dbgrid.h"
+#include "tables/fixedtableframe.h"
+#include "tables/table1page.h"
+#include "tables/table2page.h"
+#include "tables/table4page.h"
+#include "tables/table5page.h"
 
 namespace tablepages {
 
@@ -89,8 +94,26 @@ int foreignRowsHolding(MainFixture& f, int table, double value) {
         .toInt();
 }
 
-QString cellText(DBGrid& grid, int gridRow, int column) {
-    return grid.gridModel().index(gridRow - 1, column).data(Qt::DisplayRole).toString();
+void reload(MainFixture& f, int table) {
+    TfMain& w = f.main();
+    switch (table) {
+        case 1:
+            w.table1().frame().reload();
+            break;
+        case 2:
+            w.table2().frame().reload();
+            break;
+        case 4:
+            w.table4().frame().reload();
+            break;
+        default:
+            w.table5().frame().reload();
+            break;
+    }
+}
+
+QString cellText(QTableView& grid, int gridRow, int column) {
+    return grid.model()->index(gridRow - 1, column).data(Qt::DisplayRole).toString();
 }
 
 }  // namespace tablepages

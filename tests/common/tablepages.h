@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-class DBGrid;
+class QTableView;
 class MainFixture;
 
 namespace tablepages {
@@ -38,7 +38,11 @@ void insertRow(MainFixture& f, int year, const QString& ident, int table, const 
 // of COL1 to COL9.
 int foreignRowsHolding(MainFixture& f, int table, double value);
 
+// Reads the grid of a fixed-row table (1, 2, 4 or 5) again from the file,
+// as entering its page does.
+void reload(MainFixture& f, int table);
+
 // What a grid cell shows (grid row 1-based).
-QString cellText(DBGrid& grid, int gridRow, int column);
+QString cellText(QTableView& grid, int gridRow, int column);
 
 }  // namespace tablepages

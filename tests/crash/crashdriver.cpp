@@ -33,6 +33,7 @@
 #include "tables/table2page.h"
 #include "tables/table5page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ private:
     // editor is left open and the user goes to another page.
     void edit(int table) {
         toPage(table);
-        DBGrid* grid = nullptr;
+        ReportGrid* grid = nullptr;
         int row = 0;
         int column = 0;
         if (table == 1) {

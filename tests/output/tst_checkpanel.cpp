@@ -19,6 +19,7 @@
 #include "tables/table1page.h"
 #include "tables/table4page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ private Q_SLOTS:
         panel.list()->setCurrentItem(entry);
         QTest::keyClick(panel.list(), Qt::Key_Return);
         QCOMPARE(f.main().PageControl->activePage(), f.main().table4Sheet);
-        DBGrid& grid = *f.main().table4().Tbl4Grid;
+        ReportGrid& grid = *f.main().table4().Tbl4Grid;
         QCOMPARE(grid.currentIndex().row(), 0);  // row 401
         QCOMPARE(grid.gridModel().columns().at(grid.currentIndex().column()).field, QStringLiteral("COL2"));
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(panel.list()->viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
-        DBGrid& grid = *f.main().table1().Tbl1Grid;
+        ReportGrid& grid = *f.main().table1().Tbl1Grid;
         QCOMPARE(grid.currentIndex().row(), 0);  // row 104
         QCOMPARE(grid.gridModel().columns().at(grid.currentIndex().column()).field, QStringLiteral("COL6"));
     }

@@ -87,7 +87,6 @@ private Q_SLOTS:
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО А"));
         QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);
-        QCOMPARE(f.dm().Table1.tag(), 0);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(!f.dm().reportView(t).active());
         }
@@ -119,7 +118,6 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(rows(f, kA, 2021), 25);
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.dm().Table1.tag(), 1);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(f.dm().reportView(t).active());
         }

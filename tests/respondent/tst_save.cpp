@@ -13,6 +13,7 @@
 #include "tables/table2page.h"
 #include "titleblockdriver.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -126,7 +127,6 @@ private Q_SLOTS:
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
         QCOMPARE(f.main().pageLock(), 1);
         QCOMPARE(f.main().PageControl->activePage(), f.main().table1Sheet);
-        QCOMPARE(f.dm().Table1.tag(), 1);
         for (int t = 1; t <= 7; ++t) {
             QVERIFY(f.dm().reportView(t).active());
         }
@@ -443,7 +443,6 @@ private Q_SLOTS:
         QCOMPARE(f.main().context.ident, ident);
         QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         QCOMPARE(f.main().pageLock(), 1);
-        QCOMPARE(f.dm().Table1.tag(), 1);
         const ReportContext saved{QStringLiteral("2021"), ident};
         for (int t = 1; t <= 7; ++t) {
             const int excluded = t == 1 ? 101 : t == 5 ? 501 : 0;

@@ -598,7 +598,12 @@ private Q_SLOTS:
         t.post();
         QCOMPARE(t.text(QStringLiteral("COL1")), QStringLiteral("0,00005"));
         t.edit();
-        QVERIFY_THROWS_EXCEPTION(AppError, t.setValue(QStringLiteral("COL1"), QStringLiteral("1 234,5")));
+        // Blanks group the digits, as the printed form and spreadsheets write them.
+        t.setValue(QStringLiteral("COL1"), QStringLiteral("1 234,5"));
+        t.post();
+        QCOMPARE(t.value(QStringLiteral("COL1")), QVariant(1234.5));
+        t.edit();
+        QVERIFY_THROWS_EXCEPTION(AppError, t.setValue(QStringLiteral("COL1"), QStringLiteral("1 2 3,4,5")));
         t.cancel();
     }
 

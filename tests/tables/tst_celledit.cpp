@@ -22,13 +22,14 @@
 #include "tables/table4page.h"
 #include "tables/table5page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using tablepages::defaultIdent;
 using tablepages::defaultYear;
 
 namespace {
 
-DBGrid& gridOf(MainFixture& f, int table) {
+ReportGrid& gridOf(MainFixture& f, int table) {
     switch (table) {
         case 1:
             return *f.main().table1().Tbl1Grid;
@@ -58,7 +59,7 @@ QString tableInFile(const StoredFile& file, int table) {
 enum class Leave { PrintTab, CtrlTab, Close };
 
 // Leaves the open editor the way the user does.
-void leave(MainFixture& f, DBGrid& grid, Leave how) {
+void leave(MainFixture& f, ReportGrid& grid, Leave how) {
     QLineEdit* editor = gridinput::openEditor(grid);
     QVERIFY(editor);
     switch (how) {
@@ -139,7 +140,7 @@ private Q_SLOTS:
         f.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON mainTable WHEN %1 "
                               "BEGIN SELECT RAISE(ABORT, 'запись запрещена'); END")
                    .arg(refused));
-        DBGrid& grid = gridOf(f, table);
+        ReportGrid& grid = gridOf(f, table);
         f.messages().clear();
         QVERIFY(gridinput::typeIntoCell(grid, gridRow, column, QStringLiteral("7")));
         QTRY_COMPARE(f.messages().count(), 1);
@@ -152,10 +153,8 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_get_autocommit(f.dm().workConnection.handle()), 1);
         QVERIFY(file.value(defaultYear(), defaultIdent(), table, code, field).isNull());
         QCOMPARE(tableInFile(file, table), before);
-        // The grid and the view show the stored value.
+        // The grid shows the stored value.
         QCOMPARE(tablepages::cellText(grid, gridRow, column), QString());
-        QVERIFY(grid.dataset().value(field).isNull());
-        QCOMPARE(grid.dataset().state(), DatasetState::Browse);
         // The header row of Tables 1 and 5 shows the stored (empty) totals,
         // not the ones computed before the refusal.
         const QList<int> totals = table == 1   ? QList<int>{column, 7}
@@ -207,18 +206,18 @@ private Q_SLOTS:
                 tablepages::store(f, 1, 104, QString::fromLatin1(c), 2.0);
                 tablepages::store(f, 1, 101, QString::fromLatin1(c), 2.0);
             }
-            f.dm().Table1.refresh();
+            tablepages::reload(f, 1);
             QVERIFY(
                 gridinput::typeIntoCell(gridOf(f, 1), 2, 2, gridinput::localNumber("10.5"), Qt::Key_unknown));
         } else {
             QVERIFY(f.main().PageControl->userSelect(5));
             tablepages::store(f, 5, 503, QStringLiteral("COL2"), 2.0);
             tablepages::store(f, 5, 501, QStringLiteral("COL2"), 2.0);
-            f.dm().Table5.refresh();
+            tablepages::reload(f, 5);
             QVERIFY(
                 gridinput::typeIntoCell(gridOf(f, 5), 1, 4, gridinput::localNumber("10.5"), Qt::Key_unknown));
         }
-        DBGrid& grid = gridOf(f, table);
+        ReportGrid& grid = gridOf(f, table);
         leave(f, grid, how);
         QVERIFY(!gridinput::openEditor(grid));
         QCOMPARE(f.messages().texts(), how == Leave::Close
@@ -266,7 +265,7 @@ private Q_SLOTS:
         f.openReport();
         f.main().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
-        DBGrid& grid = gridOf(f, 1);
+        ReportGrid& grid = gridOf(f, 1);
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("12x"), Qt::Key_unknown));
         f.messages().clear();
         QVERIFY(!f.main().PageControl->userSelect(8));
@@ -289,7 +288,7 @@ private Q_SLOTS:
         f.openReport();
         f.main().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.main()));
-        DBGrid& grid = gridOf(f, 1);
+        ReportGrid& grid = gridOf(f, 1);
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("12x"), Qt::Key_unknown));
         f.messages().clear();
         gridinput::clickCell(grid, 4, 3);

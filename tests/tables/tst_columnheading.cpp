@@ -14,6 +14,7 @@
 #include "tables/table5page.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ int gridColumnX(const QTableView& grid, const ColumnHeading& heading, int column
     return heading.mapFromGlobal(p).x();
 }
 
-void verifyLinedUp(const DBGrid& grid, const ColumnHeading& h) {
-    for (int c = 0; c < grid.gridModel().columnCount(); ++c) {
+void verifyLinedUp(const QTableView& grid, const ColumnHeading& h) {
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
         QCOMPARE(h.columnLeft(c), gridColumnX(grid, h, c));
         QCOMPARE(h.columnRight(c), gridColumnX(grid, h, c) + grid.columnWidth(c));
     }
@@ -66,7 +67,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
-        DBGrid& grid = *f.main().table1().Tbl1Grid;
+        ReportGrid& grid = *f.main().table1().Tbl1Grid;
         ColumnHeading& h = *f.main().table1().frame().heading();
         QCOMPARE(h.width(), grid.width());
         // Directly above the grid.
@@ -80,7 +81,7 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
-        DBGrid& grid = *f.main().table1().Tbl1Grid;
+        ReportGrid& grid = *f.main().table1().Tbl1Grid;
         ColumnHeading& h = *f.main().table1().frame().heading();
         const int before = h.columnLeft(4);
         const int group = h.findBox(QStringLiteral("Выброшено загрязняющих \r\nвеществ без очистки"));
@@ -171,7 +172,7 @@ private Q_SLOTS:
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
         QVERIFY(f.main().PageControl->userSelect(5));
-        DBGrid& grid = *f.main().table5().Tbl5Grid;
+        ReportGrid& grid = *f.main().table5().Tbl5Grid;
         ColumnHeading& h = *f.main().table5().frame().heading();
         verifyLinedUp(grid, h);
         QCOMPARE(h.width(), grid.width());

@@ -12,6 +12,7 @@
 #include "store/apperror.h"
 #include "store/workdatabase.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 #include "workdir.h"
 
 namespace {

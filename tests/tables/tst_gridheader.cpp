@@ -1,6 +1,7 @@
 // The grid's header is enough to use the grid and its model: it brings the
 // view type along (the model holds a guarded pointer to it).
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 // (nothing else from the project before the use below)
 
 #include <QTest>

@@ -16,12 +16,13 @@
 #include "tables/table2page.h"
 #include "tables/table4page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using tablepages::stored;
 
 namespace {
 
-DBGrid& gridOf(MainFixture& f, int page) {
+ReportGrid& gridOf(MainFixture& f, int page) {
     if (page == 1) {
         return *f.main().table1().Tbl1Grid;
     }
@@ -31,7 +32,7 @@ DBGrid& gridOf(MainFixture& f, int page) {
     return *f.main().table4().Tbl4Grid;
 }
 
-QPoint current(const DBGrid& grid) {
+QPoint current(const ReportGrid& grid) {
     return {grid.currentIndex().row() + 1, grid.currentIndex().column()};
 }
 
@@ -67,7 +68,7 @@ private Q_SLOTS:
         } else {
             tablepages::openPage(f, page);
         }
-        DBGrid& grid = gridOf(f, page);
+        ReportGrid& grid = gridOf(f, page);
         // Shaded whichever row is current.
         gridinput::selectCell(grid, row == 1 ? 2 : 1, 2);
         const QModelIndex cell = grid.gridModel().index(row - 1, column);
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QPoint, to);
         MainFixture f;
         tablepages::openPage(f, page);
-        DBGrid& grid = gridOf(f, page);
+        ReportGrid& grid = gridOf(f, page);
         grid.setFocus();
         gridinput::selectCell(grid, from.x(), from.y());
         QCOMPARE(current(grid), from);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QPoint, to);
         MainFixture f;
         tablepages::openPage(f, page);
-        DBGrid& grid = gridOf(f, page);
+        ReportGrid& grid = gridOf(f, page);
         grid.setFocus();
         QVERIFY(gridinput::typeIntoCell(grid, from.x(), from.y(), QStringLiteral("3")));
         QTRY_VERIFY(gridinput::openEditor(grid) == nullptr);
@@ -151,7 +152,7 @@ private Q_SLOTS:
     void refusedEditStaysInCell() {
         MainFixture f;
         tablepages::openPage(f, 2);
-        DBGrid& grid = *f.main().table2().Tbl2Grid;
+        ReportGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("два")));
         QTRY_COMPARE(f.messages().count(), 1);
         QCOMPARE(current(grid), QPoint(2, 2));

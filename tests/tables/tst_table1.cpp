@@ -17,6 +17,7 @@
 #include "tables/table1page.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using gridinput::localNumber;
 using tablepages::stored;
@@ -39,10 +40,12 @@ class Page {
 public:
     explicit Page(MainFixture& f) : m_f(f) {}
     Table1Page& page() const { return m_f.main().table1(); }
-    DBGrid& grid() const { return *page().Tbl1Grid; }
+    ReportGrid& grid() const { return *page().Tbl1Grid; }
     QString header(int column) const { return grid().gridModel().headerText(column); }
     QColor headerColor() const { return grid().gridModel().headerColor(7); }
-    QColor rowColor(int code) const { return grid().gridModel().cellColor(gridRowOf(code) - 1, 7); }
+    QColor rowColor(int code) const {
+        return grid().gridModel().index(gridRowOf(code) - 1, 7).data(Qt::ForegroundRole).value<QColor>();
+    }
     // Types into graph g (grid column g + 1) of the row with the code.
     bool type(int code, int graph, const QString& pointText) const {
         return gridinput::typeIntoCell(grid(), gridRowOf(code), graph + 1, localNumber(pointText));
@@ -184,23 +187,24 @@ private Q_SLOTS:
         QCOMPARE(p.headerColor(), kGreen);
     }
 
-    void leavingAnEmptyRowStoresGraph6Zero() {
+    void saveStoresGraph6ZeroAndMovingWritesNothing() {
         MainFixture f;
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
-        // The page entry has walked every row with the flag set.
+        // The save has computed graph 6 of every row.
         QCOMPARE(
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND STR<>101 AND COL6 = 0"))
                 .toInt(),
             8);
         tablepages::store(f, 1, 107, QStringLiteral("COL6"), QVariant());
-        f.dm().Table1.refresh();
+        tablepages::reload(f, 1);
         Page p(f);
         gridinput::selectCell(p.grid(), 2, 2);
         QVERIFY(stored(f, 1, 107, QStringLiteral("COL6")).isNull());
-        gridinput::selectCell(p.grid(), 3, 2);
-        QCOMPARE(stored(f, 1, 107, QStringLiteral("COL6")).toDouble(), 0.0);
-        QVERIFY(!stored(f, 1, 107, QStringLiteral("COL6")).isNull());
+        // Moving on from a row writes nothing of it.
+        gridinput::clickCell(p.grid(), 3, 2);
+        gridinput::clickCell(p.grid(), 1, 5);
+        QVERIFY(stored(f, 1, 107, QStringLiteral("COL6")).isNull());
     }
 
     void headerResult_data() {
@@ -243,14 +247,13 @@ private Q_SLOTS:
         tablepages::store(f, 1, 101, QStringLiteral("COL4"), -0.25);
         Page p(f);
         p.page().scrollArea->horizontalScrollBar()->setValue(400);
-        QVERIFY(f.main().PageControl->userSelect(8));  // print page: flag 0, row 101 in the view
-        QCOMPARE(f.dm().Table1.tag(), 0);
+        QVERIFY(f.main().PageControl->userSelect(8));  // print page: row 101 in the view
         QCOMPARE(f.dm().Table1.recordCount(), 9);
         QVERIFY(f.main().PageControl->userSelect(1));
 
-        QCOMPARE(f.dm().Table1.tag(), 1);
-        QCOMPARE(f.dm().Table1.recordCount(), 8);
-        QCOMPARE(f.dm().Table1.recNo(), 0);
+        // The grid shows the eight pollutant rows, the first one current.
+        QCOMPARE(p.grid().model()->rowCount(), 8);
+        QCOMPARE(p.grid().currentGridRow(), 1);
         QCOMPARE(p.page().scrollArea->horizontalScrollBar()->value(), 0);
         QCOMPARE(p.header(2), total("1.5"));
         QCOMPARE(p.header(3), QStringLiteral("  "));
@@ -261,15 +264,16 @@ private Q_SLOTS:
         QVERIFY(!p.page().markGraph6Total());
     }
 
-    void pageEntryWalk_data() {
+    // Entering the page colours the rows from what the file holds and
+    // writes nothing, wherever the user comes from.
+    void pageEntryColoursRows_data() {
         QTest::addColumn<int>("via");
-        QTest::addColumn<bool>("recalculated");
-        QTest::newRow("from Table 2, flag 1: rows recalculated and coloured") << 2 << true;
-        QTest::newRow("from the print page, flag 0: rows only coloured") << 8 << false;
+        QTest::newRow("from Table 2") << 2;
+        QTest::newRow("from the print page") << 8;
     }
-    void pageEntryWalk() {
+    void pageEntryColoursRows() {
         QFETCH(int, via);
-        QFETCH(bool, recalculated);
+        const bool recalculated = false;
         MainFixture f;
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
@@ -369,7 +373,6 @@ private Q_SLOTS:
         gridinput::selectCell(p.grid(), 3, 0);
         QCOMPARE(p.grid().currentIndex().column(), 2);
         QCOMPARE(p.grid().currentGridRow(), 3);
-        QCOMPARE(f.dm().Table1.recNo(), 2);
     }
 
     void clearing_data() {
@@ -423,9 +426,9 @@ private Q_SLOTS:
         QCOMPARE(p.header(0), QStringLiteral("Всего (сумма строк 104, 107, 110, 113, 116, 119, 122, 125)"));
         QCOMPARE(p.header(1), QStringLiteral("101"));
         QCOMPARE(tablepages::cellText(p.grid(), 1, 2), QString());
-        QCOMPARE(f.dm().Table1.recordCount(), 8);
-        // Colours stay until the rows are visited again.
-        QCOMPARE(p.rowColor(104), kRed);
+        QCOMPARE(p.grid().model()->rowCount(), 8);
+        // The colours follow the values shown: an emptied row is consistent.
+        QCOMPARE(p.rowColor(104), kGreen);
         QVERIFY(!p.page().markGraph6Total());
     }
 
@@ -463,7 +466,7 @@ private Q_SLOTS:
         f.openReport();
         QVERIFY(tablepages::showWindow(f));
         Page p(f);
-        DBGrid& g = p.grid();
+        ReportGrid& g = p.grid();
         QCOMPARE(g.objectName(), QStringLiteral("Tbl1Grid"));
         QScrollArea* box = f.main().table1Sheet->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
         QCOMPARE(box, p.page().scrollArea);

@@ -11,6 +11,7 @@
 #include "tablepages.h"
 #include "tables/table1page.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 class TestTable1Failure : public QObject {
     Q_OBJECT
@@ -22,7 +23,7 @@ private Q_SLOTS:
         f.exec(QStringLiteral(
             "CREATE TRIGGER refuse_totals BEFORE UPDATE OF COL1 ON mainTable "
             "WHEN NEW.TBL = 1 AND NEW.STR = 101 BEGIN SELECT RAISE(ABORT, 'total refused'); END"));
-        DBGrid& grid = *f.main().table1().Tbl1Grid;
+        ReportGrid& grid = *f.main().table1().Tbl1Grid;
         f.messages().clear();
         QVERIFY(gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("7")));
         QTRY_COMPARE(f.messages().count(), 1);

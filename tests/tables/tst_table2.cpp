@@ -15,6 +15,7 @@
 #include "tables/table2page.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using gridinput::localNumber;
 using tablepages::stored;
@@ -48,9 +49,8 @@ private Q_SLOTS:
         Table2Page& page = f.main().table2();
         // A second row without a code receives the same sum.
         tablepages::insertRow(f, 2021, tablepages::defaultIdent(), 2, QVariant(), 55);
-        f.dm().Table2.close();
-        f.dm().Table2.open();
-        QCOMPARE(f.dm().Table2.recordCount(), 6);
+        tablepages::reload(f, 2);
+        QCOMPARE(page.Tbl2Grid->model()->rowCount(), 6);
 
         for (int i = 0; i < values.size(); ++i) {
             const int code = 126 + i;
@@ -68,9 +68,9 @@ private Q_SLOTS:
     void totalRowsCannotBeTyped() {
         MainFixture f;
         tablepages::openPage(f, 2);
-        DBGrid& grid = *f.main().table2().Tbl2Grid;
+        ReportGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("5")));
-        QCOMPARE(f.dm().Table2.recNo(), 0);
+        QCOMPARE(grid.currentGridRow(), 1);
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("5")));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 5.0), 1);
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("9")));
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void refusedInputKeepsTotal() {
         MainFixture f;
         tablepages::openPage(f, 2);
-        DBGrid& grid = *f.main().table2().Tbl2Grid;
+        ReportGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, localNumber(QStringLiteral("2.5"))));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 2.5), 1);
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("два")));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         MainFixture f;
         tablepages::openPage(f, 2);
         Table2Page& page = f.main().table2();
-        DBGrid& grid = *page.Tbl2Grid;
+        ReportGrid& grid = *page.Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 2, 2, QStringLiteral("4")));
         QVERIFY(gridinput::typeIntoCell(grid, 4, 2, QStringLiteral("8")));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 4.0), 1);
@@ -130,7 +130,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(filled, 0);
-        QCOMPARE(f.dm().Table2.recordCount(), 5);
+        QCOMPARE(grid.model()->rowCount(), 5);
         for (int r = 1; r <= 5; ++r) {
             QCOMPARE(tablepages::cellText(grid, r, 2), QString());
         }
@@ -138,8 +138,6 @@ private Q_SLOTS:
         // Rows, the header row included, fitted to their texts again.
         QCOMPARE(grid.rowHeight(2), fitted);
         QCOMPARE(grid.horizontalHeader()->height(), header);
-        // The view was reopened on its first row, a total row.
-        QCOMPARE(f.dm().Table2.recNo(), 0);
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("1")));
     }
 
@@ -153,7 +151,7 @@ private Q_SLOTS:
             // Table 7 rows carry no code; Table 3 rows may carry 126.
             tablepages::insertRow(f, 2021, tablepages::defaultIdent(), code.isNull() ? 7 : 3, code, 1000);
         }
-        DBGrid& grid = *f.main().table2().Tbl2Grid;
+        ReportGrid& grid = *f.main().table2().Tbl2Grid;
         QVERIFY(gridinput::typeIntoCell(grid, 3, 2, QStringLiteral("2")));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 2.0), 1);
         QCOMPARE(tablepages::foreignRowsHolding(f, 2, 1000), 6);
@@ -167,7 +165,7 @@ private Q_SLOTS:
         MainFixture f;
         tablepages::openPage(f, 2);
         Table2Page& page = f.main().table2();
-        DBGrid& g = *page.Tbl2Grid;
+        ReportGrid& g = *page.Tbl2Grid;
         QCOMPARE(page.frame().titles().at(0)->text(), QStringLiteral("Справочная информация"));
         QCOMPARE(page.frame().caption()->text(),
                  QStringLiteral("Таблица 2\nтонн, с тремя знаками после запятой"));

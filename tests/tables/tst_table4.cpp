@@ -14,6 +14,7 @@
 #include "tables/table4page.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using gridinput::localNumber;
 using tablepages::stored;
@@ -36,7 +37,7 @@ private Q_SLOTS:
     void row402Guard() {
         MainFixture f;
         tablepages::openPage(f, 4);
-        DBGrid& grid = *f.main().table4().Tbl4Grid;
+        ReportGrid& grid = *f.main().table4().Tbl4Grid;
         // Row 402 (grid row 2): graph 1 only.
         QVERIFY(!gridinput::typeIntoCell(grid, 2, 3, QStringLiteral("1")));
         QVERIFY(!gridinput::typeIntoCell(grid, 2, 4, QStringLiteral("1")));
@@ -76,7 +77,7 @@ private Q_SLOTS:
         MainFixture f;
         tablepages::openPage(f, 4);
         fillAll(f, everywhere);
-        f.dm().Table4.refresh();
+        tablepages::reload(f, 4);
         if (one.isValid()) {
             QVERIFY(gridinput::typeIntoCell(*f.main().table4().Tbl4Grid, 1, 4, localNumber(one.toString())));
             QTRY_COMPARE(stored(f, 4, 401, QStringLiteral("COL3")).toDouble(), one.toString().toDouble());
@@ -112,7 +113,7 @@ private Q_SLOTS:
         tablepages::openPage(f, 4);
         Table4Page& page = f.main().table4();
         fillAll(f, 1.5);
-        f.dm().Table4.refresh();
+        tablepages::reload(f, 4);
         QVERIFY(!page.table4IsWhole());
         f.messages().clear();
         yes ? f.messages().answerYes() : f.messages().answerNo();
@@ -124,7 +125,7 @@ private Q_SLOTS:
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=4 AND (COL1 IS NOT NULL "
                                     "OR COL2 IS NOT NULL OR COL3 IS NOT NULL)"))
                 .toInt();
-        QCOMPARE(f.dm().Table4.recordCount(), 2);
+        QCOMPARE(page.Tbl4Grid->model()->rowCount(), 2);
         if (!yes) {
             QCOMPARE(filled, 2);
             QCOMPARE(tablepages::cellText(*page.Tbl4Grid, 2, 4), localNumber(QStringLiteral("1.5")));
@@ -158,7 +159,7 @@ private Q_SLOTS:
         MainFixture f;
         tablepages::openPage(f, 4);
         Table4Page& page = f.main().table4();
-        DBGrid& g = *page.Tbl4Grid;
+        ReportGrid& g = *page.Tbl4Grid;
         QCOMPARE(page.frame().titles().at(0)->text(),
                  QStringLiteral(
                      "РАЗДЕЛ III. НАЛИЧИЕ СТАЦИОНАРНЫХ ИСТОЧНИКОВ ВЫБРОСОВ И ГАЗООЧИСТНЫХ УСТАНОВОК (НА "

@@ -14,6 +14,7 @@
 #include "tables/table5page.h"
 #include "ui/columnheading.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 
 using gridinput::localNumber;
 using tablepages::stored;
@@ -58,7 +59,7 @@ private Q_SLOTS:
         tablepages::openPage(f, 5);
         tablepages::store(f, 5, 501, QStringLiteral("COL2"), 99.0);
         tablepages::store(f, 5, 503, QStringLiteral("COL2"), 2.0);
-        f.dm().Table5.refresh();
+        tablepages::reload(f, 5);
         QVERIFY(type(f, 504, 3, "10.5"));
         QTRY_COMPARE(header(f), QStringLiteral(" 2 "));
         QCOMPARE(stored(f, 5, 501, QStringLiteral("COL2")).toDouble(), 2.0);
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(f.main().PageControl->userSelect(8));
         QCOMPARE(f.dm().Table5.recordCount(), 9);
         QVERIFY(f.main().PageControl->userSelect(5));
-        QCOMPARE(f.dm().Table5.recordCount(), 8);
+        QCOMPARE(f.main().table5().Tbl5Grid->model()->rowCount(), 8);
         QCOMPARE(header(f), localNumber(shown));
         QCOMPARE(f.main().table5().Tbl5Grid->gridModel().headerText(3), QStringLiteral("x"));
     }
@@ -172,7 +173,7 @@ private Q_SLOTS:
         MainFixture f;
         tablepages::openPage(f, 5);
         Table5Page& page = f.main().table5();
-        DBGrid& g = *page.Tbl5Grid;
+        ReportGrid& g = *page.Tbl5Grid;
         QCOMPARE(page.frame().caption()->text(), QStringLiteral("Таблица 5"));
         QCOMPARE(page.frame().titles().at(0)->text(),
                  QStringLiteral("ВЫБРОСЫ ДИОКСИДА УГЛЕРОДА (СО2) В АТМОСФЕРНЫЙ ВОЗДУХ ОТ СЖИГАНИЯ "

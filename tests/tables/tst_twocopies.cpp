@@ -22,6 +22,7 @@
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
 #include "ui/dbgrid.h"
+#include "ui/reportgrid.h"
 #include "vartables.h"
 
 namespace {
@@ -222,8 +223,8 @@ private Q_SLOTS:
     void typedValueNeverLandsInAnotherReport() {
         MainFixture f;
         tablepages::openPage(f, 4);
-        DBGrid& grid = *f.main().table4().Tbl4Grid;
-        const qint64 key = f.dm().Table4.rowKey(0);
+        ReportGrid& grid = *f.main().table4().Tbl4Grid;
+        const qint64 key = f.main().table4().Tbl4Grid->gridModel().rowAt(0).id;
         PeerDb other(f.dir().workDb());
         QCOMPARE(other.exec("DELETE FROM mainTable"), SQLITE_OK);
         QCOMPARE(
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(
             other.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE COL1 IS NOT NULL")).toInt(), 0);
         // The grid shows what the file holds for this report: nothing.
-        QCOMPARE(f.dm().Table4.recordCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
     }
 
     // The row shown is gone from the file (or its key now names another

@@ -16,6 +16,7 @@
 #include "mainfixture.h"
 #include "ui/dbgrid.h"
 #include "ui/dblookupcombo.h"
+#include "ui/reportgrid.h"
 
 namespace vt {
 
