@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,18 +37,23 @@ private:
             QStringLiteral("SELECT \"%1\" FROM mainTable WHERE STR=:s").arg(column), {{":s", str}});
     }
     // Opens an in-place editor on a cell, types the text and presses Enter.
+    // The editor belongs to the view, which deletes it (deleteLater) when the
+    // edit closes, or when a refused edit reads the rows again while the
+    // editor is still committing. The wait below runs that deletion, so the
+    // editor is only ever reached through a guarded pointer.
     void typeInto(int row, int column, const QString& text) {
         const QModelIndex i = model().index(row, column);
         grid().setCurrentIndex(i);
         grid().edit(i);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits and closes the editor from the event loop.
-        QTRY_VERIFY(!editor->isVisible() || QApplication::focusWidget() != editor);
+        // The delegate commits and closes the editor from the event loop;
+        // the edit is over when the view has let the editor go.
+        QTRY_VERIFY(!editor);
     }
 
 private Q_SLOTS:
@@ -254,11 +260,11 @@ private Q_SLOTS:
         const QModelIndex i = model().index(1, 2);
         grid().setCurrentIndex(i);
         grid().edit(i);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QTest::keyClick(editor, Qt::Key_Escape);
-        QTRY_VERIFY(QApplication::focusWidget() != editor);
+        QTRY_VERIFY(!editor);
     }
 
     void fixedAndReadOnlyColumnsAreNotEditable() {
