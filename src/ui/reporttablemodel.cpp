@@ -144,6 +144,11 @@ QString ReportTableModel::cellText(const ReportRow& row, int column) const {
     return QString();
 }
 
+bool ReportTableModel::validCell(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.row() < m_rows.size() &&
+           index.column() < m_columns.size();
+}
+
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
@@ -153,7 +158,7 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!validCell(index)) {
         return QVariant();
     }
     const ReportRow& row = m_rows.at(index.row());
@@ -199,7 +204,7 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!validCell(index)) {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -233,7 +238,9 @@ void ReportTableModel::writeTexts(const QVector<CellText>& cells) {
                 const QString where = row.code.isNull()
                                           ? QStringLiteral("Строка без кода")
                                           : QStringLiteral("Строка %1").arg(row.code.toString());
-                throw AppError(QStringLiteral("%1, %2\r\nНичего не вставлено.").arg(where, e.text()));
+                QString what = e.text();
+                what[0] = what.at(0).toLower();
+                throw AppError(QStringLiteral("%1, %2\r\nНичего не вставлено.").arg(where, what));
             }
             writes << tableedits::CellWrite{row, graph, value ? QVariant(*value) : QVariant()};
         }

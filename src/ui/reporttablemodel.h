@@ -99,6 +99,7 @@ Q_SIGNALS:
 
 private:
     QString cellText(const ReportRow& row, int column) const;
+    bool validCell(const QModelIndex& index) const;
     void setRows(QVector<ReportRow> rows);
 
     QVector<GridColumn> m_columns;
