@@ -174,6 +174,7 @@ void Table3Page::buildControls() {
         *amountEdit, [this](QChar& c) { numberKeyPress(c); }, refusedKeyHint(kValueColumn));
     showDecimalMarksAsLocale(amountEdit);
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
+    varpage::enterPresses(*AddSaveTbl3Line, {amountEdit});
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
                    [this] { onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });

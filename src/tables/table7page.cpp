@@ -172,6 +172,8 @@ void Table7Page::buildControls() {
     connectGuarded(assessmentCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
                    [this] { onMoneyEdited(); });
     connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
+    varpage::enterPresses(*AddSaveTbl7Line,
+                          {moneyEdit, assessmentCombo, plannedReductionEdit, actualReductionEdit});
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
                    [this] { this->table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,
