@@ -106,6 +106,7 @@ void Table7Page::buildControls() {
     measureGroupCombo =
         new DBLookupCombo(d.dsAdd2Table, QStringLiteral("NAME_S"), QStringLiteral("CODE_S"), table7Editor);
     measureGroupCombo->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    measureGroupCombo->setCodeSearch(3);
     measureGroupCodeEdit = new DBEdit(d.dsAdd2Table, table7Editor);
     measureGroupCodeEdit->setObjectName(QStringLiteral("DBEdit2"));
     measureGroupCodeEdit->setAlignment(Qt::AlignCenter);
