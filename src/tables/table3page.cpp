@@ -135,6 +135,8 @@ void Table3Page::buildControls() {
         new DBLookupCombo(d.dsAdd1Table, QStringLiteral("NAME_S"), QStringLiteral("CODE"), table3Editor);
     substanceCombo->setObjectName(QStringLiteral("RxDBLookupCombo1"));
     substanceCombo->setMaxVisibleItems(20);
+    // Substance codes are written in four digits ("0118").
+    substanceCombo->setCodeSearch(4);
     substanceCodeEdit = new DBEdit(d.dsAdd1Table, table3Editor);
     substanceCodeEdit->setObjectName(QStringLiteral("DBEdit1"));
     substanceCodeEdit->setAlignment(Qt::AlignCenter);
@@ -174,6 +176,7 @@ void Table3Page::buildControls() {
         *amountEdit, [this](QChar& c) { numberKeyPress(c); }, refusedKeyHint(kValueColumn));
     showDecimalMarksAsLocale(amountEdit);
     connectGuarded(AddSaveTbl3Line, &QPushButton::clicked, this, [this] { AddSaveTbl3LineClick(); });
+    varpage::enterPresses(*AddSaveTbl3Line, {amountEdit});
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
                    [this] { onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl3, &QPushButton::clicked, this, [this] { btClearTbl3Click(*btClearTbl3); });

@@ -146,6 +146,7 @@ void Table6Page::buildControls() {
         connectGuarded(e, &QLineEdit::textChanged, this, [this] { onWasteNameEdited(); });
     }
     connectGuarded(AddSaveTbl6Line, &QPushButton::clicked, this, [this] { AddSaveTbl6LineClick(); });
+    varpage::enterPresses(*AddSaveTbl6Line, {wasteBurntEdit, co2EmittedEdit});
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
                    [this] { this->table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl6, &QPushButton::clicked, this,

@@ -106,6 +106,7 @@ void Table7Page::buildControls() {
     measureGroupCombo =
         new DBLookupCombo(d.dsAdd2Table, QStringLiteral("NAME_S"), QStringLiteral("CODE_S"), table7Editor);
     measureGroupCombo->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    measureGroupCombo->setCodeSearch(3);
     measureGroupCodeEdit = new DBEdit(d.dsAdd2Table, table7Editor);
     measureGroupCodeEdit->setObjectName(QStringLiteral("DBEdit2"));
     measureGroupCodeEdit->setAlignment(Qt::AlignCenter);
@@ -172,6 +173,8 @@ void Table7Page::buildControls() {
     connectGuarded(assessmentCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
                    [this] { onMoneyEdited(); });
     connectGuarded(AddSaveTbl7Line, &QPushButton::clicked, this, [this] { AddSaveTbl7LineClick(); });
+    varpage::enterPresses(*AddSaveTbl7Line,
+                          {moneyEdit, assessmentCombo, plannedReductionEdit, actualReductionEdit});
     connectGuarded(deleteRowButton, &QPushButton::clicked, this,
                    [this] { this->table3().onDeleteRowClicked(*deleteRowButton); });
     connectGuarded(btClearTbl7, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -41,7 +42,40 @@ void addKeys(QPushButton& button, const QList<QKeySequence>& keys) {
     }
 }
 
+// Enter in a box of the row editor: the click on the add/save button.
+class EnterPresses final : public QObject {
+public:
+    explicit EnterPresses(QPushButton& button) : QObject(&button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Ctrl+Enter and the like are the buttons' shortcuts.
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (!key->isAutoRepeat() && m_button.isEnabled()) {
+            m_button.click();
+        }
+        return true;
+    }
+
+private:
+    QPushButton& m_button;
+};
+
 }  // namespace
+
+void enterPresses(QPushButton& addSave, std::initializer_list<QWidget*> boxes) {
+    auto* filter = new EnterPresses(addSave);
+    for (QWidget* box : boxes) {
+        box->installEventFilter(filter);
+    }
+}
 
 TagButton* addSaveButton(const char* name, QWidget* parent) {
     auto* b = new TagButton(QStringLiteral("Добавить"), 0, parent);
@@ -67,8 +101,10 @@ void setMode(TagButton& addSave, int mode) {
     const bool save = mode == 1;
     addSave.setText(save ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
     addSave.setIcon(save ? saveIcon() : addIcon());
-    addSave.setToolTip(save ? QStringLiteral("Сохранить изменения строки (Ctrl+Enter или Ctrl+S)")
-                            : QStringLiteral("Добавить строку (Ctrl+Enter или Ctrl+S)"));
+    addSave.setToolTip(
+        save ? QStringLiteral("Сохранить изменения строки (Enter в поле значения, Ctrl+Enter "
+                              "или Ctrl+S)")
+             : QStringLiteral("Добавить строку (Enter в поле значения, Ctrl+Enter или Ctrl+S)"));
 }
 
 QLabel* titleLabel(const QString& text, QWidget* parent) {

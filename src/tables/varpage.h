@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 
 class ColumnHeading;
 class DBGrid;
@@ -23,6 +24,10 @@ TagButton* clearButton(int table, const char* name, QWidget* parent);
 // "Добавить" in add mode (tag 0), disabled until the editor holds a row;
 // Ctrl+Enter and Ctrl+S press it.
 TagButton* addSaveButton(const char* name, QWidget* parent);
+// Enter (and the keypad's Enter) in each of the boxes presses the add/save
+// button, as a click does, while the button is enabled; otherwise the key
+// does nothing. A key held down presses it once.
+void enterPresses(QPushButton& addSave, std::initializer_list<QWidget*> boxes);
 // "Удалить", with the table number in its tag; Ctrl+Delete presses it.
 TagButton* deleteButton(int table, const char* name, QWidget* parent);
 // Mode 0: add ("Добавить", a green plus); 1: save ("Сохранить", a save

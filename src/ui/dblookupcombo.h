@@ -4,6 +4,10 @@
 // or with the keyboard or the wheel on the closed box) moves the view's
 // cursor to it, so the view's current entry is the chosen one.
 //
+// Typing on the closed box or into the open drop-down goes to the first
+// entry whose name starts with what was typed (and, with setCodeSearch, to
+// one whose code does).
+//
 // closeUp is emitted every time the choice is finished: after each close of
 // the drop-down, whether or not the choice changed, and after a choice made
 // without the drop-down. It is delivered from the event loop, once the
@@ -15,6 +19,7 @@
 
 class DataSource;
 class Dataset;
+class LookupItems;
 
 class DBLookupCombo : public CloseUpComboBox {
     Q_OBJECT
@@ -35,11 +40,16 @@ public:
     void setKeyValue(const QVariant& key);
     // Index of the entry with this key; -1 when none has it.
     int indexOfKey(const QVariant& key) const;
+    // The key is the entry's code, written in up to codeDigits digits: the
+    // drop-down shows it before each name, and typing finds an entry by the
+    // start of its code as well as of its name (see lookupmatch).
+    void setCodeSearch(int codeDigits);
 
 private:
     void reload();
     void chosen(int index);
 
+    LookupItems* m_items;
     Dataset* m_dataset;
     QString m_listField;
     QString m_keyField;

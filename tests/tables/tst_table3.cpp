@@ -504,6 +504,105 @@ private Q_SLOTS:
         QCOMPARE(p.substanceCodeEdit->text(), QStringLiteral("8"));
     }
 
+    // Enter in the amount box does what a click on the add/save button
+    // does, with the same messages, and nothing while the button is disabled.
+    void enterInTheAmountBoxAddsOrSaves_data() {
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("keypad Enter") << true;
+    }
+    void enterInTheAmountBoxAddsOrSaves() {
+        QFETCH(bool, keypad);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().table3Sheet);
+        const QString sql = QStringLiteral(
+            "SELECT group_concat(STR || '=' || COL1, ';') FROM mainTable WHERE TBL=3 AND CURR_YEAR=2021 AND "
+            "ORG_IDENTIF=?1");
+        vt::pickKey(p.substanceCombo, 118);
+        vt::type(p.amountEdit, QStringLiteral("2.5"));
+        vt::pressEnter(p.amountEdit, keypad);
+        QCOMPARE(vt::inFile(f, sql, {kIdent}).toString(), QStringLiteral("118=2.5"));
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
+        QVERIFY(p.listedLabel->isVisible());
+        QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
+
+        p.amountEdit->setText(QStringLiteral("3"));
+        vt::pressEnter(p.amountEdit, keypad);
+        QCOMPARE(vt::inFile(f, sql, {kIdent}).toString(), QStringLiteral("118=3.0"));
+        QCOMPARE(f.messages().count(), 0);
+
+        // A value that is no number: the click's error, nothing written.
+        p.amountEdit->setText(QStringLiteral("1,2.5"));
+        vt::pressEnter(p.amountEdit, keypad);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QVERIFY(f.messages().last().text.startsWith(QStringLiteral("Графа 1: ")));
+        QCOMPARE(vt::inFile(f, sql, {kIdent}).toString(), QStringLiteral("118=3.0"));
+
+        // The button disabled: an empty box, or no substance chosen.
+        p.amountEdit->clear();
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        vt::pressEnter(p.amountEdit, keypad);
+        f.messages().answerYes();
+        p.btClearTbl3->click();
+        vt::type(p.amountEdit, QStringLiteral("4"));
+        QVERIFY(!p.AddSaveTbl3Line->isEnabled());
+        vt::pressEnter(p.amountEdit, keypad);
+        QCOMPARE(f.messages().count(), 2);
+        QVERIFY(vt::inFile(f, sql, {kIdent}).isNull());
+    }
+
+    // Typing in the substance list finds a substance by the start of its
+    // code (also written with zeros to four digits) as well as of its name;
+    // the substance found is chosen as one picked by name.
+    void typingFindsBySubstanceCodeOrName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("code");
+        QTest::newRow("four digits on the closed box") << "0101" << false << 101;
+        QTest::newRow("code as shown on the closed box") << "1301" << false << 1301;
+        QTest::newRow("four digits in the open list") << "0118" << true << 118;
+        QTest::newRow("code start in the open list") << "131" << true << 1317;
+        QTest::newRow("small code") << "0010" << true << 10;
+        QTest::newRow("code that has a row") << "0008" << false << 8;
+        QTest::newRow("name on the closed box") << QStringLiteral("Тит") << false << 118;
+        QTest::newRow("name in the open list") << QStringLiteral("аммиак") << true << 303;
+    }
+    void typingFindsBySubstanceCodeOrName() {
+        QFETCH(QString, typed);
+        QFETCH(bool, open);
+        QFETCH(int, code);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().table3Sheet);
+        addRow(p, 8, QStringLiteral("7"));
+        vt::pickKey(p.substanceCombo, 2978);
+        vt::typeInList(p.substanceCombo, typed, open);
+        QCOMPARE(p.substanceCombo->keyValue().toInt(), code);
+        QCOMPARE(p.substanceCodeEdit->text(), QString::number(code));
+        const bool listed = code == 8;
+        QCOMPARE(p.AddSaveTbl3Line->tag(), listed ? 1 : 0);
+        QCOMPARE(p.AddSaveTbl3Line->text(),
+                 listed ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+        QCOMPARE(p.listedLabel->isVisible(), listed);
+        QCOMPARE(p.amountEdit->text(), listed ? QStringLiteral("7") : QString());
+
+        p.amountEdit->setText(QStringLiteral("9.5"));
+        p.AddSaveTbl3Line->click();
+        QCOMPARE(f.messages().count(), 0);
+        const QString stored = QStringLiteral(
+            "SELECT m.COL1 || '|' || (m.STR_TXT = a.NAME_S) || '|' || (m.INDX = a.INDX) FROM mainTable m "
+            "JOIN "
+            "addTable a ON a.ADDN = 1 AND a.CODE = m.STR WHERE m.TBL=3 AND m.CURR_YEAR=2021 AND "
+            "m.ORG_IDENTIF=?1 AND m.STR=?2");
+        QCOMPARE(vt::inFile(f, stored, {kIdent, code}).toString(), QStringLiteral("9.5|1|1"));
+        QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
+        QVERIFY(p.listedLabel->isVisible());
+    }
+
     void nothingChosenAddsNothing() {
         MainFixture f;
         f.openReport();

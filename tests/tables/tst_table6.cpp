@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
@@ -213,6 +214,69 @@ private Q_SLOTS:
             QCOMPARE(p.wasteBurntEdit->text(), again.tonnes);
             QVERIFY(p.AddSaveTbl6Line->isEnabled());
         }
+    }
+
+    // Enter in the tonnes or the carbon dioxide box does what a click on
+    // the add button does, question included, and nothing while the button
+    // is disabled; Enter in the name box still breaks the line.
+    void enterInAValueBoxAdds_data() {
+        QTest::addColumn<bool>("co2Box");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("tonnes, Enter") << false << false;
+        QTest::newRow("tonnes, keypad Enter") << false << true;
+        QTest::newRow("co2, Enter") << true << false;
+        QTest::newRow("co2, keypad Enter") << true << true;
+    }
+    void enterInAValueBoxAdds() {
+        QFETCH(bool, co2Box);
+        QFETCH(bool, keypad);
+        MainFixture f;
+        f.openReport();
+        Table6Page& p = f.main().table6();
+        vt::enterPage(f, f.main().table6Sheet);
+        QLineEdit* box = co2Box ? p.co2EmittedEdit : p.wasteBurntEdit;
+        const QString sql = QStringLiteral(
+            "SELECT group_concat(STR_TXT || '|' || STR || '|' || STR_B || '|' || COL1 || '|' || "
+            "ifnull(COL2, 'NULL'), ';') FROM mainTable WHERE TBL=6 AND CURR_YEAR=2021 AND ORG_IDENTIF=?1");
+        const QVariant ident = QStringLiteral("1234567890120001");
+
+        fill(p, {QStringLiteral("Отход"), QStringLiteral("1000"), QStringLiteral("01"), QStringLiteral("2"),
+                 QStringLiteral("0.5")});
+        vt::pressEnter(box, keypad);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("Отход|1000|01|2.0|0.5"));
+        QVERIFY(p.wasteNameEdit->toPlainText().isEmpty());
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(!p.AddSaveTbl6Line->isEnabled());
+        QCOMPARE(f.messages().count(), 0);
+
+        // The same pair again: the question; No keeps the file and the boxes.
+        fill(p, {QStringLiteral("Отход"), QStringLiteral("1000"), QStringLiteral("01"), QStringLiteral("3"),
+                 QString()});
+        f.messages().answerNo();
+        vt::pressEnter(box, keypad);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Изменение данных"));
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("Отход|1000|01|2.0|0.5"));
+        QCOMPARE(p.wasteBurntEdit->text(), QStringLiteral("3"));
+        f.messages().answerYes();
+        vt::pressEnter(box, keypad);
+        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("Отход|1000|01|3.0|NULL"));
+
+        // Enter in the name box starts a new line of the name.
+        fill(p, {QStringLiteral("Второй"), QStringLiteral("2000"), QStringLiteral("1"), QStringLiteral("1"),
+                 QString()});
+        p.wasteNameEdit->moveCursor(QTextCursor::End);
+        vt::pressEnter(p.wasteNameEdit, keypad);
+        QCOMPARE(p.wasteNameEdit->toPlainText(), QStringLiteral("Второй\n"));
+        // The button disabled (no tonnes): nothing happens.
+        p.wasteBurntEdit->clear();
+        vt::type(p.co2EmittedEdit, QStringLiteral("1"));
+        QVERIFY(!p.AddSaveTbl6Line->isEnabled());
+        vt::pressEnter(box, keypad);
+        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("Отход|1000|01|3.0|NULL"));
+        QCOMPARE(p.wasteCodeEdit->text(), QStringLiteral("2000"));
     }
 
     void multiLineNamesKeepOneLineFeed() {

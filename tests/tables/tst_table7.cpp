@@ -185,6 +185,108 @@ private Q_SLOTS:
         QCOMPARE(row(f, QStringLiteral("706")), QString());
     }
 
+    // Enter in a value box, or on the closed assessment list, does what a
+    // click on the add/save button does, and nothing while it is disabled.
+    void enterInAValueBoxAddsOrSaves_data() {
+        QTest::addColumn<int>("box");  // money, assessment, planned, actual
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("money, Enter") << 0 << false;
+        QTest::newRow("money, keypad Enter") << 0 << true;
+        QTest::newRow("assessment, Enter") << 1 << false;
+        QTest::newRow("planned, Enter") << 2 << false;
+        QTest::newRow("actual, keypad Enter") << 3 << true;
+    }
+    void enterInAValueBoxAddsOrSaves() {
+        QFETCH(int, box);
+        QFETCH(bool, keypad);
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().table7Sheet);
+        QWidget* target =
+            QList<QWidget*>{p.moneyEdit, p.assessmentCombo, p.plannedReductionEdit, p.actualReductionEdit}.at(
+                box);
+        const QString sql = QStringLiteral(
+            "SELECT group_concat(STR_B || '|' || COL1 || '|' || COL2 || '|' || ifnull(COL3, 'NULL') || '|' "
+            "|| ifnull(COL4, 'NULL'), ';') FROM mainTable WHERE TBL=7 AND CURR_YEAR=2021 AND "
+            "ORG_IDENTIF=?1");
+        const QVariant ident = QStringLiteral("1234567890120001");
+
+        fill(p, {QStringLiteral("706"), QStringLiteral("300"), 1, QStringLiteral("1.5"), QString()});
+        vt::pressEnter(target, keypad);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("706|300.0|2.0|1.5|NULL"));
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
+        QVERIFY(p.listedLabel->isVisible());
+        QCOMPARE(f.dm().Table7.value(QStringLiteral("STR_B")).toString(), QStringLiteral("706"));
+
+        p.moneyEdit->setText(QStringLiteral("400"));
+        p.plannedReductionEdit->clear();
+        p.actualReductionEdit->setText(QStringLiteral("0.25"));
+        vt::pressEnter(target, keypad);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("706|400.0|2.0|NULL|0.25"));
+        QCOMPARE(f.messages().count(), 0);
+
+        // A reduction that is no number: the click's error, nothing written.
+        p.plannedReductionEdit->setText(QStringLiteral("1,2.5"));
+        vt::pressEnter(target, keypad);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("706|400.0|2.0|NULL|0.25"));
+
+        // A group without a row and no assessment: the button is disabled.
+        fill(p, {QStringLiteral("702"), QStringLiteral("50"), -1, QString(), QString()});
+        QVERIFY(!p.AddSaveTbl7Line->isEnabled());
+        vt::pressEnter(target, keypad);
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("706|400.0|2.0|NULL|0.25"));
+    }
+
+    // Typing in the group list finds a group by the start of its code as
+    // well as of its name; the group found is chosen as one picked by name.
+    void typingFindsByGroupCodeOrName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code on the closed box") << "705" << false << "705";
+        QTest::newRow("code in the open list") << "708" << true << "708";
+        QTest::newRow("code that has a row") << "704" << true << "704";
+        QTest::newRow("name on the closed box") << QStringLiteral("Проч") << false << "709";
+        QTest::newRow("name in the open list") << QStringLiteral("ликв") << true << "704";
+    }
+    void typingFindsByGroupCodeOrName() {
+        QFETCH(QString, typed);
+        QFETCH(bool, open);
+        QFETCH(QString, code);
+        MainFixture f;
+        f.openReport();
+        Table7Page& p = f.main().table7();
+        vt::enterPage(f, f.main().table7Sheet);
+        add(p, {QStringLiteral("704"), QStringLiteral("1200"), 2, QString(), QString()});
+        vt::pickKey(p.measureGroupCombo, QStringLiteral("702"));
+        vt::typeInList(p.measureGroupCombo, typed, open);
+        QCOMPARE(p.measureGroupCombo->keyValue().toString(), code);
+        QCOMPARE(p.measureGroupCodeEdit->text(), code);
+        const bool listed = code == QStringLiteral("704");
+        QCOMPARE(p.AddSaveTbl7Line->text(),
+                 listed ? QStringLiteral("Сохранить") : QStringLiteral("Добавить"));
+        QCOMPARE(p.listedLabel->isVisible(), listed);
+        QCOMPARE(p.moneyEdit->text(), listed ? QStringLiteral("1200") : QString());
+
+        p.moneyEdit->setText(QStringLiteral("10"));
+        p.assessmentCombo->setCurrentIndex(0);
+        p.AddSaveTbl7Line->click();
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(
+            vt::inFile(f,
+                       QStringLiteral("SELECT m.COL1 || '|' || (m.STR_TXT = a.NAME_S) FROM mainTable m JOIN "
+                                      "addTable a ON a.ADDN = 2 AND a.CODE_S = m.STR_B WHERE m.TBL=7 AND "
+                                      "m.CURR_YEAR=2021 AND m.ORG_IDENTIF=?1 AND m.STR_B=?2"),
+                       {QStringLiteral("1234567890120001"), code})
+                .toString(),
+            QStringLiteral("10.0|1"));
+        QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
+    }
+
     void closeUpFillsOrEmptiesTheBoxes() {
         MainFixture f;
         f.openReport();

@@ -14,6 +14,7 @@
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "mainfixture.h"
+#include "storedfile.h"
 #include "ui/dbgrid.h"
 #include "ui/dblookupcombo.h"
 #include "ui/reportgrid.h"
@@ -101,6 +102,35 @@ inline void type(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Enter or, with keypad, the Enter key of the number pad, pressed in a box.
+inline void pressEnter(QWidget* box, bool keypad) {
+    if (keypad) {
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    } else {
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+// A value read from the database file through a connection of its own.
+inline QVariant inFile(MainFixture& f, const QString& sql, const QList<QVariant>& values = {}) {
+    return StoredFile(f.dir().workDb()).scalar(sql, values);
+}
+
+// Types into a lookup list as a user does: on the closed box, or into the
+// opened drop-down and then takes the entry found with Enter. Lets the
+// close-up run.
+inline void typeInList(DBLookupCombo* combo, const QString& text, bool open) {
+    if (open) {
+        combo->showPopup();
+        type(combo->view(), text);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+    } else {
+        type(combo, text);
+    }
+    QApplication::processEvents();
 }
 
 // Sets the default locale for the life of the object.
