@@ -32,8 +32,10 @@ DBGrid::DBGrid(DataSource& source, const QString& objectName, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setHeaderHeight(22);
+    // No editor opened by a click on the current cell after the double-click
+    // time: keys typed meanwhile would go elsewhere.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
 
     connect(m_model, &DatasetModel::editCellDone, this,
@@ -161,6 +163,14 @@ void DBGrid::followDataset(int row) {
         QItemSelectionModel::ClearAndSelect |
             (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     m_syncing = false;
+}
+
+void DBGrid::keyboardSearch(const QString& search) {
+    // In a grid edited in place the keys are values, never a search that
+    // moves the current cell.
+    if (!m_model->editable()) {
+        QTableView::keyboardSearch(search);
+    }
 }
 
 void DBGrid::wheelEvent(QWheelEvent* event) {

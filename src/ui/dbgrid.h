@@ -57,6 +57,8 @@ public:
     // One wheel step moves the current row by one.
     void setWheelMovesRow(bool on) { m_wheelMovesRow = on; }
 
+    void keyboardSearch(const QString& search) override;
+
 Q_SIGNALS:
     // A finished in-place edit: grid column, grid row (1-based).
     void editCellDone(int column, int row);

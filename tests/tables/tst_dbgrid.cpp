@@ -109,6 +109,25 @@ private Q_SLOTS:
         QCOMPARE(model().rowCount(), 0);
     }
 
+    // A click on the cell that is current and keys typed at once: they are
+    // that cell's value, all of them, never a search that moves the cell.
+    void typingAfterAClickOnTheCurrentCell() {
+        const QModelIndex cell = model().index(7, 2);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
+            for (const char c : {'1', '5'}) {
+                QWidget* target = QApplication::focusWidget();
+                QVERIFY(target);
+                QTest::keyClick(target, c);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        }
+        QCOMPARE(stored(125, QStringLiteral("COL1")).toDouble(), 15.0);
+        QCOMPARE(stored(122, QStringLiteral("COL1")), QVariant());
+        QCOMPARE(stored(104, QStringLiteral("COL1")).toDouble(), 1.5);
+    }
+
     void gridMovesTheView() {
         grid().selectRow1(3);
         QCOMPARE(view().recNo(), 2);
