@@ -38,8 +38,8 @@ void DatasetModel::setColumns(const QVector<GridColumn>& columns) {
     for (const GridColumn& c : m_columns) {
         m_fieldIndex << m_dataset->fieldIndex(c.field);
     }
-    m_headerColors.clear();
-    m_headerFonts.clear();
+    m_header.colors.clear();
+    m_header.fonts.clear();
     m_cellColors.clear();
     m_rows = m_dataset->recordCount();
     endResetModel();
@@ -51,16 +51,16 @@ void DatasetModel::setHeaderText(int column, const QString& text) {
 }
 
 void DatasetModel::setHeaderColor(int column, const QColor& color) {
-    m_headerColors.insert(column, color);
+    m_header.colors.insert(column, color);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
 QColor DatasetModel::headerColor(int column) const {
-    return m_headerColors.value(column);
+    return m_header.colors.value(column);
 }
 
 void DatasetModel::setHeaderFont(int column, const QFont& font) {
-    m_headerFonts.insert(column, font);
+    m_header.fonts.insert(column, font);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -126,18 +126,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             return field::displayText(m_dataset->fieldDef(fi), m_dataset->rowValue(index.row(), fi));
         case Qt::TextAlignmentRole:
             return QVariant(int(c.alignment));
-        case Qt::ForegroundRole: {
-            const QColor col = cellColor(index.row(), index.column());
-            if (col.isValid()) {
-                return col;
-            }
-            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::ButtonText))
-                                     : QVariant();
-        }
-        case Qt::BackgroundRole:
-            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
         default:
-            return QVariant();
+            return gridCellLook(cellShaded(index), cellColor(index.row(), index.column()), role);
     }
 }
 
@@ -145,20 +135,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (role) {
-        case Qt::DisplayRole:
-            return m_columns.at(section).header;
-        case Qt::TextAlignmentRole:
-            return QVariant(int(m_columns.at(section).headerAlignment));
-        case Qt::ForegroundRole: {
-            const QColor c = m_headerColors.value(section);
-            return c.isValid() ? QVariant(c) : QVariant();
-        }
-        case Qt::FontRole:
-            return m_headerFonts.contains(section) ? QVariant(m_headerFonts.value(section)) : QVariant();
-        default:
-            return QVariant();
-    }
+    return m_header.data(m_columns, section, role);
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {

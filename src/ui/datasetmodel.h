@@ -88,8 +88,7 @@ private:
     QPointer<Dataset> m_dataset;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;
-    QHash<int, QColor> m_headerColors;
-    QHash<int, QFont> m_headerFonts;
+    GridHeaderLook m_header;
     QHash<quint64, QColor> m_cellColors;
     bool m_editable = true;
     int m_rows = 0;

@@ -1,8 +1,6 @@
 #include "ui/reporttablemodel.h"
 
-#include <QApplication>
 #include <QLocale>
-#include <QPalette>
 #include <QTimer>
 
 #include "store/apperror.h"
@@ -36,8 +34,8 @@ void ReportTableModel::setColumns(const QVector<GridColumn>& columns) {
     for (const GridColumn& c : m_columns) {
         m_graphs << graphOfField(c.field);
     }
-    m_headerColors.clear();
-    m_headerFonts.clear();
+    m_header.colors.clear();
+    m_header.fonts.clear();
     endResetModel();
 }
 
@@ -97,12 +95,12 @@ void ReportTableModel::setHeaderText(int column, const QString& text) {
 }
 
 void ReportTableModel::setHeaderColor(int column, const QColor& color) {
-    m_headerColors.insert(column, color);
+    m_header.colors.insert(column, color);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void ReportTableModel::setHeaderFont(int column, const QFont& font) {
-    m_headerFonts.insert(column, font);
+    m_header.fonts.insert(column, font);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -168,18 +166,8 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
             return cellText(row, index.column());
         case Qt::TextAlignmentRole:
             return QVariant(int(m_columns.at(index.column()).alignment));
-        case Qt::ForegroundRole: {
-            const QColor col = m_color ? m_color(row, index.column()) : QColor();
-            if (col.isValid()) {
-                return col;
-            }
-            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::ButtonText))
-                                     : QVariant();
-        }
-        case Qt::BackgroundRole:
-            return cellShaded(index) ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
         default:
-            return QVariant();
+            return gridCellLook(cellShaded(index), m_color ? m_color(row, index.column()) : QColor(), role);
     }
 }
 
@@ -187,20 +175,7 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (role) {
-        case Qt::DisplayRole:
-            return m_columns.at(section).header;
-        case Qt::TextAlignmentRole:
-            return QVariant(int(m_columns.at(section).headerAlignment));
-        case Qt::ForegroundRole: {
-            const QColor c = m_headerColors.value(section);
-            return c.isValid() ? QVariant(c) : QVariant();
-        }
-        case Qt::FontRole:
-            return m_headerFonts.contains(section) ? QVariant(m_headerFonts.value(section)) : QVariant();
-        default:
-            return QVariant();
-    }
+    return m_header.data(m_columns, section, role);
 }
 
 Qt::ItemFlags ReportTableModel::flags(const QModelIndex& index) const {

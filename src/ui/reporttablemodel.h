@@ -62,7 +62,7 @@ public:
     void setHeaderText(int column, const QString& text);
     QString headerText(int column) const { return m_columns.at(column).header; }
     void setHeaderColor(int column, const QColor& color);
-    QColor headerColor(int column) const { return m_headerColors.value(column); }
+    QColor headerColor(int column) const { return m_header.colors.value(column); }
     void setHeaderFont(int column, const QFont& font);
 
     // Whether a cell is shaded as one that cannot be typed into.
@@ -105,8 +105,7 @@ private:
     QVector<GridColumn> m_columns;
     QVector<int> m_graphs;
     QVector<ReportRow> m_rows;
-    QHash<int, QColor> m_headerColors;
-    QHash<int, QFont> m_headerFonts;
+    GridHeaderLook m_header;
     Reader m_reader;
     Writer m_writer;
     TypedRule m_typed;

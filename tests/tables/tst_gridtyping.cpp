@@ -16,8 +16,8 @@
 #include "mainfixture.h"
 #include "peerdb.h"
 #include "scriptedmessages.h"
-#include "storedfile.h"
 #include "store/workdatabase.h"
+#include "storedfile.h"
 #include "tablepages.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
@@ -293,8 +293,7 @@ private Q_SLOTS:
         QTableView& g = grid(1);
         click(g, table1Row(107), 5);
         // Graphs 4 to 7 of two rows; graph 6 is derived and keeps its own.
-        QApplication::clipboard()->setText(
-            decimal(QStringLiteral("1 234.5\t0.5\t999\t7\r\n2\t1\t\t3\r\n")));
+        QApplication::clipboard()->setText(decimal(QStringLiteral("1 234.5\t0.5\t999\t7\r\n2\t1\t\t3\r\n")));
         key(Qt::Key_V, QString(), Qt::ControlModifier);
         settle();
         QCOMPARE(f().messages().count(), 0);
@@ -322,9 +321,10 @@ private Q_SLOTS:
         QVERIFY2(f().messages().last().text.contains(QStringLiteral("107")) &&
                      f().messages().last().text.contains(QStringLiteral("графа 2")),
                  qPrintable(f().messages().last().text));
-        QCOMPARE(m_file->scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND COL1 IS NOT NULL"))
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            m_file->scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1 AND COL1 IS NOT NULL"))
+                .toInt(),
+            0);
     }
 
     // Another copy of the program changes a row; this one only moves
@@ -375,7 +375,8 @@ private Q_SLOTS:
                 QVERIFY(f().main().PageControl->userSelect(table));
             }
             QTableView& g = grid(table);
-            QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            QAbstractItemModelTester tester(g.model(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
             const int column = table == 5 ? 4 : 2;
             const int row = table == 2 ? 1 : 0;
             click(g, row, column);
