@@ -27,7 +27,6 @@
 #include "scriptedmessages.h"
 #include "store/workdatabase.h"
 #include "tables/table1page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace benchcases {

@@ -11,7 +11,6 @@
 #include "output/printpage.h"
 #include "report/reportchecker.h"
 #include "store/workdatabase.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
 #include "ui/reportgrid.h"
@@ -127,32 +126,20 @@ void ReportCheckControl::goTo(const CheckPlace& place) {
     QWidget* page = pages->page(place.page);
     m_main.activateWindow();
     m_main.raise();
-    const bool table = place.page >= 1 && place.page <= 7;
-    if (ReportGrid* grid = table ? page->findChild<ReportGrid*>() : nullptr) {
-        const ReportTableModel& model = grid->gridModel();
-        // A total row stands in the grid's header: the column is chosen in
-        // the row the grid stands on.
-        const int found = place.rowKey >= 0 ? model.rowOfId(place.rowKey) : -1;
-        selectCell(*grid, model.columns(), found >= 0 ? found : qMax(0, grid->currentGridRow() - 1),
-                   place.field);
-        return;
-    }
-    DBGrid* grid = table ? page->findChild<DBGrid*>() : nullptr;
+    ReportGrid* grid = place.page >= 1 && place.page <= 7 ? page->findChild<ReportGrid*>() : nullptr;
     if (!grid) {
         if (auto* box = page->findChild<QWidget*>(place.field)) {
             box->setFocus(Qt::OtherFocusReason);
         }
         return;
     }
-    int row = qMax(0, grid->currentGridRow() - 1);
-    const Dataset& view = grid->dataset();
-    for (int r = 0; r < view.recordCount(); ++r) {
-        if (place.rowKey >= 0 && view.rowKey(r) == place.rowKey) {
-            row = r;
-        }
-    }
-    const int column = selectCell(*grid, grid->gridModel().columns(), row, place.field);
-    if (column >= 0 && row < grid->gridModel().rowCount()) {
+    const ReportTableModel& model = grid->gridModel();
+    // A total row stands in the grid's header: the column is chosen in the
+    // row the grid stands on.
+    const int found = place.rowKey >= 0 ? model.rowOfId(place.rowKey) : -1;
+    const int row = found >= 0 ? found : qMax(0, grid->currentGridRow() - 1);
+    const int column = selectCell(*grid, model.columns(), row, place.field);
+    if (column >= 0 && row < model.rowCount()) {
         // The row editors of Tables 3 and 7 follow a clicked row.
         Q_EMIT grid->clickCell(column, row + 1);
     }

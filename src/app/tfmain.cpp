@@ -32,7 +32,6 @@
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "ui/dateedit.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
 #include "ui/reportgrid.h"
@@ -177,6 +176,9 @@ void TfMain::buildPage(QWidget* sheet) {
         m_table6 = new Table6Page(m_session, *table6Sheet, *m_table3);
         m_table7 = new Table7Page(m_session, *table7Sheet, *m_table3);
         m_table3->linkPages(*m_table6, *m_table7);
+        for (ReportGrid* grid : {m_table3->Tbl3Grid, m_table6->Tbl6Grid, m_table7->Tbl7Grid}) {
+            m_reportCheck->watchModel(grid->gridModel());
+        }
     } else if (sheet == table4Sheet && !m_table4) {
         m_table4 = new Table4Page(m_session, *table4Sheet);
         m_reportCheck->watchModel(m_table4->Tbl4Grid->gridModel());
@@ -566,17 +568,21 @@ void TfMain::PageControlChange() {
     } else if (page == table4Sheet) {
         table4().frame().reload();
     } else if (page == table3Sheet) {
-        if (database.Table3.recordCount() > 0) {
+        table3().Tbl3Grid->gridModel().reload();
+        table3().Tbl3Grid->selectRow1(1);
+        if (table3().Tbl3Grid->gridModel().rowCount() > 0) {
             table3().Tbl3ScrollUpdate();
         }
-        table3().Tbl3Grid->selectRow1(1);
+    } else if (page == table6Sheet) {
+        table6().reopenView();
     } else if (page == table5Sheet) {
         table5().frame().reload();
     } else if (page == table7Sheet) {
-        if (database.Table7.recordCount() > 0) {
+        table7().Tbl7Grid->gridModel().reload();
+        table7().Tbl7Grid->selectRow1(1);
+        if (table7().Tbl7Grid->gridModel().rowCount() > 0) {
             table7().Tbl7ScrollUpdate();
         }
-        table7().Tbl7Grid->selectRow1(1);
     } else if (page == printSheet) {
         database.Table1.setFilter(context.filter(1));
         database.Table5.setFilter(context.filter(5));
@@ -593,9 +599,6 @@ void TfMain::cbYearChange() {
 
 bool TfMain::finishEdits() {
     bool stored = true;
-    for (DBGrid* grid : findChildren<DBGrid*>()) {
-        stored = grid->finishEdit() && stored;
-    }
     for (ReportGrid* grid : findChildren<ReportGrid*>()) {
         stored = grid->finishEdit() && stored;
     }
@@ -654,18 +657,19 @@ void TfMain::openReportContext(CarryoverMode carry) {
     tableedits::computeGraph6(database.reportStore, context.key());
     table1().frame().reload();
     // The views feed the printed form; the pages read their own rows.
-    for (int t : {2, 3, 4, 5}) {
+    for (int t = 2; t <= 7; ++t) {
         database.reportView(t).open();
     }
     table2().frame().reload();
     table2().Tbl2Grid->keepRowsFitted(true);
+    table3().Tbl3Grid->gridModel().reload();
     table4().frame().reload();
     table5().frame().reload();
     table5().Tbl5Grid->keepRowsFitted(true);
-    database.Table6.open();
+    table6().reopenView();
     table6().Tbl6Grid->setDefaultRowHeight(22);
     table6().Tbl6Grid->keepRowsFitted(false);
-    database.Table7.open();
+    table7().reopenView();
     table7().Tbl7Grid->setDefaultRowHeight(22);
     table7().Tbl7Grid->keepRowsFitted(false);
 

@@ -1,10 +1,8 @@
 #include "report/editorrows.h"
 
-#include "report/reportcontext.h"
 #include "store/apperror.h"
 #include "store/connection.h"
-#include "store/dataset.h"
-#include "store/query.h"
+#include "store/reportstore.h"
 
 namespace editorrows {
 
@@ -24,12 +22,6 @@ void write(Connection& connection, const std::function<void()>& write, const std
     }
 }
 
-void requireOne(int changed) {
-    if (changed != 1) {
-        throw AppError(Dataset::changedElsewhereText());
-    }
-}
-
 void refuseAddedElsewhere(const QString& inTable, const QString& next) {
     throw AppError(inTable +
                    QStringLiteral(": строку с этим кодом только что добавила другая копия программы (или "
@@ -38,23 +30,9 @@ void refuseAddedElsewhere(const QString& inTable, const QString& next) {
                    next);
 }
 
-void refuseIfInReport(Query& query, const ReportContext& context, int table, CodeColumn column,
-                      const QVariant& code, const QString& inTable, const QString& next) {
-    const QString text =
-        column == CodeColumn::Str
-            ? QStringLiteral(
-                  "SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND "
-                  "TBL = :t AND STR = :code")
-            : QStringLiteral(
-                  "SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND ORG_IDENTIF = :id AND "
-                  "TBL = :t AND STR_B = :code");
-    const int listed =
-        query
-            .scalar(
-                text,
-                {{":y", context.yearValue()}, {":id", context.identValue()}, {":t", table}, {":code", code}})
-            .toInt();
-    if (listed > 0) {
+void refuseIfInReport(const ReportStore& store, const ReportKey& key, int table, const QVariant& code,
+                      const QVariant& codeB, const QString& inTable, const QString& next) {
+    if (store.countRows(key, table, code, codeB) > 0) {
         refuseAddedElsewhere(inTable, next);
     }
 }

@@ -14,8 +14,8 @@
 #include <functional>
 
 class Connection;
-class Query;
-struct ReportContext;
+class ReportStore;
+struct ReportKey;
 
 namespace editorrows {
 
@@ -24,21 +24,15 @@ namespace editorrows {
 // again, the editor follows it) and the error goes on to the caller.
 void write(Connection& connection, const std::function<void()>& write, const std::function<void()>& reread);
 
-// An update of one row shown changed `changed` rows: anything but one
-// means the row is no longer in the file as it was read.
-void requireOne(int changed);
-
 // The refusal of an add whose code another copy has just added to the
 // report: the page's own text that the row is in the table, what happened
 // and what the user can do next.
 [[noreturn]] void refuseAddedElsewhere(const QString& inTable, const QString& next);
 
-// The column that names a row of its table: the row code or the code text.
-enum class CodeColumn { Str, StrB };
-
 // Inside the add's transaction: refuses it (refuseAddedElsewhere) when the
-// file already holds a row of that code in the table of the report.
-void refuseIfInReport(Query& query, const ReportContext& context, int table, CodeColumn column,
-                      const QVariant& code, const QString& inTable, const QString& next);
+// file already holds a row of that code (STR) and code text (STR_B; a
+// null one matches any) in the table of the report.
+void refuseIfInReport(const ReportStore& store, const ReportKey& key, int table, const QVariant& code,
+                      const QVariant& codeB, const QString& inTable, const QString& next);
 
 }  // namespace editorrows

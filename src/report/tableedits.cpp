@@ -59,11 +59,15 @@ QVector<int> valueGraphs(int table) {
         case 1:
             return {1, 2, 3, 4, 5, 6, 7, 8, 9};
         case 2:
+        case 3:
             return {1};
         case 4:
             return {1, 2, 3};
         case 5:
+        case 6:
             return {1, 2};
+        case 7:
+            return {1, 2, 3, 4};
         default:
             return {};
     }
@@ -83,6 +87,8 @@ bool typedCell(int table, const ReportRow& row, int graph) {
             return graph != 6;
         case 2:
             return !row.code.isNull();
+        case 3:
+            return false;
         case 4:
             return graph == 1 || row.code.isNull() || row.code.toLongLong() != kTable4GraphOneOnly;
         default:
@@ -101,6 +107,15 @@ Totals write(const ReportStore& store, const ReportKey& key, int table, const QV
         const std::optional<ReportRow> now = store.reread(key, table, cell.row);
         if (!now) {
             throw AppError(ReportStore::changedElsewhereText());
+        }
+        if (cell.graph == 0) {
+            // The texts of a Table 6 row; nothing follows from them.
+            if (table != 6) {
+                throw AppError(
+                    QStringLiteral("Поле %1 Таблицы %2 в таблице не изменяется.").arg(cell.field).arg(table));
+            }
+            store.setText(key, table, *now, cell.field, cell.value);
+            continue;
         }
         if (!typedCell(table, *now, cell.graph)) {
             throw AppError(QStringLiteral("В графу %1 строки %2 Таблицы %3 значение не вводится.")

@@ -1,7 +1,7 @@
 #pragma once
-// What a finished edit of the fixed-row tables (1, 2, 4 and 5) writes:
-// the typed values, the derived cells of their rows and the table's
-// totals, in one transaction. Each row is read again from the file inside
+// What a finished edit of a report grid writes: the typed values, the
+// derived cells of their rows and the table's totals (Tables 1, 2 and 5),
+// in one transaction. Each row is read again from the file inside
 // the transaction and the derived cells are computed from what it holds
 // there, never from a copy read earlier; a row that is no longer the row
 // shown refuses the whole edit.
@@ -15,12 +15,14 @@
 
 namespace tableedits {
 
-// One cell to write: the row as the grid shows it, the graph and the new
+// One cell to write: the row as the grid shows it, the graph (or, for a
+// text column, 0 and the column: "STR_TXT", "STR", "STR_B") and the new
 // value (null empties the cell).
 struct CellWrite {
     ReportRow row;
     int graph = 0;
     QVariant value;
+    QString field;
 };
 
 // The totals an edit wrote, by graph, for the header row that stands for
@@ -31,7 +33,9 @@ using Totals = QMap<int, Fixed4>;
 int totalCode(int table);
 // Whether the graph of the row may be typed into: graph 6 of Table 1 is
 // derived, the rows without a code of Table 2 hold its totals, row 402 of
-// Table 4 takes graph 1 only, the total rows are not typed into.
+// Table 4 takes graph 1 only, the total rows are not typed into; in
+// Tables 6 and 7 every graph shown is typed into, in Table 3 none (its
+// row editor writes it).
 bool typedCell(int table, const ReportRow& row, int graph);
 
 // Writes the cells and what follows from them; throws AppError, leaving
@@ -47,8 +51,8 @@ void computeGraph6(const ReportStore& store, const ReportKey& key);
 // Sets the value graphs of every row of the table to NULL (total rows
 // too), in one transaction.
 void clear(const ReportStore& store, const ReportKey& key, int table);
-// The value graphs of a table: 1 to 9 (Table 1), 1 (Table 2), 1 to 3
-// (Table 4), 1 and 2 (Table 5).
+// The value graphs of a table: 1 to 9 (Table 1), 1 (Tables 2 and 3), 1 to
+// 3 (Table 4), 1 and 2 (Tables 5 and 6), 1 to 4 (Table 7).
 QVector<int> valueGraphs(int table);
 
 // Whether a Table 1 row is consistent: graph 6 equals graphs 7 + 8 + 9.

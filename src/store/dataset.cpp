@@ -6,6 +6,7 @@
 
 #include "store/apperror.h"
 #include "store/connection.h"
+#include "store/reportstore.h"
 #include "store/sqlite.h"
 
 Dataset::Dataset(Connection& connection, const QString& table, QObject* parent)
@@ -98,10 +99,7 @@ void Dataset::setIdentityColumns(const QStringList& columns) {
 }
 
 QString Dataset::changedElsewhereText() {
-    return QStringLiteral(
-        "Отчет изменен в другой копии программы (или другой программой): строки, которую вы изменяли или "
-        "удаляли, в файле больше нет в прежнем виде.\r\nИзменение не записано, таблица перечитана из базы "
-        "данных. Чтобы увидеть отчет в его нынешнем виде, выберите респондента заново.");
+    return ReportStore::changedElsewhereText();
 }
 
 QString Dataset::identityWhere(int first) const {

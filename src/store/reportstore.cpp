@@ -58,6 +58,26 @@ ReportRow readRow(sqlite3_stmt* st) {
     return r;
 }
 
+// ?4 key, ?5 code, ?6 code text: the row as it was read.
+const QString kIdentity =
+    QStringLiteral(" AND rowid=?4 AND STR IS ?5 AND NULLIF(CAST(STR_B AS TEXT), '') IS ?6");
+
+void bindIdentity(sqlite3* db, sqlite3_stmt* st, const ReportRow& row) {
+    sql::bind(db, st, 4, row.id);
+    sql::bind(db, st, 5, row.code);
+    sql::bind(db, st, 6, row.codeB);
+}
+
+// Only the text columns of mainTable may be named in a statement.
+QString textColumn(const QString& field) {
+    for (const char* c : {"STR_TXT", "STR", "STR_B"}) {
+        if (field.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) {
+            return QString::fromLatin1(c);
+        }
+    }
+    throw AppError(QStringLiteral("Поле \"%1\" не является полем строки отчета.").arg(field));
+}
+
 void requireWritten(sqlite3* db) {
     if (sqlite3_changes(db) == 0) {
         throw AppError(ReportStore::changedElsewhereText());
@@ -94,14 +114,10 @@ QVector<ReportRow> ReportStore::rows(const ReportKey& key, int table) const {
 
 std::optional<ReportRow> ReportStore::reread(const ReportKey& key, int table, const ReportRow& shown) const {
     sqlite3* db = m_connection.handle();
-    auto st =
-        sql::prepare(db, QStringLiteral("SELECT %1 FROM mainTable WHERE %2 AND rowid=?4 AND STR IS ?5 AND "
-                                        "NULLIF(CAST(STR_B AS TEXT), '') IS ?6")
-                             .arg(kColumns, kScope));
+    auto st = sql::prepare(
+        db, QStringLiteral("SELECT %1 FROM mainTable WHERE %2").arg(kColumns, kScope) + kIdentity);
     bindScope(db, st.get(), key, table);
-    sql::bind(db, st.get(), 4, shown.id);
-    sql::bind(db, st.get(), 5, shown.code);
-    sql::bind(db, st.get(), 6, shown.codeB);
+    bindIdentity(db, st.get(), shown);
     if (!sql::step(db, st.get())) {
         return std::nullopt;
     }
@@ -110,18 +126,7 @@ std::optional<ReportRow> ReportStore::reread(const ReportKey& key, int table, co
 
 void ReportStore::setGraph(const ReportKey& key, int table, const ReportRow& row, int graph,
                            const QVariant& value) const {
-    sqlite3* db = m_connection.handle();
-    auto st =
-        sql::prepare(db, QStringLiteral("UPDATE mainTable SET %1=?7 WHERE %2 AND rowid=?4 AND STR IS ?5 AND "
-                                        "NULLIF(CAST(STR_B AS TEXT), '') IS ?6")
-                             .arg(graphColumn(graph), kScope));
-    bindScope(db, st.get(), key, table);
-    sql::bind(db, st.get(), 4, row.id);
-    sql::bind(db, st.get(), 5, row.code);
-    sql::bind(db, st.get(), 6, row.codeB);
-    sql::bind(db, st.get(), 7, value);
-    sql::step(db, st.get());
-    requireWritten(db);
+    setGraphs(key, table, row, {{graph, value}});
 }
 
 void ReportStore::setGraphOfCode(const ReportKey& key, int table, int code, int graph,
@@ -157,4 +162,96 @@ void ReportStore::clearGraphs(const ReportKey& key, int table, const QVector<int
         db, QStringLiteral("UPDATE mainTable SET %1 WHERE %2").arg(sets.join(QLatin1Char(',')), kScope));
     bindScope(db, st.get(), key, table);
     sql::step(db, st.get());
+}
+
+void ReportStore::setGraphs(const ReportKey& key, int table, const ReportRow& row,
+                            const QMap<int, QVariant>& graphs) const {
+    QStringList sets;
+    int n = 7;
+    for (auto it = graphs.cbegin(); it != graphs.cend(); ++it) {
+        sets << QStringLiteral("%1=?%2").arg(graphColumn(it.key())).arg(n++);
+    }
+    if (sets.isEmpty()) {
+        return;
+    }
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(
+        db, QStringLiteral("UPDATE mainTable SET %1 WHERE %2").arg(sets.join(QLatin1Char(',')), kScope) +
+                kIdentity);
+    bindScope(db, st.get(), key, table);
+    bindIdentity(db, st.get(), row);
+    n = 7;
+    for (const QVariant& v : graphs) {
+        sql::bind(db, st.get(), n++, v);
+    }
+    sql::step(db, st.get());
+    requireWritten(db);
+}
+
+void ReportStore::setText(const ReportKey& key, int table, const ReportRow& row, const QString& field,
+                          const QVariant& value) const {
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(
+        db, QStringLiteral("UPDATE mainTable SET %1=?7 WHERE %2").arg(textColumn(field), kScope) + kIdentity);
+    bindScope(db, st.get(), key, table);
+    bindIdentity(db, st.get(), row);
+    sql::bind(db, st.get(), 7, value);
+    sql::step(db, st.get());
+    requireWritten(db);
+}
+
+qint64 ReportStore::insertRow(const ReportKey& key, int table, const NewReportRow& row) const {
+    QStringList cols{QStringLiteral("CURR_YEAR"), QStringLiteral("ORG_IDENTIF"), QStringLiteral("TBL"),
+                     QStringLiteral("STR_TXT"),   QStringLiteral("STR"),         QStringLiteral("STR_B"),
+                     QStringLiteral("INDX")};
+    for (auto it = row.graphs.cbegin(); it != row.graphs.cend(); ++it) {
+        cols << graphColumn(it.key());
+    }
+    QStringList marks;
+    for (int i = 1; i <= cols.size(); ++i) {
+        marks << QStringLiteral("?%1").arg(i);
+    }
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(db, QStringLiteral("INSERT INTO mainTable (%1) VALUES (%2)")
+                                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    bindScope(db, st.get(), key, table);
+    sql::bind(db, st.get(), 4, row.caption);
+    sql::bind(db, st.get(), 5, row.code);
+    sql::bind(db, st.get(), 6, row.codeB);
+    sql::bind(db, st.get(), 7, row.order);
+    int n = 8;
+    for (const QVariant& v : row.graphs) {
+        sql::bind(db, st.get(), n++, v);
+    }
+    sql::step(db, st.get());
+    return sqlite3_last_insert_rowid(db);
+}
+
+void ReportStore::deleteRow(const ReportKey& key, int table, const ReportRow& row) const {
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(db, QStringLiteral("DELETE FROM mainTable WHERE %1").arg(kScope) + kIdentity);
+    bindScope(db, st.get(), key, table);
+    bindIdentity(db, st.get(), row);
+    sql::step(db, st.get());
+    requireWritten(db);
+}
+
+void ReportStore::deleteRows(const ReportKey& key, int table) const {
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(db, QStringLiteral("DELETE FROM mainTable WHERE %1").arg(kScope));
+    bindScope(db, st.get(), key, table);
+    sql::step(db, st.get());
+}
+
+int ReportStore::countRows(const ReportKey& key, int table, const QVariant& code,
+                           const QVariant& codeB) const {
+    sqlite3* db = m_connection.handle();
+    auto st = sql::prepare(db, QStringLiteral("SELECT count(*) FROM mainTable WHERE %1 AND (?4 IS NULL OR "
+                                              "STR=?4) AND (?5 IS NULL OR STR_B=?5)")
+                                   .arg(kScope));
+    bindScope(db, st.get(), key, table);
+    sql::bind(db, st.get(), 4, code);
+    sql::bind(db, st.get(), 5, codeB);
+    sql::step(db, st.get());
+    return sqlite3_column_int(st.get(), 0);
 }

@@ -5,6 +5,7 @@
 // that a row another program deleted or moved is never written. Every
 // statement binds its values; column names come from this file only.
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -38,6 +39,15 @@ struct ReportRow {
     }
 };
 
+// A row the row editors add to Tables 3, 6 and 7.
+struct NewReportRow {
+    QString caption;
+    QVariant code;
+    QVariant codeB;
+    QVariant order;  // INDX
+    QMap<int, QVariant> graphs;
+};
+
 class ReportStore {
 public:
     explicit ReportStore(Connection& connection) : m_connection(connection) {}
@@ -61,6 +71,24 @@ public:
     // since every report holds its total rows from its template on.
     void setGraphOfCode(const ReportKey& key, int table, int code, int graph, const QVariant& value) const;
     void setGraphOfCodeless(const ReportKey& key, int table, int graph, const QVariant& value) const;
+    // Writes graphs of a row read by reread() (or shown from rows()); throws
+    // AppError (changedElsewhereText) when the file no longer holds it.
+    void setGraphs(const ReportKey& key, int table, const ReportRow& row,
+                   const QMap<int, QVariant>& graphs) const;
+    // Writes the caption ("STR_TXT"), the code ("STR") or the code text
+    // ("STR_B") of a row, by identity as setGraph().
+    void setText(const ReportKey& key, int table, const ReportRow& row, const QString& field,
+                 const QVariant& value) const;
+    qint64 insertRow(const ReportKey& key, int table, const NewReportRow& row) const;
+    // Deletes the row by identity; throws AppError (changedElsewhereText)
+    // when the file no longer holds it.
+    void deleteRow(const ReportKey& key, int table, const ReportRow& row) const;
+    // Deletes every row of the table of the report.
+    void deleteRows(const ReportKey& key, int table) const;
+    // How many rows of the table hold the code and the code text (a null
+    // one matches any).
+    int countRows(const ReportKey& key, int table, const QVariant& code, const QVariant& codeB) const;
+
     // Sets the graphs to NULL in every row of the table, total rows too.
     void clearGraphs(const ReportKey& key, int table, const QVector<int>& graphs) const;
 

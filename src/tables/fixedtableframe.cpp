@@ -15,6 +15,7 @@
 #include "report/reportsession.h"
 #include "report/totaltext.h"
 #include "store/workdatabase.h"
+#include "tables/tablebinding.h"
 #include "ui/columnheading.h"
 #include "ui/messages.h"
 #include "ui/reportgrid.h"
@@ -194,25 +195,7 @@ void FixedTableFrame::setColumns(const QVector<GridColumn>& columns) {
 void FixedTableFrame::bindTable(ReportSession& session,
                                 std::function<void(const tableedits::Totals&)> written) {
     m_session = &session;
-    ReportTableModel& model = m_grid->gridModel();
-    const int table = m_table;
-    model.setHiddenCode(tableedits::totalCode(table));
-    model.setTypedRule(
-        [table](const ReportRow& row, int graph) { return tableedits::typedCell(table, row, graph); });
-    model.setReader([&session, table] {
-        if (!session.context.complete()) {
-            return QVector<ReportRow>();
-        }
-        return session.dm().reportStore.rows(session.context.key(), table);
-    });
-    model.setWriter(
-        [&session, table, written = std::move(written)](const QVector<tableedits::CellWrite>& cells) {
-            const tableedits::Totals totals =
-                tableedits::write(session.dm().reportStore, session.context.key(), table, cells);
-            if (written) {
-                written(totals);
-            }
-        });
+    bindReportTable(m_grid->gridModel(), session, m_table, std::move(written));
 }
 
 void FixedTableFrame::reload() {

@@ -8,22 +8,24 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "report/editorrows.h"
 #include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
+#include "tables/tablebinding.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
 #include "ui/boxwarning.h"
 #include "ui/columnheading.h"
 #include "ui/dbedit.h"
-#include "ui/dbgrid.h"
 #include "ui/dblookupcombo.h"
 #include "ui/errorhandler.h"
 #include "ui/numberentry.h"
 #include "ui/numberentryfilter.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ void Table3Page::buildControls() {
     auto* unit = varpage::unitLabel(QStringLiteral("Таблица 3\r\nтонн, с тремя знаками после запятой"),
                                     "lbTbl3Unit", p);
 
-    Tbl3Grid = new DBGrid(d.DataSource3, QStringLiteral("Tbl3Grid"), p);
+    Tbl3Grid = new ReportGrid(QStringLiteral("Tbl3Grid"), p);
     Tbl3Grid->setColumns({
         {QStringLiteral("STR_TXT"), QStringLiteral("Загрязняющие вещества:"), kWidths[0],
          Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, true, true},
@@ -120,6 +122,7 @@ void Table3Page::buildControls() {
          Qt::AlignCenter, false, false},
     });
     Tbl3Grid->gridModel().setEditable(false);
+    bindReportTable(Tbl3Grid->gridModel(), session(), 3);
     varpage::setUpGrid(*Tbl3Grid);
 
     Tbl3Heading = varpage::heading("Tbl3Heading", *Tbl3Grid, p);
@@ -191,14 +194,25 @@ void Table3Page::numberKeyPress(QChar& key) const {
     key = numberKey(key);
 }
 
+namespace {
+
+// The row of the substance (its code in the dictionary).
+std::function<bool(const ReportRow&)> ofSubstance(const QVariant& code) {
+    return [code](const ReportRow& row) {
+        return !row.code.isNull() && !code.isNull() && row.code.toLongLong() == code.toLongLong();
+    };
+}
+
+}  // namespace
+
 void Table3Page::onSubstanceChosen() {
     if (!substanceCombo->hasChoice()) {
         onAmountEdited();
         return;
     }
     substanceCodeEdit->setDataField(QStringLiteral("CODE"));
-    Dataset& t3 = dm().Table3;
-    if (!t3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")))) {
+    const int row = varpage::locate(*Tbl3Grid, ofSubstance(dm().add1Table.value(QStringLiteral("CODE"))));
+    if (row < 0) {
         varpage::setMode(*AddSaveTbl3Line, 0);
         amountEdit->clear();
         listedLabel->hide();
@@ -206,15 +220,15 @@ void Table3Page::onSubstanceChosen() {
         return;
     }
     varpage::setMode(*AddSaveTbl3Line, 1);
-    amountEdit->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    amountEdit->setText(showNumber(Tbl3Grid->gridModel().rowAt(row).graph(1)));
     listedLabel->setVisible(!amountEdit->text().isEmpty());
     onAmountEdited();
 }
 
 void Table3Page::Tbl3ScrollUpdate() {
-    Dataset& t3 = dm().Table3;
-    substanceCombo->setKeyValue(t3.value(QStringLiteral("STR")).toInt());
-    amountEdit->setText(showNumber(t3.value(QStringLiteral("COL1"))));
+    const ReportRow* row = varpage::currentRow(*Tbl3Grid);
+    substanceCombo->setKeyValue(row ? row->code.toInt() : 0);
+    amountEdit->setText(showNumber(row ? row->graph(1) : QVariant()));
     substanceCodeEdit->setDataField(QStringLiteral("CODE"));
     varpage::setMode(*AddSaveTbl3Line, 1);
     listedLabel->setVisible(!amountEdit->text().isEmpty());
@@ -225,7 +239,7 @@ void Table3Page::followChosenRow() {
     // The substance and the typed value stay; the mode follows what the
     // file holds for the substance now.
     const bool listed =
-        dm().Table3.locate(QStringLiteral("STR"), dm().add1Table.value(QStringLiteral("CODE")));
+        varpage::locate(*Tbl3Grid, ofSubstance(dm().add1Table.value(QStringLiteral("CODE")))) >= 0;
     varpage::setMode(*AddSaveTbl3Line, listed ? 1 : 0);
     listedLabel->setVisible(listed);
     onAmountEdited();
@@ -238,52 +252,39 @@ void Table3Page::AddSaveTbl3LineClick() {
     const double value = readNumber(amountEdit->text(), kValueColumn);
     Dataset& dict = dm().add1Table;
     const QVariant code = dict.value(QStringLiteral("CODE"));
-    const ReportContext& ctx = session().context;
-    Query& q = dm().sharedQuery;
-    Dataset& t3 = dm().Table3;
+    const ReportKey key = session().context.key();
+    const ReportStore& store = dm().reportStore;
     const bool adding = AddSaveTbl3Line->tag() == 0;
     // A save writes the row the grid shows for the substance.
-    const bool shown = !adding && t3.locate(QStringLiteral("STR"), code);
-    const qint64 key = shown ? t3.currentKey() : -1;
-    const QVariant shownCode = shown ? t3.value(QStringLiteral("STR")) : QVariant();
+    const int shownAt = adding ? -1 : varpage::locate(*Tbl3Grid, ofSubstance(code));
+    const std::optional<ReportRow> shown =
+        shownAt >= 0 ? std::optional<ReportRow>(Tbl3Grid->gridModel().rowAt(shownAt)) : std::nullopt;
     editorrows::write(
         dm().workConnection,
         [&] {
-            q.close();
             if (adding) {
                 editorrows::refuseIfInReport(
-                    q, ctx, 3, editorrows::CodeColumn::Str, code, kListed,
+                    store, key, 3, code, QVariant(), kListed,
                     QStringLiteral("Чтобы записать в нее введенное значение, нажмите \"Сохранить\"."));
-                q.exec(QStringLiteral("INSERT INTO mainTable (TBL, INDX, STR_TXT, STR, COL1, CURR_YEAR, "
-                                      "ORG_IDENTIF) VALUES (3, :indx, :name, :code, :value, :y, :id)"),
-                       {{":indx", dict.value(QStringLiteral("INDX"))},
-                        {":name", dict.value(QStringLiteral("NAME_S"))},
-                        {":code", code},
-                        {":value", value},
-                        {":y", ctx.yearValue()},
-                        {":id", ctx.identValue()}});
+                store.insertRow(key, 3,
+                                {dict.value(QStringLiteral("NAME_S")).toString(),
+                                 code,
+                                 QVariant(),
+                                 dict.value(QStringLiteral("INDX")),
+                                 {{1, value}}});
                 return;
             }
             if (!shown) {
-                throw AppError(Dataset::changedElsewhereText());
+                throw AppError(ReportStore::changedElsewhereText());
             }
-            editorrows::requireOne(q.exec(
-                QStringLiteral("UPDATE mainTable SET COL1 = :value WHERE rowid = :key AND CURR_YEAR = :y "
-                               "AND ORG_IDENTIF = :id AND TBL = 3 AND STR = :code"),
-                {{":value", value},
-                 {":key", key},
-                 {":y", ctx.yearValue()},
-                 {":id", ctx.identValue()},
-                 {":code", shownCode}}));
+            store.setGraphs(key, 3, *shown, {{1, value}});
         },
         [&] {
-            t3.close();
-            t3.open();
+            varpage::reopen(*Tbl3Grid);
             followChosenRow();
         });
-    t3.close();
-    t3.open();
-    t3.locate(QStringLiteral("STR"), code);
+    varpage::reopen(*Tbl3Grid);
+    varpage::locate(*Tbl3Grid, ofSubstance(code));
     varpage::setMode(*AddSaveTbl3Line, 1);
     listedLabel->show();
 }

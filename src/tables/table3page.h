@@ -13,7 +13,7 @@
 
 class ColumnHeading;
 class DBEdit;
-class DBGrid;
+class ReportGrid;
 class DBLookupCombo;
 class QLabel;
 class QLineEdit;
@@ -30,7 +30,7 @@ public:
 
     ColumnHeading* Tbl3Heading;
     TagButton* btClearTbl3;
-    DBGrid* Tbl3Grid;
+    ReportGrid* Tbl3Grid;
     QWidget* table3Editor;
     DBLookupCombo* substanceCombo;
     DBEdit* substanceCodeEdit;
@@ -66,6 +66,8 @@ private:
     void followCurrentRow();
     // After a refused write: the editor stays on the chosen substance.
     void followChosenRow();
+    // The grid of Table 3, 6 or 7.
+    ReportGrid& gridOf(int table) const;
     Table6Page& table6() const { return *m_table6; }
     Table7Page& table7() const { return *m_table7; }
 

@@ -9,8 +9,10 @@
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
+#include "tables/varpage.h"
 #include "ui/dbedit.h"
 #include "ui/messages.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -29,17 +31,30 @@ void Table3Page::linkPages(Table6Page& table6, Table7Page& table7) {
     m_table7 = &table7;
 }
 
+ReportGrid& Table3Page::gridOf(int table) const {
+    switch (table) {
+        case 6:
+            return *table6().Tbl6Grid;
+        case 7:
+            return *table7().Tbl7Grid;
+        default:
+            return *Tbl3Grid;
+    }
+}
+
 void Table3Page::onDeleteRowClicked(const TagButton& sender) {
     const int table = variableTable(sender);
-    Dataset& view = dm().reportView(table);
-    if (view.isEmpty()) {
+    ReportGrid& grid = gridOf(table);
+    const ReportRow* row = varpage::currentRow(grid);
+    if (!row) {
         ShowErrorBox(QStringLiteral("Отсутствуют данные для удаления."));
         return;
     }
     if (!Messages::ask(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить выбранную строку?"))) {
         return;
     }
-    // The row editor follows the rows the view holds (the grids fit their
+    const ReportRow shown = *row;
+    // The row editor follows the rows the grid shows (the grids fit their
     // row heights again by themselves).
     const auto follow = [this, table] {
         switch (table) {
@@ -52,21 +67,22 @@ void Table3Page::onDeleteRowClicked(const TagButton& sender) {
         }
     };
     // Only the row shown, while the file still holds it as it was read;
-    // otherwise the view is read again and the user told.
+    // otherwise the grid is read again and the user told. The rows after
+    // it move up; the row now at its place becomes current.
     try {
-        view.deleteRecord();
+        dm().reportStore.deleteRow(session().context.key(), table, shown);
     } catch (...) {
+        varpage::reopen(grid);
         follow();
         throw;
     }
-    // The rows after it move up; the row now at its place becomes current.
-    view.refresh();
+    varpage::reopen(grid);
     follow();
 }
 
 void Table3Page::followCurrentRow() {
     Tbl3ScrollUpdate();
-    if (dm().Table3.isEmpty()) {
+    if (Tbl3Grid->gridModel().rowCount() == 0) {
         substanceCodeEdit->setDataField(QString());
     }
 }
@@ -76,27 +92,18 @@ void Table3Page::btClearTbl3Click(const TagButton& sender) {
     if (!FixedTableFrame::askClear(table)) {
         return;
     }
-    const ReportContext& ctx = session().context;
-    Query& q = dm().sharedQuery;
-    q.close();
-    q.exec(QStringLiteral("DELETE FROM mainTable WHERE CURR_YEAR = :y AND TBL = :tbl AND ORG_IDENTIF = :id"),
-           {{":y", ctx.yearValue()}, {":tbl", table}, {":id", ctx.identValue()}});
+    dm().reportStore.deleteRows(session().context.key(), table);
+    varpage::reopen(gridOf(table));
     switch (table) {
-        case 3: {
-            Dataset& t3 = dm().Table3;
-            t3.close();
-            t3.open();
+        case 3:
             Tbl3ScrollUpdate();
             substanceCodeEdit->setDataField(QString());
             break;
-        }
-        case 6:
-            table6().reopenView();
-            break;
         case 7:
-            table7().reopenView();
             table7().Tbl7ScrollUpdate();
             table7().measureGroupCodeEdit->setDataField(QString());
+            break;
+        default:
             break;
     }
 }

@@ -12,15 +12,16 @@
 #include "store/apperror.h"
 #include "store/workdatabase.h"
 #include "tables/table3page.h"
+#include "tables/tablebinding.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/digitsonly.h"
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
 #include "ui/numberentry.h"
 #include "ui/numberentryfilter.h"
+#include "ui/reportgrid.h"
 #include "ui/textlimits.h"
 
 namespace {
@@ -49,7 +50,6 @@ Table6Page::Table6Page(ReportSession& session, QWidget& sheet, Table3Page& table
 
 void Table6Page::buildControls() {
     QWidget* p = &sheet();
-    WorkDatabase& d = dm();
 
     btClearTbl6 = varpage::clearButton(6, "btClearTbl6", p);
     auto* title = varpage::titleLabel(
@@ -58,7 +58,7 @@ void Table6Page::buildControls() {
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Tbl6Grid = new DBGrid(d.DataSource6, QStringLiteral("Tbl6Grid"), p);
+    Tbl6Grid = new ReportGrid(QStringLiteral("Tbl6Grid"), p);
     Tbl6Grid->setColumns({
         {QStringLiteral("STR_TXT"), QStringLiteral("Сожженные отходы:"), kWidths[0], left, left, false,
          false},
@@ -69,6 +69,7 @@ void Table6Page::buildControls() {
         {QStringLiteral("COL1"), QStringLiteral(" x"), kWidths[3], right, Qt::AlignCenter, false, false},
         {QStringLiteral("COL2"), QStringLiteral("x"), kWidths[4], right, Qt::AlignCenter, false, false},
     });
+    bindReportTable(Tbl6Grid->gridModel(), session(), 6);
     varpage::setUpGrid(*Tbl6Grid);
 
     Tbl6Heading = varpage::heading("Tbl6Heading", *Tbl6Grid, p);
@@ -172,17 +173,15 @@ void Table6Page::AddSaveTbl6LineClick() {
     const int code = readCode(wasteCodeEdit->text());
     const QString facility = facilityNumberEdit->text();
 
-    Dataset& t6 = dm().Table6;
-    const int strField = t6.fieldIndex(QStringLiteral("STR"));
-    const int strBField = t6.fieldIndex(QStringLiteral("STR_B"));
     // The rows the grid shows for the pair (more than one only after edits
     // in the grid); a change writes each of them.
-    QList<qint64> shown;
-    for (int r = 0; r < t6.recordCount(); ++r) {
-        const QVariant s = t6.rowValue(r, strField);
-        if (!s.isNull() && s.toInt() == code && t6.rowValue(r, strBField).toString() == facility &&
-            !t6.rowValue(r, strBField).isNull()) {
-            shown << t6.rowKey(r);
+    QVector<ReportRow> shown;
+    const ReportTableModel& model = Tbl6Grid->gridModel();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const ReportRow& row = model.rowAt(r);
+        if (!row.code.isNull() && row.code.toLongLong() == code && !row.codeB.isNull() &&
+            row.codeB.toString() == facility) {
+            shown << row;
         }
     }
     const bool exists = !shown.isEmpty();
@@ -192,20 +191,13 @@ void Table6Page::AddSaveTbl6LineClick() {
         return;
     }
 
-    const ReportContext& ctx = session().context;
-    Query& q = dm().sharedQuery;
+    const ReportKey key = session().context.key();
+    const ReportStore& store = dm().reportStore;
+    const QMap<int, QVariant> values{{1, tonnes}, {2, co2}};
     editorrows::write(
         dm().workConnection,
         [&] {
-            q.close();
-            const int inFile =
-                q.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND TBL = 6 AND "
-                                        "STR = :code AND STR_B = :facility AND ORG_IDENTIF = :id"),
-                         {{":y", ctx.yearValue()},
-                          {":code", code},
-                          {":facility", facility},
-                          {":id", ctx.identValue()}})
-                    .toInt();
+            const int inFile = store.countRows(key, 6, code, facility);
             if (!exists) {
                 if (inFile > 0) {
                     editorrows::refuseAddedElsewhere(
@@ -213,39 +205,22 @@ void Table6Page::AddSaveTbl6LineClick() {
                         QStringLiteral("Чтобы изменить ее значения на введенные, нажмите \"Добавить\" еще "
                                        "раз."));
                 }
-                q.exec(QStringLiteral(
-                           "INSERT INTO mainTable (TBL, STR_TXT, STR, STR_B, COL1, COL2, CURR_YEAR, "
-                           "ORG_IDENTIF) VALUES (6, :name, :code, :facility, :tonnes, :co2, :y, :id)"),
-                       {{":name", name},
-                        {":code", code},
-                        {":facility", facility},
-                        {":tonnes", tonnes},
-                        {":co2", co2},
-                        {":y", ctx.yearValue()},
-                        {":id", ctx.identValue()}});
+                store.insertRow(key, 6, {name, code, facility, QVariant(), values});
                 return;
             }
             // Every row of the pair is one the grid shows, or none is written.
             if (inFile != shown.size()) {
-                throw AppError(Dataset::changedElsewhereText());
+                throw AppError(ReportStore::changedElsewhereText());
             }
-            for (const qint64 key : shown) {
-                editorrows::requireOne(q.exec(
-                    QStringLiteral("UPDATE mainTable SET COL1 = :tonnes, COL2 = :co2 WHERE rowid = :key "
-                                   "AND CURR_YEAR = :y AND TBL = 6 AND STR = :code AND STR_B = :facility "
-                                   "AND ORG_IDENTIF = :id"),
-                    {{":tonnes", tonnes},
-                     {":co2", co2},
-                     {":key", key},
-                     {":y", ctx.yearValue()},
-                     {":code", code},
-                     {":facility", facility},
-                     {":id", ctx.identValue()}}));
+            for (const ReportRow& row : std::as_const(shown)) {
+                store.setGraphs(key, 6, row, values);
             }
         },
         [&] { reopenView(); });
     reopenView();
-    t6.locate(QStringLiteral("STR"), code);
+    varpage::locate(*Tbl6Grid, [code](const ReportRow& row) {
+        return !row.code.isNull() && row.code.toLongLong() == code;
+    });
     wasteNameEdit->clear();
     wasteCodeEdit->clear();
     facilityNumberEdit->clear();

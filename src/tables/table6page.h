@@ -7,7 +7,7 @@
 #include "ui/pagebase.h"
 
 class ColumnHeading;
-class DBGrid;
+class ReportGrid;
 class QLineEdit;
 class QPlainTextEdit;
 class TagButton;
@@ -21,7 +21,7 @@ public:
 
     ColumnHeading* Tbl6Heading;
     TagButton* btClearTbl6;
-    DBGrid* Tbl6Grid;
+    ReportGrid* Tbl6Grid;
     QWidget* table6Editor;
     QPlainTextEdit* wasteNameEdit;
     QLineEdit* wasteCodeEdit;
@@ -34,7 +34,7 @@ public:
     void onWasteNameEdited();
     void AddSaveTbl6LineClick();
 
-    // Closes and reopens Table6 and fits the rows.
+    // Reads the grid's rows again and fits them.
     void reopenView();
 
 private:

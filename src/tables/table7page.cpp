@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "report/editorrows.h"
@@ -14,16 +15,17 @@
 #include "store/fixed4.h"
 #include "store/workdatabase.h"
 #include "tables/table3page.h"
+#include "tables/tablebinding.h"
 #include "tables/tagbutton.h"
 #include "tables/varpage.h"
 #include "ui/columnheading.h"
 #include "ui/dbedit.h"
-#include "ui/dbgrid.h"
 #include "ui/dblookupcombo.h"
 #include "ui/digitsonly.h"
 #include "ui/errorhandler.h"
 #include "ui/numberentry.h"
 #include "ui/numberentryfilter.h"
+#include "ui/reportgrid.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ void Table7Page::buildControls() {
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Tbl7Grid = new DBGrid(d.DataSource7, QStringLiteral("Tbl7Grid"), p);
+    Tbl7Grid = new ReportGrid(QStringLiteral("Tbl7Grid"), p);
     QVector<GridColumn> columns{
         {QStringLiteral("STR_TXT"), QStringLiteral("Группы мероприятий:"), kWidths[0], left, left, true,
          true},
@@ -81,6 +83,7 @@ void Table7Page::buildControls() {
                         Qt::AlignCenter, false, false});
     }
     Tbl7Grid->setColumns(columns);
+    bindReportTable(Tbl7Grid->gridModel(), session(), 7);
     varpage::setUpGrid(*Tbl7Grid);
 
     Tbl7Heading = varpage::heading("Tbl7Heading", *Tbl7Grid, p);
@@ -187,12 +190,23 @@ void Table7Page::onMoneyEdited() {
                                 measureGroupCombo->hasChoice());
 }
 
+namespace {
+
+// The row of the measure group (its code in the dictionary).
+std::function<bool(const ReportRow&)> ofGroup(const QString& code) {
+    return [code](const ReportRow& row) { return !row.codeB.isNull() && row.codeB.toString() == code; };
+}
+
+}  // namespace
+
 void Table7Page::showRowValues() {
-    Dataset& t7 = dm().Table7;
-    moneyEdit->setText(showNumber(t7.value(QStringLiteral("COL1"))));
-    plannedReductionEdit->setText(showNumber(t7.value(QStringLiteral("COL3"))));
-    actualReductionEdit->setText(showNumber(t7.value(QStringLiteral("COL4"))));
-    const QVariant mark = t7.value(QStringLiteral("COL2"));
+    const ReportRow* row = varpage::currentRow(*Tbl7Grid);
+    const ReportRow none;
+    const ReportRow& r = row ? *row : none;
+    moneyEdit->setText(showNumber(r.graph(1)));
+    plannedReductionEdit->setText(showNumber(r.graph(3)));
+    actualReductionEdit->setText(showNumber(r.graph(4)));
+    const QVariant mark = r.graph(2);
     const long long n = mark.isNull() ? 0 : std::llround(mark.toDouble());
     assessmentCombo->setCurrentIndex(n >= 1 && n <= 3 ? int(n) - 1 : -1);
 }
@@ -203,8 +217,7 @@ void Table7Page::onMeasureGroupChosen() {
         return;
     }
     measureGroupCodeEdit->setDataField(QStringLiteral("CODE_S"));
-    Dataset& t7 = dm().Table7;
-    if (!t7.locate(QStringLiteral("STR_B"), dm().add2Table.value(QStringLiteral("CODE_S")).toString())) {
+    if (varpage::locate(*Tbl7Grid, ofGroup(dm().add2Table.value(QStringLiteral("CODE_S")).toString())) < 0) {
         varpage::setMode(*AddSaveTbl7Line, 0);
         moneyEdit->clear();
         plannedReductionEdit->clear();
@@ -221,8 +234,8 @@ void Table7Page::onMeasureGroupChosen() {
 }
 
 void Table7Page::Tbl7ScrollUpdate() {
-    Dataset& t7 = dm().Table7;
-    measureGroupCombo->setKeyValue(t7.text(QStringLiteral("STR_B")));
+    const ReportRow* row = varpage::currentRow(*Tbl7Grid);
+    measureGroupCombo->setKeyValue(row ? row->codeB.toString() : QString());
     showRowValues();
     measureGroupCodeEdit->setDataField(QStringLiteral("CODE_S"));
     varpage::setMode(*AddSaveTbl7Line, 1);
@@ -232,7 +245,7 @@ void Table7Page::Tbl7ScrollUpdate() {
 
 void Table7Page::followCurrentRow() {
     Tbl7ScrollUpdate();
-    if (dm().Table7.isEmpty()) {
+    if (Tbl7Grid->gridModel().rowCount() == 0) {
         measureGroupCodeEdit->setDataField(QString());
     }
 }
@@ -244,8 +257,8 @@ void Table7Page::reopenView() {
 void Table7Page::followChosenRow() {
     // The group and the typed values stay; the mode follows what the file
     // holds for the group now.
-    const bool listed = dm().Table7.locate(QStringLiteral("STR_B"),
-                                           dm().add2Table.value(QStringLiteral("CODE_S")).toString());
+    const bool listed =
+        varpage::locate(*Tbl7Grid, ofGroup(dm().add2Table.value(QStringLiteral("CODE_S")).toString())) >= 0;
     varpage::setMode(*AddSaveTbl7Line, listed ? 1 : 0);
     listedLabel->setVisible(listed);
     onMoneyEdited();
@@ -261,59 +274,37 @@ void Table7Page::AddSaveTbl7LineClick() {
     const int assessment = assessmentCombo->currentText().toInt();
     Dataset& dict = dm().add2Table;
     const QString code = dict.value(QStringLiteral("CODE_S")).toString();
-    const ReportContext& ctx = session().context;
-    Query& q = dm().sharedQuery;
-    Dataset& t7 = dm().Table7;
+    const ReportKey key = session().context.key();
+    const ReportStore& store = dm().reportStore;
     const bool adding = AddSaveTbl7Line->tag() == 0;
+    const QMap<int, QVariant> values{{1, money}, {2, double(assessment)}, {3, planned}, {4, actual}};
     // A save writes the row the grid shows for the group.
-    const bool shown = !adding && t7.locate(QStringLiteral("STR_B"), code);
-    const qint64 key = shown ? t7.currentKey() : -1;
-    const QVariant shownCode = shown ? t7.value(QStringLiteral("STR_B")) : QVariant();
+    const int shownAt = adding ? -1 : varpage::locate(*Tbl7Grid, ofGroup(code));
+    const std::optional<ReportRow> shown =
+        shownAt >= 0 ? std::optional<ReportRow>(Tbl7Grid->gridModel().rowAt(shownAt)) : std::nullopt;
     editorrows::write(
         dm().workConnection,
         [&] {
-            q.close();
             if (adding) {
                 editorrows::refuseIfInReport(
-                    q, ctx, 7, editorrows::CodeColumn::StrB, code, kListed,
+                    store, key, 7, QVariant(), code, kListed,
                     QStringLiteral("Чтобы записать в нее введенные значения, нажмите \"Сохранить\"."));
-                q.exec(
-                    QStringLiteral(
-                        "INSERT INTO mainTable (TBL, STR_TXT, STR_B, COL1, COL2, COL3, COL4, CURR_YEAR, "
-                        "ORG_IDENTIF) VALUES (7, :name, :code, :money, :mark, :planned, :actual, :y, :id)"),
-                    {{":name", dict.value(QStringLiteral("NAME_S"))},
-                     {":code", code},
-                     {":money", money},
-                     {":mark", double(assessment)},
-                     {":planned", planned},
-                     {":actual", actual},
-                     {":y", ctx.yearValue()},
-                     {":id", ctx.identValue()}});
+                store.insertRow(
+                    key, 7,
+                    {dict.value(QStringLiteral("NAME_S")).toString(), QVariant(), code, QVariant(), values});
                 return;
             }
             if (!shown) {
-                throw AppError(Dataset::changedElsewhereText());
+                throw AppError(ReportStore::changedElsewhereText());
             }
-            editorrows::requireOne(q.exec(
-                QStringLiteral(
-                    "UPDATE mainTable SET COL1 = :money, COL2 = :mark, COL3 = :planned, COL4 = :actual "
-                    "WHERE rowid = :key AND CURR_YEAR = :y AND ORG_IDENTIF = :id AND TBL = 7 AND "
-                    "STR_B = :code"),
-                {{":money", money},
-                 {":mark", double(assessment)},
-                 {":planned", planned},
-                 {":actual", actual},
-                 {":key", key},
-                 {":y", ctx.yearValue()},
-                 {":id", ctx.identValue()},
-                 {":code", shownCode}}));
+            store.setGraphs(key, 7, *shown, values);
         },
         [&] {
             reopenView();
             followChosenRow();
         });
     reopenView();
-    t7.locate(QStringLiteral("STR_B"), code);
+    varpage::locate(*Tbl7Grid, ofGroup(code));
     varpage::setMode(*AddSaveTbl7Line, 1);
     listedLabel->show();
 }

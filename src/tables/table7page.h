@@ -9,7 +9,7 @@
 
 class ColumnHeading;
 class DBEdit;
-class DBGrid;
+class ReportGrid;
 class DBLookupCombo;
 class QComboBox;
 class QLabel;
@@ -25,7 +25,7 @@ public:
 
     ColumnHeading* Tbl7Heading;
     TagButton* btClearTbl7;
-    DBGrid* Tbl7Grid;
+    ReportGrid* Tbl7Grid;
     QWidget* table7Editor;
     DBLookupCombo* measureGroupCombo;
     DBEdit* measureGroupCodeEdit;

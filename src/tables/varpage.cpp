@@ -13,8 +13,8 @@
 #include "store/dataset.h"
 #include "tables/tagbutton.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
+#include "ui/reportgrid.h"
 
 namespace varpage {
 
@@ -130,7 +130,7 @@ QLabel* unitLabel(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
-void setUpGrid(DBGrid& grid) {
+void setUpGrid(ReportGrid& grid) {
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -146,18 +146,39 @@ void setUpGrid(DBGrid& grid) {
                        1);
 }
 
-void reopen(DBGrid& grid) {
-    grid.dataset().close();
-    grid.dataset().open();
+void reopen(ReportGrid& grid) {
+    const int row = grid.currentIndex().row();
+    const int column = qMax(0, grid.currentIndex().column());
+    grid.gridModel().reload();
+    const int rows = grid.gridModel().rowCount();
+    if (rows > 0 && !grid.currentIndex().isValid()) {
+        grid.setCurrentIndex(grid.gridModel().index(qBound(0, row, rows - 1), column));
+    }
 }
 
-void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler) {
-    connectGuarded(&grid, &DBGrid::clickCell, context, handler);
-    connectGuarded(&grid, &DBGrid::mouseWheelDown, context, handler);
-    connectGuarded(&grid, &DBGrid::mouseWheelUp, context, handler);
+void onRowPicked(ReportGrid& grid, const QObject* context, std::function<void()> handler) {
+    connectGuarded(&grid, &GridView::clickCell, context, handler);
+    connectGuarded(&grid, &GridView::mouseWheelDown, context, handler);
+    connectGuarded(&grid, &GridView::mouseWheelUp, context, handler);
 }
 
-ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent) {
+int locate(ReportGrid& grid, const std::function<bool(const ReportRow&)>& match) {
+    const ReportTableModel& model = grid.gridModel();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (match(model.rowAt(r))) {
+            grid.setCurrentIndex(model.index(r, qMax(0, grid.currentIndex().column())));
+            return r;
+        }
+    }
+    return -1;
+}
+
+const ReportRow* currentRow(const ReportGrid& grid) {
+    const QModelIndex i = grid.currentIndex();
+    return i.isValid() && i.row() < grid.gridModel().rowCount() ? &grid.gridModel().rowAt(i.row()) : nullptr;
+}
+
+ColumnHeading* heading(const char* name, QTableView& grid, QWidget* parent) {
     auto* h = new ColumnHeading(grid, parent);
     h->setObjectName(QString::fromLatin1(name));
     h->setFixedWidth(grid.width());
@@ -210,7 +231,7 @@ QIcon saveIcon() {
     return QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton);
 }
 
-Columns::Columns(const DBGrid& grid, const QVector<int>& widths)
+Columns::Columns(const QTableView& grid, const QVector<int>& widths)
     : m_left(grid.frameWidth()), m_widths(widths) {}
 
 int Columns::x(int column) const {

@@ -10,7 +10,9 @@
 #include <initializer_list>
 
 class ColumnHeading;
-class DBGrid;
+class QTableView;
+class ReportGrid;
+struct ReportRow;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -42,14 +44,20 @@ QLabel* unitLabel(const QString& text, const char* name, QWidget* parent);
 
 // Whole-row highlight, vertical scroll bar always shown, one row per wheel
 // step, a width that shows every column, Tab on to the row editor.
-void setUpGrid(DBGrid& grid);
-// Closes and reopens the grid's view (the grid fits its rows again).
-void reopen(DBGrid& grid);
+void setUpGrid(ReportGrid& grid);
+// Reads the grid's rows again (the grid fits its rows again); the row at
+// the current row's place stays current.
+void reopen(ReportGrid& grid);
 // The handler runs when the user picks a row by a click or a wheel step.
-void onRowPicked(DBGrid& grid, const QObject* context, std::function<void()> handler);
+void onRowPicked(ReportGrid& grid, const QObject* context, std::function<void()> handler);
+// Makes the first row that matches current (in the current column) and
+// returns it; -1, and no move, when none does.
+int locate(ReportGrid& grid, const std::function<bool(const ReportRow&)>& match);
+// The current row, nullptr when there is none.
+const ReportRow* currentRow(const ReportGrid& grid);
 // A heading whose boxes stand over the grid's columns, as wide as the grid
 // (after setUpGrid).
-ColumnHeading* heading(const char* name, DBGrid& grid, QWidget* parent);
+ColumnHeading* heading(const char* name, QTableView& grid, QWidget* parent);
 
 // The parts of a page, top to bottom; note may be null.
 struct Parts {
@@ -58,7 +66,7 @@ struct Parts {
     QPushButton* clear;
     QLabel* note;
     ColumnHeading* heading;
-    DBGrid* grid;
+    ReportGrid* grid;
     QWidget* editor;
 };
 // The title with the unit and the clear button at its right, the note,
@@ -74,7 +82,7 @@ QIcon saveIcon();
 // grid's left edge.
 class Columns {
 public:
-    Columns(const DBGrid& grid, const QVector<int>& widths);
+    Columns(const QTableView& grid, const QVector<int>& widths);
     int x(int column) const;
     int width(int column) const { return m_widths.at(column); }
 

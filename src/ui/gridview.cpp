@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QWheelEvent>
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     QStyledItemDelegate::setEditorData(editor, index);
@@ -29,6 +30,28 @@ GridView::GridView(const QString& objectName, QWidget* parent) : QTableView(pare
     // time: keys typed meanwhile would go elsewhere.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT clickCell(index.column(), index.row() + 1); });
+}
+
+void GridView::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    const int rows = model() ? model()->rowCount() : 0;
+    if (m_wheelMovesRow && dy != 0) {
+        if (rows > 0) {
+            const int row = qBound(0, currentIndex().row() + (dy < 0 ? 1 : -1), rows - 1);
+            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
+            scrollTo(currentIndex());
+        }
+        event->accept();
+    } else {
+        QTableView::wheelEvent(event);
+    }
+    if (dy < 0) {
+        Q_EMIT mouseWheelDown();
+    } else if (dy > 0) {
+        Q_EMIT mouseWheelUp();
+    }
 }
 
 void GridView::setGridModel(QAbstractItemModel* model) {

@@ -44,7 +44,16 @@ public:
     // when it was stored or no editor was open.
     bool finishEdit();
 
+    // One wheel step moves the current row by one.
+    void setWheelMovesRow(bool on) { m_wheelMovesRow = on; }
+
     void keyboardSearch(const QString& search) override;
+
+Q_SIGNALS:
+    // A click on a data cell: grid column, grid row (1-based).
+    void clickCell(int column, int row);
+    void mouseWheelDown();
+    void mouseWheelUp();
 
 protected:
     // Sets the model and follows its resets (fitted rows).
@@ -59,6 +68,7 @@ protected:
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void moveDown();
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool typed(const QModelIndex& index) const;
@@ -69,4 +79,5 @@ private:
     bool m_keepFitted = false;
     bool m_fitHeader = false;
     bool m_commitRefused = false;
+    bool m_wheelMovesRow = false;
 };

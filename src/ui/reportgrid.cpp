@@ -19,8 +19,6 @@ ReportGrid::ReportGrid(const QString& objectName, QWidget* parent)
     connect(m_model, &ReportTableModel::editCellDone, this,
             [this](int column, int row) { Q_EMIT editCellDone(column, row + 1); });
     connect(m_model, &ReportTableModel::editRefused, this, [this] { markRefused(); });
-    connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { Q_EMIT clickCell(index.column(), index.row() + 1); });
 }
 
 void ReportGrid::setColumns(const QVector<GridColumn>& columns) {

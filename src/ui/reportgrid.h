@@ -33,8 +33,6 @@ public:
 Q_SIGNALS:
     // A finished, stored edit: grid column, grid row (1-based).
     void editCellDone(int column, int row);
-    // A click on a data cell: grid column, grid row (1-based).
-    void clickCell(int column, int row);
 
 protected:
     bool editsInPlace() const override { return m_model->editable(); }

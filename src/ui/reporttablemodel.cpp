@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include "store/apperror.h"
+#include "store/field.h"
 #include "store/numbertext.h"
 #include "ui/errorhandler.h"
+#include "ui/textlimits.h"
 
 namespace {
 
@@ -110,7 +112,10 @@ bool ReportTableModel::typedCell(const QModelIndex& index) const {
     }
     const GridColumn& c = m_columns.at(index.column());
     const int graph = graphOf(index.column());
-    return !c.fixed && !c.readOnly && graph > 0 && (!m_typed || m_typed(m_rows.at(index.row()), graph));
+    if (c.fixed || c.readOnly) {
+        return false;
+    }
+    return graph == 0 || !m_typed || m_typed(m_rows.at(index.row()), graph);
 }
 
 bool ReportTableModel::cellShaded(const QModelIndex& index) const {
@@ -202,10 +207,10 @@ void ReportTableModel::writeTexts(const QVector<CellText>& cells) {
             }
             const ReportRow& row = m_rows.at(cell.row);
             const int graph = graphOf(cell.column);
-            std::optional<double> value;
+            const QString& field = m_columns.at(cell.column).field;
+            QVariant value;
             try {
-                value =
-                    numbertext::readCell(cell.text, numbertext::columnWords(m_columns.at(cell.column).field));
+                value = graph > 0 ? cellNumber(cell.text, field) : typedText(cell.text, field);
             } catch (const AppError& e) {
                 if (cells.size() == 1) {
                     throw;
@@ -217,7 +222,7 @@ void ReportTableModel::writeTexts(const QVector<CellText>& cells) {
                 what[0] = what.at(0).toLower();
                 throw AppError(QStringLiteral("%1, %2\r\nНичего не вставлено.").arg(where, what));
             }
-            writes << tableedits::CellWrite{row, graph, value ? QVariant(*value) : QVariant()};
+            writes << tableedits::CellWrite{row, graph, value, graph > 0 ? QString() : field};
         }
         m_writer(writes);
     } catch (...) {
@@ -231,6 +236,29 @@ void ReportTableModel::writeTexts(const QVector<CellText>& cells) {
     reload();
     const CellText first = cells.first();
     QTimer::singleShot(0, this, [this, first] { Q_EMIT editCellDone(first.column, first.row); });
+}
+
+QVariant ReportTableModel::cellNumber(const QString& text, const QString& field) {
+    const std::optional<double> v = numbertext::readCell(text, numbertext::columnWords(field));
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant ReportTableModel::typedText(const QString& text, const QString& field) {
+    // Texts are stored without control characters (line feeds of a
+    // multi-line name stay); a code is a whole number.
+    if (field.compare(QLatin1String("STR"), Qt::CaseInsensitive) == 0) {
+        return field::convert(FieldDef{field, FieldType::Int32, 0}, text.trimmed());
+    }
+    if (field.compare(QLatin1String("STR_B"), Qt::CaseInsensitive) == 0) {
+        const QVariant v = field::convert(FieldDef{field, FieldType::Text, 255}, textlimits::clean(text));
+        return v.toString().isEmpty() ? QVariant() : v;
+    }
+    const QString cleaned = textlimits::clean(text, true);
+    const int limit = textlimits::limitOf(field);
+    if (limit > 0 && cleaned.size() > limit) {
+        throw AppError(textlimits::tooLongText(field));
+    }
+    return cleaned.isEmpty() ? QVariant() : QVariant(cleaned);
 }
 
 bool ReportTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {

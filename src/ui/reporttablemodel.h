@@ -99,6 +99,10 @@ Q_SIGNALS:
 
 private:
     QString cellText(const ReportRow& row, int column) const;
+    // A typed text as the value of a graph or of a text column; throws
+    // AppError naming the column when it does not fit.
+    static QVariant cellNumber(const QString& text, const QString& field);
+    static QVariant typedText(const QString& text, const QString& field);
     bool validCell(const QModelIndex& index) const;
     void setRows(QVector<ReportRow> rows);
 

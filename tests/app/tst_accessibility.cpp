@@ -59,9 +59,9 @@ private Q_SLOTS:
             {"deReportDate", "DateEdit"}, {"ComboBox2", "QComboBox"},
             {"Edit11", "QLineEdit"},      {"Edit14", "QLineEdit"},
             {"Edit15", "QLineEdit"},      {"Tbl1Grid", "ReportGrid"},
-            {"Tbl2Grid", "ReportGrid"},   {"Tbl3Grid", "DBGrid"},
+            {"Tbl2Grid", "ReportGrid"},   {"Tbl3Grid", "ReportGrid"},
             {"Tbl4Grid", "ReportGrid"},   {"Tbl5Grid", "ReportGrid"},
-            {"Tbl6Grid", "DBGrid"},       {"Tbl7Grid", "DBGrid"},
+            {"Tbl6Grid", "ReportGrid"},   {"Tbl7Grid", "ReportGrid"},
         };
         for (const auto& c : controls) {
             QTest::newRow(c.first) << QString::fromLatin1(c.first) << QString::fromLatin1(c.second);

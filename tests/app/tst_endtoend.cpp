@@ -21,7 +21,6 @@
 #include "tables/table1page.h"
 #include "tables/table4page.h"
 #include "ui/dateedit.h"
-#include "ui/dbgrid.h"
 #include "ui/reportengine.h"
 #include "ui/reportgrid.h"
 

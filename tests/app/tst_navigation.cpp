@@ -22,7 +22,6 @@
 #include "tables/table1page.h"
 #include "tables/table4page.h"
 #include "tables/table5page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/table1page.h"
-#include "ui/dbgrid.h"
 #include "ui/errorhandler.h"
 #include "ui/reportgrid.h"
 

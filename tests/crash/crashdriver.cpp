@@ -32,7 +32,6 @@
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table5page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace {

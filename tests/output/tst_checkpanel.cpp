@@ -18,7 +18,6 @@
 #include "output/printpage.h"
 #include "tables/table1page.h"
 #include "tables/table4page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace {

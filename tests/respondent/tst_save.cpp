@@ -12,7 +12,6 @@
 #include "peerdb.h"
 #include "tables/table2page.h"
 #include "titleblockdriver.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace {

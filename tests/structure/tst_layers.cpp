@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("page names a lower layer") << "tables"
-                                                  << "\"ui/dbgrid.h\"" << true;
+                                                  << "\"ui/reportgrid.h\"" << true;
         QTest::newRow("page climbs to app") << "tables"
                                             << "\"../app/tfmain.h\"" << false;
         QTest::newRow("climb inside the path") << "tables"

@@ -21,7 +21,6 @@
 #include "tables/table2page.h"
 #include "tables/table4page.h"
 #include "tables/table5page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 using tablepages::defaultIdent;

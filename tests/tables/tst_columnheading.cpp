@@ -13,7 +13,6 @@
 #include "tables/table1page.h"
 #include "tables/table5page.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 namespace {
@@ -159,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(f.main().PageControl->userSelect(table));
         QWidget* sheet = f.main().PageControl->page(table);
         const auto headings = sheet->findChildren<ColumnHeading*>();
-        const auto grids = sheet->findChildren<DBGrid*>();
+        const auto grids = sheet->findChildren<ReportGrid*>();
         QCOMPARE(headings.size(), 1);
         QCOMPARE(grids.size(), 1);
         const ColumnHeading& h = *headings.first();

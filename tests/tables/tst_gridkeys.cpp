@@ -15,7 +15,6 @@
 #include "tables/table1page.h"
 #include "tables/table2page.h"
 #include "tables/table4page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 using tablepages::stored;

@@ -16,7 +16,6 @@
 #include "tables/fixedtableframe.h"
 #include "tables/table1page.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 using gridinput::localNumber;

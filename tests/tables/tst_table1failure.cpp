@@ -10,7 +10,6 @@
 #include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/table1page.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 class TestTable1Failure : public QObject {

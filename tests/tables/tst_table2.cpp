@@ -14,7 +14,6 @@
 #include "tables/fixedtableframe.h"
 #include "tables/table2page.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 using gridinput::localNumber;

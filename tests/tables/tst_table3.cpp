@@ -67,7 +67,7 @@ private Q_SLOTS:
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
         addRow(p, 101, QStringLiteral("3"));
-        DBGrid* g = p.Tbl3Grid;
+        ReportGrid* g = p.Tbl3Grid;
         for (int c = 0; c < 3; ++c) {
             QVERIFY(!(g->model()->flags(g->model()->index(0, c)) & Qt::ItemIsEditable));
         }
@@ -113,13 +113,13 @@ private Q_SLOTS:
         MainFixture f;
         f.openReport();
         Table3Page& p = f.main().table3();
-        Dataset& t3 = f.dm().Table3;
+        GridRows t3 = vt::rows(f, 3);
         vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 101, QStringLiteral("3"));
         addRow(p, 8, QStringLiteral("1.5"));
         QCOMPARE(t3.recordCount(), 2);
-        QCOMPARE(t3.rowValue(0, t3.fieldIndex(QStringLiteral("STR"))).toInt(), 8);
-        QCOMPARE(t3.rowValue(1, t3.fieldIndex(QStringLiteral("STR"))).toInt(), 101);
+        QCOMPARE(t3.rowValue(0, QStringLiteral("STR")).toInt(), 8);
+        QCOMPARE(t3.rowValue(1, QStringLiteral("STR")).toInt(), 101);
         QCOMPARE(t3.value(QStringLiteral("STR")).toInt(), 8);
         QCOMPARE(p.Tbl3Grid->currentGridRow(), 1);
         QCOMPARE(p.AddSaveTbl3Line->text(), QStringLiteral("Сохранить"));
@@ -362,7 +362,7 @@ private Q_SLOTS:
                  3);
         QCOMPARE(p.amountEdit->text(), QStringLiteral("42.25"));
         QCOMPARE(p.AddSaveTbl3Line->tag(), 1);
-        QCOMPARE(f.dm().Table3.value(QStringLiteral("STR")).toInt(), 8);
+        QCOMPARE(vt::rows(f, 3).value(QStringLiteral("STR")).toInt(), 8);
     }
 
     void pageEntryLoadsTheCurrentRowOnlyWhenThereIsOne() {
@@ -398,11 +398,11 @@ private Q_SLOTS:
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление показателя"));
         QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
-        QCOMPARE(f.dm().Table3.recordCount(), 2);
+        QCOMPARE(vt::rows(f, 3).recordCount(), 2);
 
         f.messages().answerYes();
         p.deleteRowButton->click();
-        QCOMPARE(f.dm().Table3.recordCount(), 1);
+        QCOMPARE(vt::rows(f, 3).recordCount(), 1);
         QVERIFY(stored(f, 8).isNull());
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=6 AND STR=8")).toInt(), 1);
         // The editor shows the row that is now current.
@@ -412,7 +412,7 @@ private Q_SLOTS:
 
         f.messages().answerYes();
         p.deleteRowButton->click();
-        QCOMPARE(f.dm().Table3.recordCount(), 0);
+        QCOMPARE(vt::rows(f, 3).recordCount(), 0);
         QCOMPARE(p.substanceCombo->currentIndex(), -1);
         QVERIFY(p.amountEdit->text().isEmpty());
         QVERIFY(p.substanceCodeEdit->text().isEmpty());
@@ -476,7 +476,7 @@ private Q_SLOTS:
                               .arg(table))
                      .toInt(),
                  yes ? 0 : 1);
-        QCOMPARE(f.dm().reportView(table).recordCount(), yes ? 0 : 1);
+        QCOMPARE(vt::rows(f, table).recordCount(), yes ? 0 : 1);
         for (int t : {3, 6, 7}) {
             if (t != table) {
                 QCOMPARE(f.dm().reportView(t).recordCount(), 1);

@@ -13,7 +13,6 @@
 #include "tables/fixedtableframe.h"
 #include "tables/table4page.h"
 #include "ui/columnheading.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 
 using gridinput::localNumber;

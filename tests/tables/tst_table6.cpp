@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(p.wasteNameEdit->toPlainText().isEmpty());
         QVERIFY(!p.AddSaveTbl6Line->isEnabled());
         QCOMPARE(p.AddSaveTbl6Line->text(), QStringLiteral("Добавить"));
-        QCOMPARE(f.dm().Table6.value(QStringLiteral("STR")).toInt(), 12);
+        QCOMPARE(vt::rows(f, 6).value(QStringLiteral("STR")).toInt(), 12);
     }
 
     void twoFacilitiesUnderOneCodeNeedNoQuestion() {
@@ -159,10 +159,10 @@ private Q_SLOTS:
         QCOMPARE(rows(f), (QStringList{QStringLiteral("А|1000|01|2|NULL"), QStringLiteral("А2|1000|1|3|NULL"),
                                        QStringLiteral("Б|2000|5|1|NULL")}));
         // The view stands in code order, the two facilities side by side.
-        Dataset& t6 = f.dm().Table6;
-        QCOMPARE(t6.rowValue(0, t6.fieldIndex(QStringLiteral("STR"))).toInt(), 1000);
-        QCOMPARE(t6.rowValue(1, t6.fieldIndex(QStringLiteral("STR"))).toInt(), 1000);
-        QCOMPARE(t6.rowValue(2, t6.fieldIndex(QStringLiteral("STR"))).toInt(), 2000);
+        GridRows t6 = vt::rows(f, 6);
+        QCOMPARE(t6.rowValue(0, QStringLiteral("STR")).toInt(), 1000);
+        QCOMPARE(t6.rowValue(1, QStringLiteral("STR")).toInt(), 1000);
+        QCOMPARE(t6.rowValue(2, QStringLiteral("STR")).toInt(), 2000);
         // The first row of the code is current.
         QCOMPARE(t6.recNo(), 0);
     }
@@ -449,7 +449,6 @@ private Q_SLOTS:
         QVERIFY2(f.messages().last().text.contains(error), qPrintable(f.messages().last().text));
         QCOMPARE(rows(f), before);
         QCOMPARE(p.Tbl6Grid->model()->index(0, column).data().toString(), shown);
-        QCOMPARE(f.dm().Table6.state(), DatasetState::Browse);
     }
 
     // The views are closed and opened again around the print page: the

@@ -48,10 +48,10 @@ QString row(MainFixture& f, const QString& code) {
         .toString();
 }
 
-QStringList viewCodes(Dataset& t7) {
+QStringList viewCodes(const GridRows& t7) {
     QStringList out;
     for (int r = 0; r < t7.recordCount(); ++r) {
-        out << t7.rowValue(r, t7.fieldIndex(QStringLiteral("STR_B"))).toString();
+        out << t7.rowValue(r, QStringLiteral("STR_B")).toString();
     }
     return out;
 }
@@ -104,7 +104,7 @@ private Q_SLOTS:
         f.exec(
             QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR_B, STR_TXT, COL1) VALUES "
                            "(2021, '1234567890120001', 7, '703', 'x', 500)"));
-        f.dm().Table7.refresh();
+        vt::rows(f, 7).refresh();
         Table7Page& p = f.main().table7();
         vt::enterPage(f, f.main().table7Sheet);
         vt::pickKey(p.measureGroupCombo, QStringLiteral("702"));  // no row
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(vt::inFile(f, sql, {ident}).toString(), QStringLiteral("706|300.0|2.0|1.5|NULL"));
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
         QVERIFY(p.listedLabel->isVisible());
-        QCOMPARE(f.dm().Table7.value(QStringLiteral("STR_B")).toString(), QStringLiteral("706"));
+        QCOMPARE(vt::rows(f, 7).value(QStringLiteral("STR_B")).toString(), QStringLiteral("706"));
 
         p.moneyEdit->setText(QStringLiteral("400"));
         p.plannedReductionEdit->clear();
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(p.AddSaveTbl7Line->text(), QStringLiteral("Сохранить"));
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
         QVERIFY(p.listedLabel->isVisible());
-        QCOMPARE(f.dm().Table7.value(QStringLiteral("STR_B")).toString(), QStringLiteral("702"));
+        QCOMPARE(vt::rows(f, 7).value(QStringLiteral("STR_B")).toString(), QStringLiteral("702"));
         QCOMPARE(p.Tbl7Grid->currentGridRow(), 1);
         QCOMPARE(p.moneyEdit->text(), QStringLiteral("50"));
     }
@@ -359,7 +359,7 @@ private Q_SLOTS:
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE STR_B='707' AND COL1=1 AND COL3=1"))
                 .toInt(),
             2);
-        QCOMPARE(f.dm().Table7.recordCount(), 1);
+        QCOMPARE(vt::rows(f, 7).recordCount(), 1);
     }
 
     void viewIsOrderedByCodeAsText() {
@@ -375,7 +375,7 @@ private Q_SLOTS:
         add(p, {QStringLiteral("72"), QStringLiteral("1"), 0, QString(), QString()});
         add(p, {QStringLiteral("710"), QStringLiteral("2"), 0, QString(), QString()});
         add(p, {QStringLiteral("709"), QStringLiteral("3"), 0, QString(), QString()});
-        QCOMPARE(viewCodes(f.dm().Table7),
+        QCOMPARE(viewCodes(vt::rows(f, 7)),
                  (QStringList{QStringLiteral("709"), QStringLiteral("710"), QStringLiteral("72")}));
         QCOMPARE(p.Tbl7Grid->model()->index(2, 0).data().toString(), QStringLiteral("Группа 72"));
     }
@@ -553,7 +553,7 @@ private Q_SLOTS:
 
         f.messages().answerYes();
         p.deleteRowButton->click();
-        QCOMPARE(viewCodes(f.dm().Table7), (QStringList{QStringLiteral("702"), QStringLiteral("704")}));
+        QCOMPARE(viewCodes(vt::rows(f, 7)), (QStringList{QStringLiteral("702"), QStringLiteral("704")}));
         QCOMPARE(p.measureGroupCombo->keyValue().toString(), QStringLiteral("704"));
         QCOMPARE(p.moneyEdit->text(), QStringLiteral("3"));
         QCOMPARE(p.AddSaveTbl7Line->tag(), 1);
@@ -572,7 +572,7 @@ private Q_SLOTS:
         add(p, {QStringLiteral("702"), QStringLiteral("1"), 0, QStringLiteral("1"), QString()});
         f.messages().answerYes();
         p.btClearTbl7->click();
-        QCOMPARE(f.dm().Table7.recordCount(), 0);
+        QCOMPARE(vt::rows(f, 7).recordCount(), 0);
         QCOMPARE(p.measureGroupCombo->currentIndex(), -1);
         QVERIFY(p.measureGroupCodeEdit->text().isEmpty());
         QVERIFY(p.moneyEdit->text().isEmpty());

@@ -21,7 +21,6 @@
 #include "tables/table6page.h"
 #include "tables/table7page.h"
 #include "tables/tagbutton.h"
-#include "ui/dbgrid.h"
 #include "ui/reportgrid.h"
 #include "vartables.h"
 
@@ -191,8 +190,8 @@ private Q_SLOTS:
         addRow(p, 8, QStringLiteral("1"));
         addRow(p, 10, QStringLiteral("2"));
         vt::clickRow(p.Tbl3Grid, 1);
-        const qint64 key = f.dm().Table3.currentKey();
-        const int shownCode = f.dm().Table3.value(QStringLiteral("STR")).toInt();
+        const qint64 key = vt::rows(f, 3).currentKey();
+        const int shownCode = vt::rows(f, 3).value(QStringLiteral("STR")).toInt();
 
         // The other copy deletes both rows and adds another substance,
         // which takes the key of the row shown here.
@@ -216,8 +215,8 @@ private Q_SLOTS:
                 .toInt(),
             1);
         // The grid shows what the file holds now.
-        QCOMPARE(f.dm().Table3.recordCount(), 1);
-        QCOMPARE(f.dm().Table3.value(QStringLiteral("STR")).toInt(), 12);
+        QCOMPARE(vt::rows(f, 3).recordCount(), 1);
+        QCOMPARE(vt::rows(f, 3).value(QStringLiteral("STR")).toInt(), 12);
     }
 
     void typedValueNeverLandsInAnotherReport() {
@@ -266,7 +265,7 @@ private Q_SLOTS:
         f.openReport();
         vt::enterPage(f, sheet(f, table));
         addThroughEditor(f, table, QStringLiteral("1"));
-        Dataset& view = f.dm().reportView(table);
+        GridRows view = vt::rows(f, table);
         QCOMPARE(view.recordCount(), 1);
         const qint64 key = view.rowKey(0);
 
@@ -350,7 +349,7 @@ private Q_SLOTS:
             other.scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE ") + rowWhere(table)).toDouble(),
             7.0);
         QVERIFY(sqlite3_get_autocommit(f.dm().workConnection.handle()) != 0);
-        Dataset& view = f.dm().reportView(table);
+        GridRows view = vt::rows(f, table);
         QCOMPARE(view.recordCount(), 1);
         QCOMPARE(typedValue(f, table), QStringLiteral("5"));
         if (table != 6) {
@@ -380,8 +379,8 @@ private Q_SLOTS:
         PeerDb other(f.dir().workDb());
         // The second row of the pair, as an edit in the grid makes it.
         QCOMPARE(other.exec(peerInsert(6, false, 2).constData()), SQLITE_OK);
-        f.dm().Table6.refresh();
-        QCOMPARE(f.dm().Table6.recordCount(), 2);
+        vt::rows(f, 6).refresh();
+        QCOMPARE(vt::rows(f, 6).recordCount(), 2);
         // The other copy deletes one of them.
         QCOMPARE(other.exec("DELETE FROM mainTable WHERE TBL=6 AND COL1=2"), SQLITE_OK);
 
@@ -395,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(
             other.scalar(QStringLiteral("SELECT group_concat(COL1) FROM mainTable WHERE TBL=6")).toString(),
             QStringLiteral("1.0"));
-        QCOMPARE(f.dm().Table6.recordCount(), 1);
+        QCOMPARE(vt::rows(f, 6).recordCount(), 1);
     }
 
 private:

@@ -13,13 +13,24 @@
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
+#include "gridrows.h"
 #include "mainfixture.h"
 #include "storedfile.h"
-#include "ui/dbgrid.h"
+#include "tables/table3page.h"
+#include "tables/table6page.h"
+#include "tables/table7page.h"
 #include "ui/dblookupcombo.h"
 #include "ui/reportgrid.h"
 
 namespace vt {
+
+// The rows the grid of Table 3, 6 or 7 shows.
+inline GridRows rows(MainFixture& f, int table) {
+    TfMain& w = f.main();
+    return GridRows(table == 3   ? *w.table3().Tbl3Grid
+                    : table == 6 ? *w.table6().Tbl6Grid
+                                 : *w.table7().Tbl7Grid);
+}
 
 // Shows the window and enters a page by the tab, as a click would.
 inline void enterPage(MainFixture& f, QWidget* sheet) {
@@ -60,14 +71,14 @@ inline void openAndClose(DBLookupCombo* combo) {
     QApplication::processEvents();
 }
 
-inline void clickRow(DBGrid* grid, int gridRow, int column = 0) {
+inline void clickRow(ReportGrid* grid, int gridRow, int column = 0) {
     const QModelIndex i = grid->model()->index(gridRow - 1, column);
     grid->scrollTo(i);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
     QApplication::processEvents();
 }
 
-inline void wheel(DBGrid* grid, bool down) {
+inline void wheel(ReportGrid* grid, bool down) {
     const QPoint at = grid->viewport()->rect().center();
     QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -77,7 +88,7 @@ inline void wheel(DBGrid* grid, bool down) {
 
 // Opens the in-place editor of a cell, replaces its text and commits it
 // with Enter, as typing into the grid does.
-inline void editCell(DBGrid* grid, int gridRow, int column, const QString& text) {
+inline void editCell(ReportGrid* grid, int gridRow, int column, const QString& text) {
     const QModelIndex i = grid->model()->index(gridRow - 1, column);
     grid->setCurrentIndex(i);
     grid->edit(i);
