@@ -30,7 +30,10 @@ void ReportGrid::setColumns(const QVector<GridColumn>& columns) {
 
 void ReportGrid::clearSelectedCells() {
     QVector<ReportTableModel::CellText> cells;
-    QModelIndexList selected = selectionModel()->selectedIndexes();
+    // A grid that selects whole rows empties the current cell only: Delete
+    // never takes a whole row's texts and codes at once.
+    QModelIndexList selected =
+        selectionBehavior() == SelectRows ? QModelIndexList() : selectionModel()->selectedIndexes();
     if (selected.isEmpty() && currentIndex().isValid()) {
         selected << currentIndex();
     }

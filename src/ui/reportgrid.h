@@ -21,7 +21,8 @@ public:
 
     void setColumns(const QVector<GridColumn>& columns);
 
-    // Empties the selected cells that are typed into (Delete, Backspace).
+    // Empties the selected cells that are typed into (Delete, Backspace);
+    // in a grid that selects whole rows, the current cell only.
     void clearSelectedCells();
     // Pastes tab-separated rows of cells from the current cell on (cells
     // that are not typed into keep their value); the whole paste is refused

@@ -417,6 +417,22 @@ private Q_SLOTS:
                  expected);
     }
 
+    // Delete in the grid empties the cell the user stands on, never the
+    // texts and codes of the whole (selected) row.
+    void deleteInTheGridEmptiesOneCell() {
+        MainFixture f;
+        f.openReport();
+        Table6Page& p = f.main().table6();
+        vt::enterPage(f, f.main().table6Sheet);
+        add(p, {QStringLiteral("Отход"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("2"),
+                QStringLiteral("3")});
+        vt::clickRow(p.Tbl6Grid, 1, 3);
+        QTest::keyClick(p.Tbl6Grid, Qt::Key_Delete);
+        QCOMPARE(f.messages().count(), 0);
+        QCOMPARE(rows(f), QStringList{QStringLiteral("Отход|100|1|NULL|3")});
+        QCOMPARE(p.Tbl6Grid->model()->index(0, 3).data().toString(), QString());
+    }
+
     void gridEditThatDoesNotFitIsRefused_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
