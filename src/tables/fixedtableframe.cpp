@@ -1,5 +1,6 @@
 #include "tables/fixedtableframe.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "report/reportsession.h"
 #include "report/totaltext.h"
@@ -27,8 +29,8 @@ namespace {
 // shaded as one that cannot be typed into).
 class FixedGridDelegate : public ReportCellDelegate {
 public:
-    FixedGridDelegate(ReportGrid& grid, bool focusSelected)
-        : ReportCellDelegate(&grid), m_grid(grid), m_focusSelected(focusSelected) {}
+    FixedGridDelegate(ReportGrid& grid, bool focusSelected, QObject* parent)
+        : ReportCellDelegate(parent), m_grid(grid), m_focusSelected(focusSelected) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -50,6 +52,29 @@ private:
     ReportGrid& m_grid;
     bool m_focusSelected;
 };
+
+// The left part of a column heading, drawn again over the frozen columns
+// when the grid beneath has scrolled sideways.
+class HeadingPart : public QWidget {
+public:
+    HeadingPart(QWidget& heading, QWidget* parent) : QWidget(parent), m_heading(heading) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_heading.grab(rect()));
+    }
+
+private:
+    QWidget& m_heading;
+};
+
+// The position nearest to value at which [from, to) of a scrolled content
+// lies between value + before and value + room; its start wins when it
+// does not fit.
+int inSight(int value, int from, int to, int before, int room) {
+    return qMin(qMax(value, to - room), from - before);
+}
 
 }  // namespace
 
@@ -120,9 +145,16 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setItemDelegate(new FixedGridDelegate(*m_grid, options.focusSelected));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_grid,
-            [this] { m_grid->viewport()->update(); });
+    m_grid->setItemDelegate(new FixedGridDelegate(*m_grid, options.focusSelected, m_grid));
+    if (m_scrollBox) {
+        freezeLeadingColumns(options.focusSelected);
+    }
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_grid, [this] {
+        m_grid->viewport()->update();
+        if (m_frozen) {
+            m_frozen->viewport()->update();
+        }
+    });
     // Like header cells, the leading fixed columns take no focus: the
     // current cell moves on to the first value column of its row.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -143,18 +175,101 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
     // Inside the scroll box, the current cell is kept in sight.
     if (m_scrollBox) {
         connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex& current) {
-                    if (!current.isValid() || !m_scrollBox->isVisible()) {
-                        return;
-                    }
-                    const QRect cell = m_grid->visualRect(current);
-                    const QWidget* content = m_scrollBox->widget();
-                    const QPoint tl = m_grid->viewport()->mapTo(content, cell.topLeft());
-                    const QPoint br = m_grid->viewport()->mapTo(content, cell.bottomRight());
-                    m_scrollBox->ensureVisible(br.x(), br.y(), 2, 2);
-                    m_scrollBox->ensureVisible(tl.x(), tl.y(), 2, 2);
-                });
+                [this] { keepCurrentInSight(); });
     }
+}
+
+void FixedTableFrame::freezeLeadingColumns(bool focusSelected) {
+    // A second view over the grid's model and selection, showing only the
+    // leading columns; it takes no focus and no selection of its own, so
+    // that a click on it makes its row current in the grid.
+    QWidget* area = m_grid->parentWidget();
+    m_frozenHeading = new HeadingPart(*m_heading, area);
+    m_frozen = new QTableView(area);
+    m_frozen->setObjectName(m_grid->objectName() + QStringLiteral("Frozen"));
+    m_frozen->setModel(m_grid->model());
+    // The selection model the view made for itself is not needed.
+    std::unique_ptr<QItemSelectionModel> own(m_frozen->selectionModel());
+    m_frozen->setSelectionModel(m_grid->selectionModel());
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setAutoScroll(false);
+    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_frozen->setSelectionMode(QAbstractItemView::NoSelection);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setFrameStyle(m_grid->frameStyle());
+    m_frozen->setShowGrid(m_grid->showGrid());
+    m_frozen->setWordWrap(m_grid->wordWrap());
+    m_frozen->setTextElideMode(m_grid->textElideMode());
+    m_frozen->verticalHeader()->hide();
+    QHeaderView* header = m_frozen->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(m_grid->horizontalHeader()->defaultAlignment());
+    m_frozen->setItemDelegate(new FixedGridDelegate(*m_grid, focusSelected, m_frozen));
+    m_frozen->hide();
+    m_frozenHeading->hide();
+    connect(m_frozen, &QAbstractItemView::pressed, m_grid,
+            [this] { m_grid->setFocus(Qt::MouseFocusReason); });
+    connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &FixedTableFrame::placeFrozen);
+    m_heading->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    m_frozen->viewport()->installEventFilter(this);
+}
+
+void FixedTableFrame::placeFrozen() {
+    const int dx = m_scrollBox->horizontalScrollBar()->value();
+    const int count = firstValueColumn();
+    if (dx <= 0 || count == 0) {
+        m_frozen->hide();
+        m_frozenHeading->hide();
+        return;
+    }
+    // The same columns, rows, header row and fonts as the grid.
+    m_frozen->setFont(m_grid->font());
+    m_frozen->horizontalHeader()->setFont(m_grid->horizontalHeader()->font());
+    m_frozen->horizontalHeader()->setFixedHeight(m_grid->horizontalHeader()->height());
+    // The first column after them stays, beyond the view's edge, so that
+    // the last frozen header cell is drawn as a middle one, as in the grid.
+    for (int c = 0; c < m_grid->model()->columnCount(); ++c) {
+        m_frozen->setColumnHidden(c, c > count);
+        m_frozen->setColumnWidth(c, m_grid->columnWidth(c));
+    }
+    for (int r = 0; r < m_grid->model()->rowCount(); ++r) {
+        m_frozen->setRowHeight(r, m_grid->rowHeight(r));
+    }
+    m_frozen->setGeometry(m_grid->x() + dx, m_grid->y(), frozenWidth(), m_grid->height());
+    // The heading boxes up to their right line; the grid's frame beyond it.
+    m_frozenHeading->setGeometry(m_heading->x() + dx, m_heading->y(), m_heading->columnLeft(count),
+                                 m_heading->height());
+    m_frozenHeading->update();
+    m_frozen->show();
+    m_frozenHeading->show();
+    m_frozen->raise();
+    m_frozenHeading->raise();
+}
+
+int FixedTableFrame::frozenWidth() const {
+    return 2 * m_grid->frameWidth() + m_grid->columnViewportPosition(firstValueColumn());
+}
+
+void FixedTableFrame::keepCurrentInSight() {
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || !m_scrollBox->isVisible()) {
+        return;
+    }
+    const QRect cell = m_grid->visualRect(current);
+    const QWidget* content = m_scrollBox->widget();
+    const QRect r(m_grid->viewport()->mapTo(content, cell.topLeft()), cell.size());
+    // Once the box is scrolled, the frozen columns cover its left edge.
+    const int covered =
+        current.column() >= firstValueColumn() ? m_grid->mapTo(content, QPoint(0, 0)).x() + frozenWidth() : 0;
+    const QSize room = m_scrollBox->viewport()->size();
+    QScrollBar* h = m_scrollBox->horizontalScrollBar();
+    QScrollBar* v = m_scrollBox->verticalScrollBar();
+    h->setValue(inSight(h->value(), r.left(), r.right() + 1, covered, room.width()));
+    v->setValue(inSight(v->value(), r.top(), r.bottom() + 1, 0, room.height()));
 }
 
 QLabel* FixedTableFrame::addTitle(const QString& text, bool bold, bool centred) {
@@ -254,6 +369,9 @@ void FixedTableFrame::fitGridSize() {
     }
     m_grid->setFixedSize(width + frame, height + frame);
     m_heading->setFixedWidth(width + frame);
+    if (m_frozen) {
+        placeFrozen();
+    }
     m_fitting = false;
 }
 
@@ -277,6 +395,14 @@ bool FixedTableFrame::askClear(int table) {
 bool FixedTableFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid->horizontalHeader() && event->type() == QEvent::Resize) {
         fitGridSize();
+    } else if (m_frozen && watched == m_frozen->viewport() && event->type() == QEvent::Wheel) {
+        // The frozen columns never scroll; the wheel turned over them
+        // scrolls the box.
+        QCoreApplication::sendEvent(m_scrollBox->viewport(), event);
+        return true;
+    } else if (m_frozen && (watched == m_grid || watched == m_heading) &&
+               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeFrozen();
     }
     return QObject::eventFilter(watched, event);
 }

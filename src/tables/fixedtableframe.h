@@ -21,6 +21,7 @@ class ReportGrid;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QTableView;
 class QVBoxLayout;
 class QWidget;
 
@@ -87,6 +88,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Inside the scroll box: the leading fixed columns, their heading boxes
+    // and header cells stay at the left while the graphs scroll sideways.
+    void freezeLeadingColumns(bool focusSelected);
+    // Lays the frozen columns over the grid's left edge once the box is
+    // scrolled sideways; unscrolled they are the grid's own.
+    void placeFrozen();
+    // How far the frozen columns reach from the grid's left edge.
+    int frozenWidth() const;
+    // Scrolls the box so that the current cell is in sight, right of the
+    // frozen columns.
+    void keepCurrentInSight();
+
     int m_table;
     QWidget& m_sheet;
     QVBoxLayout* m_top = nullptr;
@@ -97,6 +110,8 @@ private:
     QScrollArea* m_scrollBox = nullptr;
     ColumnHeading* m_heading = nullptr;
     ReportGrid* m_grid = nullptr;
+    QTableView* m_frozen = nullptr;
+    QWidget* m_frozenHeading = nullptr;
     bool m_fitting = false;
     ReportSession* m_session = nullptr;
 };

@@ -1,10 +1,14 @@
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
@@ -56,6 +60,41 @@ public:
 private:
     MainFixture& m_f;
 };
+
+// Where the user sees a cell of the grid, in window coordinates: a view
+// over the grid's model that shows the cell, not covered by anything,
+// inside the scroll box's visible area. Empty when it is out of sight.
+QRect seenCell(QWidget& window, const QScrollArea& box, const ReportGrid& grid, int gridRow, int column) {
+    const QRect visible(box.viewport()->mapTo(&window, QPoint(0, 0)), box.viewport()->size());
+    const QModelIndex index = grid.model()->index(gridRow - 1, column);
+    for (const QTableView* view : window.findChildren<QTableView*>()) {
+        if (view->model() != grid.model() || !view->isVisible() || view->isColumnHidden(column)) {
+            continue;
+        }
+        const QRect cell = view->visualRect(index);
+        const QRect r(view->viewport()->mapTo(&window, cell.topLeft()), cell.size());
+        const auto uncovered = [&](QPoint at) { return window.childAt(at) == view->viewport(); };
+        if (!cell.isEmpty() && visible.contains(r) && uncovered(r.center()) &&
+            uncovered(r.topLeft() + QPoint(2, 2)) && uncovered(r.bottomRight() - QPoint(2, 2))) {
+            return r;
+        }
+    }
+    return {};
+}
+
+// A sideways turn of the mouse wheel at a point of the window, delivered
+// as the window system does: to the widget under the pointer, then on to
+// its parents until one takes it.
+void turnWheelSideways(QWidget& window, QPoint at, int angle) {
+    for (QWidget* under = window.childAt(at); under; under = under->parentWidget()) {
+        QWheelEvent wheel(under->mapFrom(&window, at), window.mapToGlobal(at), QPoint(), QPoint(angle, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+        if (wheel.isAccepted() || under == &window) {
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -522,6 +561,91 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(labels, QStringList({"А", "Б", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    }
+
+    // A window narrower than the table scrolls its graphs sideways; the
+    // caption and code columns stay at the left with their heading boxes
+    // and the header row, showing what they show unscrolled, and a click
+    // on a caption there goes to that row as in the grid.
+    void frozenCaptionAndCode_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1024×768") << QSize(1024, 768) << true;
+        QTest::newRow("maximised at 1024×768") << QSize(1024, 706) << true;
+        QTest::newRow("smallest window") << QSize(904, 540) << true;
+        QTest::newRow("wide window") << QSize(1600, 900) << false;
+    }
+    void frozenCaptionAndCode() {
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
+        MainFixture f;
+        f.openReport();
+        QWidget& w = f.main();
+        w.resize(window);
+        QVERIFY(tablepages::showWindow(f));
+        Page p(f);
+        ReportGrid& g = p.grid();
+        const QScrollArea& box = *p.page().scrollArea;
+        const ColumnHeading& h = *p.page().frame().heading();
+        QCOMPARE(g.currentGridRow(), 1);
+        QCOMPARE(box.horizontalScrollBar()->value(), 0);
+        // The caption and code columns from the top of the heading to the
+        // bottom of the grid, as far as the scroll box shows them.
+        const int left = g.mapTo(&w, QPoint(0, 0)).x();
+        const int right = g.viewport()->mapTo(&w, QPoint(g.columnViewportPosition(2), 0)).x();
+        const int top = h.mapTo(&w, QPoint(0, 0)).y();
+        const QRect visible(box.viewport()->mapTo(&w, QPoint(0, 0)), box.viewport()->size());
+        const QRect frozen =
+            QRect(left, top, right - left, g.mapTo(&w, QPoint(0, g.height())).y() - top) & visible;
+        const QImage unscrolled = w.grab(frozen).toImage();
+
+        // End goes to graph 9 of the row.
+        gridinput::selectCell(g, 1, 2);
+        QTest::keyClick(&g, Qt::Key_End);
+        QCOMPARE(g.currentIndex().column(), 10);
+        QCOMPARE(box.horizontalScrollBar()->value() > 0, scrolls);
+        const QRect caption = seenCell(w, box, g, 1, 0);
+        const QRect code = seenCell(w, box, g, 1, 1);
+        const QRect graph9 = seenCell(w, box, g, 1, 10);
+        QVERIFY(!caption.isEmpty());
+        QVERIFY(!code.isEmpty());
+        QVERIFY(!graph9.isEmpty());
+        QVERIFY(caption.right() < code.left());
+        QVERIFY(code.right() < graph9.left());
+        QCOMPARE(w.grab(frozen).toImage(), unscrolled);
+        // The wheel turned over the captions scrolls the graphs back, not
+        // the captions.
+        const int scrolled = box.horizontalScrollBar()->value();
+        turnWheelSideways(w, caption.center(), 120);
+        QCOMPARE(box.horizontalScrollBar()->value() < scrolled, scrolls);
+        QCOMPARE(w.grab(frozen).toImage(), unscrolled);
+        if (!scrolls) {
+            // Nothing is laid over the grid: each cell is the grid's own.
+            for (int c = 0; c < g.model()->columnCount(); ++c) {
+                const QRect cell = g.visualRect(g.model()->index(0, c));
+                QCOMPARE(w.childAt(g.viewport()->mapTo(&w, cell.center())), g.viewport());
+            }
+        }
+
+        // With graph 9 being typed into, a click on the caption of row 4:
+        // the typed value is stored and the row's graph 1 is current, in
+        // sight, and takes the keys.
+        QVERIFY(gridinput::typeIntoCell(g, 1, 10, QStringLiteral("5"), Qt::Key_unknown));
+        const QRect row4 = seenCell(w, box, g, 4, 0);
+        QVERIFY(!row4.isEmpty());
+        QWidget* clicked = w.childAt(row4.center());
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, clicked->mapFrom(&w, row4.center()));
+        QTRY_COMPARE(p.value(104, 9), 5.0);
+        QCOMPARE(g.currentGridRow(), 4);
+        QCOMPARE(g.currentIndex().column(), 2);
+        QVERIFY(!seenCell(w, box, g, 4, 2).isEmpty());
+        QVERIFY(!seenCell(w, box, g, 4, 0).isEmpty());
+        QCOMPARE(w.focusWidget(), &g);
+        QTest::keyClick(&g, '7');
+        QLineEdit* editor = gridinput::openEditor(g);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(p.value(113, 1), 7.0);
     }
 
     void scrollHome() {
