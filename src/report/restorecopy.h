@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "store/apperror.h"
+
 struct sqlite3;
 
 namespace restorecopy {
@@ -15,15 +17,9 @@ namespace restorecopy {
 // The copy's own failing (a value of the wrong kind, a missing table or
 // column, a row its rules refuse) as opposed to a failure of writing the
 // fresh database (a full disk), which is a plain AppError.
-class CopyFault : public std::exception {
+class CopyFault : public AppError {
 public:
-    explicit CopyFault(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
-    const QString& text() const noexcept { return m_text; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_text;
-    QByteArray m_utf8;
+    using AppError::AppError;
 };
 
 // Copies the rows of every table of the program's schema from `from` into
