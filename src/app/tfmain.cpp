@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -18,6 +19,7 @@
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
 #include "output/printpage.h"
+#include "report/backup.h"
 #include "report/tableedits.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
@@ -68,6 +70,8 @@ const QString kCheckingFile = QStringLiteral("Проверка файла баз
 // The background check starts at the window's first paint, or this long
 // after start-up at the latest.
 constexpr int kLatestFileCheckStartMs = 500;
+// How long a start waits for another copy starting at the same moment.
+constexpr int kStartTurnMs = 5000;
 // A check still running this long after start-up is shown over the window.
 constexpr int kCheckNoticeDelayMs = 400;
 
@@ -295,7 +299,21 @@ bool TfMain::FormCreate(FileCheck check) {
         return false;
     }
     // The file stays shared; a second copy is told once what that means.
-    if (!database.lockWorkingFile()) {
+    // A copy that finds itself alone removes what interrupted copies left;
+    // copies starting together take turns, so that none removes a file
+    // another has just begun.
+    bool locked = false;
+    {
+        const QString working = QFileInfo(database.workConnection.fileName()).absoluteFilePath();
+        QLockFile starting(working + QStringLiteral(".start.lock"));
+        starting.setStaleLockTime(0);
+        const bool inTurn = starting.tryLock(kStartTurnMs);
+        locked = database.lockWorkingFile();
+        if (inTurn && locked && !database.otherCopiesRunning()) {
+            backup::removeLeftovers(working);
+        }
+    }
+    if (!locked) {
         Messages::info(
             QStringLiteral("Файл уже открыт"),
             QStringLiteral("Файл tavrel.accdb уже открыт другой копией программы.\r\nРаботать можно в "

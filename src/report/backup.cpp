@@ -5,22 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 
+#include "report/restorecopy.h"
 #include "store/apperror.h"
 #include "store/connection.h"
+#include "store/durablefile.h"
+#include "store/filecheck.h"
+#include "store/ownschema.h"
 #include "store/sqlite.h"
-#include "store/workdatabase.h"
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <cstdio>
-#endif
+#include "store/sqlitefile.h"
 
 namespace backup {
 
@@ -30,22 +27,8 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
-
-DbPtr openFile(const QString& file, int flags) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db,
-                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    DbPtr owned(db);
-    if (rc != SQLITE_OK) {
-        throw AppError(sql::lastErrorText(db));
-    }
-    sqlite3_busy_timeout(db, 3000);
-    return owned;
-}
+using sql::DbPtr;
+using sql::openFile;
 
 // The whole "main" database of `from` into the "main" database of `to`, in
 // one step: the destination is written in one transaction of its own. A
@@ -73,17 +56,6 @@ void copyPages(sqlite3* from, sqlite3* to) {
     }
 }
 
-// Moves `from` over `to`, replacing it in one step.
-bool replaceFile(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
@@ -103,7 +75,10 @@ std::unique_ptr<QTemporaryFile> fileBeside(const QString& target) {
     return temp;
 }
 
-void writeCopyImpl(sqlite3* source, const QString& sourceFile, const QString& target) {
+// Writes the copy beside `target` and moves it into place. False when
+// `target` exists and may not be replaced (the copy is then removed).
+bool writeCopyImpl(sqlite3* source, const QString& sourceFile, const QString& target,
+                   durable::Replace replace) {
     if (!sourceFile.isEmpty() && sameFile(sourceFile, target)) {
         throw AppError(QStringLiteral("Резервную копию в файл \"%1\" записать нельзя: это сама база данных, "
                                       "с которой снимается копия. Выберите другой файл.")
@@ -115,10 +90,14 @@ void writeCopyImpl(sqlite3* source, const QString& sourceFile, const QString& ta
             DbPtr dest = openFile(temp->fileName(), SQLITE_OPEN_READWRITE);
             copyPages(source, dest.get());
         }
-        if (!replaceFile(temp->fileName(), target)) {
+        if (!durable::renameFile(temp->fileName(), target, replace)) {
+            if (replace == durable::Replace::No && QFileInfo::exists(target)) {
+                return false;
+            }
             throw AppError(QStringLiteral("Файл \"%1\" не удалось заменить.").arg(native(target)));
         }
         temp->setAutoRemove(false);
+        return true;
     } catch (const AppError& e) {
         throw AppError(
             QStringLiteral("Резервную копию в файл \"%1\" записать не удалось.\r\n").arg(native(target)) +
@@ -135,7 +114,7 @@ int count(sqlite3* db, const char* text) {
 
 void writeCopy(sqlite3* source, const QString& target) {
     const char* file = sqlite3_db_filename(source, "main");
-    writeCopyImpl(source, QString::fromUtf8(file ? file : ""), target);
+    writeCopyImpl(source, QString::fromUtf8(file ? file : ""), target, durable::Replace::Yes);
 }
 
 void writeCopyOfFile(const QString& source, const QString& target) {
@@ -148,34 +127,115 @@ void writeCopyOfFile(const QString& source, const QString& target) {
                            e.text());
         }
     }();
-    writeCopyImpl(db.get(), source, target);
+    writeCopyImpl(db.get(), source, target, durable::Replace::Yes);
 }
+
+namespace {
+
+// What makes a chosen file no copy to read at all, before anything reads
+// more than its first bytes; empty when it may be opened. Only a regular
+// file is read (never a device, a pipe or a folder), and only one of a
+// size a working database can have.
+QString unreadable(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        return QStringLiteral("Файл не найден.");
+    }
+    if (info.isDir()) {
+        return QStringLiteral("Это папка, а не файл резервной копии.");
+    }
+    if (!info.isFile()) {
+        return QStringLiteral(
+            "Это не обычный файл, а устройство, канал или другой особый файл; данные восстанавливаются "
+            "только "
+            "из файла резервной копии.");
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Файл не удалось прочитать: %1").arg(in.errorString());
+    }
+    if (in.size() > kMaxCopyBytes) {
+        return QStringLiteral(
+                   "Файл слишком велик для резервной копии программы (%1 МБ, допускается не более "
+                   "%2 МБ).")
+            .arg(in.size() / (1024 * 1024))
+            .arg(kMaxCopyBytes / (1024 * 1024));
+    }
+    const QByteArray head = in.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16)) {
+        return QStringLiteral("Это не файл базы данных программы.");
+    }
+    return QString();
+}
+
+int pageSizeOf(const QString& file) {
+    try {
+        DbPtr db = openFile(file, SQLITE_OPEN_READONLY);
+        const sql::StmtPtr st = sql::prepare(db.get(), QStringLiteral("PRAGMA page_size"));
+        return sql::step(db.get(), st.get()) ? sql::column(st.get(), 0).toInt() : 0;
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+}  // namespace
 
 PreparedRestore::PreparedRestore(const QString& source, const QString& workingFile) : m_source(source) {
     const QString refused =
         QStringLiteral("Файл \"%1\" не подходит для восстановления данных.\r\n").arg(native(source));
-    if (!QFileInfo(source).isFile()) {
-        throw AppError(refused + QStringLiteral("Файл не найден."));
+    if (const QString reason = unreadable(source); !reason.isEmpty()) {
+        throw AppError(refused + reason);
     }
     if (sameFile(source, workingFile)) {
         throw AppError(refused + QStringLiteral("Это сама рабочая база данных программы."));
     }
-    auto temp = fileBeside(workingFile);
+    // A failure on this side (a full disk, a folder without write access)
+    // is named first: the copy may well be sound.
+    const auto notDone = [&](const QString& cause) {
+        return AppError(cause + QStringLiteral("\r\nДанные из файла \"%1\" не восстановлены, рабочая база "
+                                               "данных не изменена.")
+                                    .arg(native(source)));
+    };
+    std::unique_ptr<QTemporaryFile> temp;
     try {
-        {
-            DbPtr from = openFile(source, SQLITE_OPEN_READONLY);
-            DbPtr to = openFile(temp->fileName(), SQLITE_OPEN_READWRITE);
-            copyPages(from.get(), to.get());
-        }
-        Connection copy;
-        copy.setConnectionString(WorkDatabase::exportConnectionString(temp->fileName()));
-        copy.open();
-        WorkDatabase::checkDatabaseContents(copy);
-        m_summary.respondents = count(copy.handle(), "SELECT count(*) FROM orgTable");
-        m_summary.reports = count(
-            copy.handle(), "SELECT count(*) FROM (SELECT DISTINCT ORG_IDENTIF, CURR_YEAR FROM mainTable)");
+        temp = fileBeside(workingFile);
     } catch (const AppError& e) {
+        throw notDone(e.text());
+    }
+    try {
+        const DbPtr from = [&] {
+            try {
+                DbPtr db = sql::openOutsideFile(source);
+                filecheck::checkIntegrity(db.get());
+                return db;
+            } catch (const AppError& e) {
+                throw restorecopy::CopyFault(e.text());
+            }
+        }();
+        const DbPtr to = openFile(temp->fileName(), SQLITE_OPEN_READWRITE);
+        // The fresh database takes the working file's page size, so that
+        // its pages can replace the working file's in any journal mode.
+        if (const int pageSize = pageSizeOf(workingFile); pageSize > 0) {
+            const sql::StmtPtr st =
+                sql::prepare(to.get(), QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+            sql::step(to.get(), st.get());
+        }
+        // A file of its own that a crash leaves for removal anyway: not
+        // written through to the disk (the working file's restore is).
+        for (const char* setting : {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY"}) {
+            const sql::StmtPtr st = sql::prepare(to.get(), QString::fromLatin1(setting));
+            sql::step(to.get(), st.get());
+        }
+        ownschema::create(to.get());
+        restorecopy::copyRows(from.get(), to.get());
+        restorecopy::checkContents(to.get());
+        m_summary.respondents = count(to.get(), "SELECT count(*) FROM orgTable");
+        m_summary.reports =
+            count(to.get(), "SELECT count(*) FROM (SELECT DISTINCT ORG_IDENTIF, CURR_YEAR FROM mainTable)");
+    } catch (const restorecopy::CopyFault& e) {
         throw AppError(refused + e.text());
+    } catch (const AppError& e) {
+        throw notDone(e.text());
     }
     temp->setAutoRemove(false);
     m_temp = temp->fileName();
@@ -217,22 +277,49 @@ QString dailyCopyPath(const QString& workingFile, const QDate& day) {
            day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".accdb");
 }
 
-QString beforeRestorePath(const QString& workingFile, const QDateTime& when) {
+QString beforeRestorePath(const QString& workingFile, const QDateTime& when, int number) {
     return dailyFolder(workingFile) + QStringLiteral("/tavrel-before-restore-") +
-           when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".accdb");
+           when.toString(QStringLiteral("yyyy-MM-dd-HHmmss-zzz")) +
+           (number > 1 ? QStringLiteral("-%1").arg(number) : QString()) + QStringLiteral(".accdb");
+}
+
+QString keepBeforeRestore(sqlite3* working, const QString& workingFile, const QDateTime& when) {
+    const QString folder = dailyFolder(workingFile);
+    if (!QDir().mkpath(folder)) {
+        throw AppError(QStringLiteral("Не удалось создать папку \"%1\".").arg(native(folder)));
+    }
+    const char* file = sqlite3_db_filename(working, "main");
+    for (int number = 1; number <= 1000; ++number) {
+        const QString target = beforeRestorePath(workingFile, when, number);
+        if (!QFileInfo::exists(target) &&
+            writeCopyImpl(working, QString::fromUtf8(file ? file : ""), target, durable::Replace::No)) {
+            return target;
+        }
+    }
+    throw AppError(QStringLiteral("В папке \"%1\" не удалось подобрать имя для копии текущих данных.")
+                       .arg(native(folder)));
 }
 
 QStringList dailyCopies(const QString& workingFile) {
     const QDir dir(dailyFolder(workingFile));
-    QStringList found;
-    for (const QString& name :
-         dir.entryList({QStringLiteral("tavrel-\?\?\?\?-\?\?-\?\?.accdb")}, QDir::Files, QDir::Name)) {
-        const QDate day = QDate::fromString(name.mid(7, 10), QStringLiteral("yyyy-MM-dd"));
+    QList<QFileInfo> found;
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("tavrel-\?\?\?\?-\?\?-\?\?.accdb")}, QDir::Files, QDir::Name)) {
+        const QDate day = QDate::fromString(info.fileName().mid(7, 10), QStringLiteral("yyyy-MM-dd"));
         if (day.isValid()) {
-            found << dir.filePath(name);
+            found << info;
         }
     }
-    return found;
+    // By the time each was made, whatever the day in its name says (the
+    // clock may have been set back); the name orders copies of one moment.
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() < b.lastModified();
+    });
+    QStringList out;
+    for (const QFileInfo& info : found) {
+        out << info.absoluteFilePath();
+    }
+    return out;
 }
 
 DailyResult makeDailyCopy(const QString& workingFile, const QDate& day, int keep) {
@@ -246,11 +333,40 @@ DailyResult makeDailyCopy(const QString& workingFile, const QDate& day, int keep
         writeCopyOfFile(workingFile, target);
         result = DailyResult::Made;
     }
-    const QStringList copies = dailyCopies(workingFile);
-    for (int i = 0; i + keep < copies.size(); ++i) {
+    // The copy of this day counts as the newest and is never removed.
+    QStringList copies = dailyCopies(workingFile);
+    copies.removeAll(QFileInfo(target).absoluteFilePath());
+    for (int i = 0; i + std::max(keep - 1, 0) < copies.size(); ++i) {
         QFile::remove(copies.at(i));
     }
     return result;
+}
+
+namespace {
+
+void removeMatching(const QString& folder, const QRegularExpression& pattern) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (pattern.match(name).hasMatch()) {
+            QFile::remove(dir.filePath(name));
+        }
+    }
+}
+
+}  // namespace
+
+void removeLeftovers(const QString& workingFile) {
+    // The name of a file of its own, as QTemporaryFile makes it, with the
+    // engine's files beside it.
+    const QString own = QStringLiteral("\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?");
+    const QFileInfo work(workingFile);
+    removeMatching(work.absolutePath(),
+                   QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(work.fileName()) + own +
+                                      QLatin1Char('$')));
+    removeMatching(
+        dailyFolder(workingFile),
+        QRegularExpression(QStringLiteral("^tavrel-(\\d{4}-\\d{2}-\\d{2}|before-restore-[0-9-]+)\\.accdb") +
+                           own + QLatin1Char('$')));
 }
 
 }  // namespace backup

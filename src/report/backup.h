@@ -39,11 +39,21 @@ struct CopySummary {
     int reports = 0;      // respondent-year pairs with report rows
 };
 
-// A copy checked for restoring: the chosen file is first copied (by the
-// engine) to a file of its own beside the working database and checked
-// there as start-up checks the working database: every page, the required
-// tables and columns. The chosen file is only read. The temporary copy is
-// removed with the object.
+// The largest file read as a copy.
+constexpr qint64 kMaxCopyBytes = qint64(4) * 1024 * 1024 * 1024;
+
+// A copy checked for restoring. Only a regular file of at most
+// kMaxCopyBytes is read, opened read-only and immutable (nothing is
+// written beside it, its journal is never replayed) with nothing of its
+// schema run; every page is checked. The rows of the program's own tables,
+// each value of its column's kind, go into a fresh database made from the
+// program's own schema in a file of its own beside the working database,
+// which is then checked: the template, the dictionaries, the classifier
+// and the shape of every report (see reportshape.h). Nothing else of the
+// copy (its triggers, views, other tables and columns, its encoding and
+// journal mode) is taken. A refusal of the copy starts "Файл … не подходит
+// для восстановления данных."; a failure on this side (a full disk) names
+// its cause first. The temporary database is removed with the object.
 class PreparedRestore {
 public:
     PreparedRestore(const QString& source, const QString& workingFile);
@@ -69,18 +79,32 @@ private:
 // tavrel-YYYY-MM-DD.accdb", one per day.
 QString dailyFolder(const QString& workingFile);
 QString dailyCopyPath(const QString& workingFile, const QDate& day);
-// The daily copies present, oldest first (only files of that name form).
+// The daily copies present, the oldest made first (only files of that
+// name form).
 QStringList dailyCopies(const QString& workingFile);
 
 // Where the working database is kept before a restore replaces it:
-// "<backup folder>/tavrel-before-restore-YYYY-MM-DD-HHmmss.accdb" (never
-// removed by the rotation of the daily copies).
-QString beforeRestorePath(const QString& workingFile, const QDateTime& when);
+// "<backup folder>/tavrel-before-restore-YYYY-MM-DD-HHmmss-zzz[-N].accdb"
+// (never removed by the rotation of the daily copies).
+QString beforeRestorePath(const QString& workingFile, const QDateTime& when, int number = 1);
+// Writes the copy of the working database kept before a restore, under the
+// first of those names (N = 2, 3, … after the first) that no file has; it
+// never replaces a file. Returns its path; throws AppError.
+QString keepBeforeRestore(sqlite3* working, const QString& workingFile, const QDateTime& when);
 
 enum class DailyResult { Made, AlreadyThere };
-// Makes the copy of `day` unless it exists, then keeps the last `keep`
-// daily copies and removes older ones. Throws AppError when the copy
-// cannot be made.
+// Makes the copy of `day` unless it exists, then keeps the newest `keep`
+// daily copies by the time they were made (the copy of `day` always among
+// them) and removes older ones. Throws AppError when the copy cannot be
+// made.
 DailyResult makeDailyCopy(const QString& workingFile, const QDate& day, int keep = 7);
+
+// Removes what an interrupted copy or restore left: files beside the
+// working database and daily copies in the making, named exactly as they
+// are made ("tavrel.accdb.XXXXXX", "backup/tavrel-YYYY-MM-DD.accdb.XXXXXX",
+// each with the engine's journal files). Only while no other running copy
+// of the program uses the working file (see WorkDatabase), so that none of
+// them is in use.
+void removeLeftovers(const QString& workingFile);
 
 }  // namespace backup

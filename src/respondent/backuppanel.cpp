@@ -82,7 +82,7 @@ void BackupPanel::btRestoreClick() {
         return;
     }
     WorkDatabase& dm = m_session.dm();
-    if (!dm.lockWorkingFile()) {
+    if (!dm.lockWorkingFile() || dm.otherCopiesRunning()) {
         ShowErrorBox(
             QStringLiteral("Файл tavrel.accdb открыт другой копией программы. Закройте ее и повторите "
                            "восстановление."));
@@ -100,9 +100,8 @@ void BackupPanel::btRestoreClick() {
                 .arg(native(backup::dailyFolder(working))))) {
         return;
     }
-    QDir().mkpath(backup::dailyFolder(working));
-    const QString kept = backup::beforeRestorePath(working, QDateTime::currentDateTime());
-    backup::writeCopy(dm.workConnection.handle(), kept);
+    const QString kept =
+        backup::keepBeforeRestore(dm.workConnection.handle(), working, QDateTime::currentDateTime());
     m_session.closeViews();
     try {
         restore.apply(dm.workConnection);

@@ -179,13 +179,41 @@ void WorkDatabase::checkRequiredColumns(const Connection& c) {
     }
 }
 
+QString WorkDatabase::lockPath() const {
+    return QFileInfo(workConnection.fileName()).absoluteFilePath() + QStringLiteral(".lock");
+}
+
+QString WorkDatabase::copyLockPath(int number) const {
+    return QFileInfo(workConnection.fileName()).absoluteFilePath() +
+           QStringLiteral(".copy-%1.lock").arg(number);
+}
+
+namespace {
+
+// A lock file that only a running program holds: one whose program no
+// longer runs is stale, however old it is.
+std::unique_ptr<QLockFile> tryLockFile(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        return lock;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool WorkDatabase::lockWorkingFile() {
+    if (!m_copyLock) {
+        for (int n = 1; n <= kCopyLocks && !m_copyLock; ++n) {
+            m_copyLock = tryLockFile(copyLockPath(n));
+            m_copyLockNumber = m_copyLock ? n : 0;
+        }
+    }
     if (m_lock) {
         return true;
     }
-    auto lock = std::make_unique<QLockFile>(QFileInfo(workConnection.fileName()).absoluteFilePath() +
-                                            QStringLiteral(".lock"));
-    // Only a lock whose program no longer runs is stale, however old it is.
+    auto lock = std::make_unique<QLockFile>(lockPath());
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_lock = std::move(lock);
@@ -196,6 +224,35 @@ bool WorkDatabase::lockWorkingFile() {
 
 void WorkDatabase::unlockWorkingFile() {
     m_lock.reset();
+    m_copyLock.reset();
+    m_copyLockNumber = 0;
+}
+
+bool WorkDatabase::otherCopiesRunning() const {
+    QStringList paths;
+    if (!m_lock) {
+        paths << lockPath();
+    }
+    for (int n = 1; n <= kCopyLocks; ++n) {
+        if (n != m_copyLockNumber) {
+            paths << copyLockPath(n);
+        }
+    }
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        QLockFile probe(path);
+        probe.setStaleLockTime(0);
+        if (probe.tryLock(0)) {
+            // Left by a copy that was killed: gone with the probe.
+            probe.unlock();
+            continue;
+        }
+        // Held by a running copy, or not readable: counted as running.
+        return true;
+    }
+    return false;
 }
 
 Dataset& WorkDatabase::reportView(int table) {

@@ -50,10 +50,19 @@ public:
 
     // Takes the lock file beside the working database; false when another
     // running copy of the program holds it (the lock of a copy that was
-    // killed is taken over). The file itself stays shared either way. The
-    // lock goes with the data module.
+    // killed is taken over). Each running copy also holds a lock file of
+    // its own, "<working file>.copy-N.lock" (the first N from 1 that is
+    // free), so that every running copy can be seen, not only the first.
+    // The file itself stays shared either way. The locks go with the data
+    // module.
     bool lockWorkingFile();
     void unlockWorkingFile();
+    // Whether another running copy of the program holds the lock file or a
+    // lock file of its own beside the working database (a lock left by a
+    // copy that no longer runs is removed on the way).
+    bool otherCopiesRunning() const;
+    // The number of lock files of their own that running copies may hold.
+    static constexpr int kCopyLocks = 32;
 
     Connection workConnection;
     Connection exportConnection;
@@ -91,5 +100,10 @@ public:
     Dataset& reportView(int table);
 
 private:
+    QString lockPath() const;
+    QString copyLockPath(int number) const;
+
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLockFile> m_copyLock;
+    int m_copyLockNumber = 0;
 };

@@ -90,8 +90,9 @@ QByteArray hashOf(const QString& path) {
 QStringList filesIn(const QString& dir) {
     QStringList files = QDir(dir).entryList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    // The lock file of the running program beside its working database.
+    // The lock files of the running program beside its working database.
     files.removeAll(QStringLiteral("tavrel.accdb.lock"));
+    files.removeIf([](const QString& f) { return f.startsWith(QLatin1String("tavrel.accdb.copy-")); });
     return files;
 }
 

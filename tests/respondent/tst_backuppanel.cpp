@@ -14,6 +14,7 @@
 #include "peerdb.h"
 #include "respondent/backuppanel.h"
 #include "respondent/respondentpage.h"
+#include "store/workdatabase.h"
 
 namespace {
 
@@ -144,6 +145,55 @@ private Q_SLOTS:
         QVERIFY(!QDir(f.dir().file(QStringLiteral("backup"))).exists());
         QCOMPARE(f.main().pageLock(), 1);
         QCOMPARE(f.main().context.ident, kFirst);
+    }
+
+    // Two restores at once: the value edited before the first is kept.
+    void twoRestoresKeepWhatEachReplaced() {
+        MainFixture f;
+        f.openReport(kFirst);
+        Chooser chooser;
+        QTemporaryDir media;
+        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
+        panel(f).btBackup->click();
+        f.main().closeReportViews();
+        f.exec(QStringLiteral("UPDATE mainTable SET COL1 = 777 WHERE TBL = 1 AND STR = 104"));
+        f.messages().clear();
+        for (int i = 0; i < 2; ++i) {
+            f.messages().answerYes();
+            panel(f).btRestore->click();
+            QCOMPARE(f.messages().last().caption, QStringLiteral("Операция завершена"));
+        }
+        const QStringList kept = filesIn(f.dir().file(QStringLiteral("backup")));
+        QCOMPARE(kept.size(), 2);
+        int edited = 0;
+        for (const QString& name : kept) {
+            edited += rows(f.dir().file(QStringLiteral("backup/")) + name,
+                           "SELECT count(*) FROM mainTable WHERE COL1 = 777");
+        }
+        QCOMPARE(edited, 1);
+    }
+
+    // Another running copy, whichever of the two holds the first lock:
+    // refused before anything is asked or written.
+    void restoreRefusedWhileAnotherCopyRuns() {
+        MainFixture f;
+        f.openReport(kFirst);
+        WorkDatabase other;
+        other.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+        other.workConnection.open();
+        other.lockWorkingFile();
+        Chooser chooser;
+        QTemporaryDir media;
+        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
+        panel(f).btBackup->click();
+        f.messages().clear();
+        f.messages().answerYes();
+        panel(f).btRestore->click();
+        QCOMPARE(f.messages().count(), 1);
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QVERIFY2(f.messages().last().text.contains(QStringLiteral("открыт другой копией программы")),
+                 qPrintable(f.messages().last().text));
+        QVERIFY(!QDir(f.dir().file(QStringLiteral("backup"))).exists());
     }
 
     void cancelledDialogDoesNothing() {
