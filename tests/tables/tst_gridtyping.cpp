@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -21,8 +22,12 @@
 #include "tablepages.h"
 #include "tables/table1page.h"
 #include "tables/table2page.h"
+#include "tables/table3page.h"
 #include "tables/table4page.h"
 #include "tables/table5page.h"
+#include "tables/table6page.h"
+#include "tables/table7page.h"
+#include "tables/tagbutton.h"
 #include "ui/reportgrid.h"
 #include "workdir.h"
 
@@ -389,6 +394,49 @@ private Q_SLOTS:
                      3.0);
             QVERIFY(f().main().PageControl->userSelect(8));
             QVERIFY(f().main().PageControl->userSelect(table));
+        }
+    }
+
+    // The same for the tables whose rows come and go: rows added elsewhere
+    // and read on entering the page, a grid edit (Table 7) and the clearing.
+    void variableTableModelsPassTheModelTester() {
+        openPage(1);
+        TfMain& w = f().main();
+        for (int table : {3, 6, 7}) {
+            QTableView& g = table == 3   ? static_cast<QTableView&>(*w.table3().Tbl3Grid)
+                            : table == 6 ? static_cast<QTableView&>(*w.table6().Tbl6Grid)
+                                         : static_cast<QTableView&>(*w.table7().Tbl7Grid);
+            QAbstractItemModelTester tester(g.model(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            if (w.PageControl->activePageIndex() != 2) {
+                QVERIFY(w.PageControl->userSelect(2));
+            }
+            for (int i = 1; i <= 3; ++i) {
+                f().exec(QStringLiteral(
+                             "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, STR_TXT, COL1) "
+                             "VALUES (2021, '%1', %2, %3, '70%3', 'Строка %3', %3)")
+                             .arg(defaultIdent())
+                             .arg(table)
+                             .arg(i));
+            }
+            QVERIFY(w.PageControl->userSelect(table));
+            QCOMPARE(g.model()->rowCount(), 3);
+            if (table == 7) {
+                click(g, 1, 2);
+                typeText(QStringLiteral("5"));
+                key(Qt::Key_Return);
+                settle();
+                QCOMPARE(
+                    m_file->scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=7 AND STR_B='702'"))
+                        .toDouble(),
+                    5.0);
+            }
+            f().messages().answerYes();
+            QPushButton* clear = table == 3   ? static_cast<QPushButton*>(w.table3().btClearTbl3)
+                                 : table == 6 ? static_cast<QPushButton*>(w.table6().btClearTbl6)
+                                              : static_cast<QPushButton*>(w.table7().btClearTbl7);
+            clear->click();
+            QCOMPARE(g.model()->rowCount(), 0);
         }
     }
 };
