@@ -262,6 +262,24 @@ private Q_SLOTS:
         QCOMPARE(f().messages().count(), 0);
     }
 
+    // A click on a row's caption makes graph 1 of the row current, and
+    // Delete empties that cell, not the caption.
+    void deleteAfterAClickOnTheCaption() {
+        openPage(1);
+        QTableView& g = grid(1);
+        click(g, table1Row(107), 2);
+        typeToFocus(QStringLiteral("2"));
+        keyToFocus(Qt::Key_Return);
+        settle();
+        click(g, table1Row(107), 0);
+        QCOMPARE(g.currentIndex(), g.model()->index(table1Row(107), 2));
+        keyToFocus(Qt::Key_Delete);
+        settle();
+        QVERIFY2(stored(1, 107, 1).isNull(), qPrintable(stored(1, 107, 1).toString()));
+        QCOMPARE(stored(1, 101, 1).toDouble(), 0.0);
+        QCOMPARE(f().messages().count(), 0);
+    }
+
     // Paste takes our own printed form and a spreadsheet's block of cells.
     void pasteFromASpreadsheet() {
         openPage(1);
