@@ -280,6 +280,29 @@ private Q_SLOTS:
         QCOMPARE(f().messages().count(), 0);
     }
 
+    // A column copied from a spreadsheet whose last cells are empty: every
+    // line ends with a line break, and the empty ones empty their cells.
+    void pasteEmptiesTheCellsOfEmptyLines() {
+        openPage(1);
+        QTableView& g = grid(1);
+        for (int code : {107, 110, 113}) {
+            click(g, table1Row(code), 2);
+            typeToFocus(QStringLiteral("5"));
+            keyToFocus(Qt::Key_Return);
+            settle();
+        }
+        click(g, table1Row(104), 2);
+        QApplication::clipboard()->setText(QStringLiteral("1\r\n\r\n\r\n"));
+        keyToFocus(Qt::Key_V, QString(), Qt::ControlModifier);
+        settle();
+        QCOMPARE(f().messages().count(), 0);
+        QCOMPARE(stored(1, 104, 1).toDouble(), 1.0);
+        QVERIFY(stored(1, 107, 1).isNull());
+        QVERIFY(stored(1, 110, 1).isNull());
+        QCOMPARE(stored(1, 113, 1).toDouble(), 5.0);
+        QCOMPARE(stored(1, 101, 1).toDouble(), 6.0);
+    }
+
     // Paste takes our own printed form and a spreadsheet's block of cells.
     void pasteFromASpreadsheet() {
         openPage(1);
