@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "report/reportsession.h"
@@ -164,6 +165,23 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
                     m_grid->setCurrentIndex(m_grid->gridModel().index(current.row(), first));
                 }
             });
+    // A click on them still selects the cell clicked; the cell the current
+    // cell moved on to is selected instead, so that Delete and Ctrl+C take
+    // the cell the user sees. A Shift+click that reaches them from a value
+    // cell keeps its range.
+    connect(m_grid, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        const int first = firstValueColumn();
+        if (!index.isValid() || index.column() >= first) {
+            return;
+        }
+        QItemSelectionModel& selection = *m_grid->selectionModel();
+        const QModelIndexList selected = selection.selectedIndexes();
+        const bool reachesValues = std::any_of(selected.cbegin(), selected.cend(),
+                                               [first](const QModelIndex& i) { return i.column() >= first; });
+        if (!reachesValues) {
+            selection.select(m_grid->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        }
+    });
 
     // The grid follows its rows and header.
     ReportTableModel& model = m_grid->gridModel();

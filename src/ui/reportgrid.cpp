@@ -48,16 +48,15 @@ void ReportGrid::clearSelectedCells() {
 
 void ReportGrid::pasteText(const QString& text) {
     const QModelIndex start = currentIndex();
-    if (!start.isValid() || !m_model->editable()) {
+    if (!start.isValid() || !m_model->editable() || text.isEmpty()) {
         return;
     }
     QString block = text;
     block.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    while (block.endsWith(QLatin1Char('\n'))) {
+    // One line break ends the last row; the rows before it may be empty
+    // (empty cells copied from a spreadsheet), and they empty their cells.
+    if (block.endsWith(QLatin1Char('\n'))) {
         block.chop(1);
-    }
-    if (block.isEmpty()) {
-        return;
     }
     const QStringList lines = block.split(QLatin1Char('\n'));
     guarded([&] {

@@ -63,6 +63,32 @@ bool typeIntoCell(QTableView& grid, int gridRow, int column, const QString& text
     return true;
 }
 
+void keyToFocus(Qt::Key key, const QString& text, Qt::KeyboardModifiers mods) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::sendKeyEvent(QTest::Press, target, key, text, mods);
+    if (QWidget* now = QApplication::focusWidget()) {
+        QTest::sendKeyEvent(QTest::Release, now, key, text, mods);
+    }
+    QCoreApplication::processEvents();
+}
+
+void typeToFocus(const QString& text) {
+    for (const QChar c : text) {
+        Qt::Key k = Qt::Key_unknown;
+        if (c.isDigit()) {
+            k = Qt::Key(Qt::Key_0 + c.digitValue());
+        } else if (c == QLatin1Char(',')) {
+            k = Qt::Key_Comma;
+        } else if (c == QLatin1Char('.')) {
+            k = Qt::Key_Period;
+        } else if (c == QLatin1Char('-')) {
+            k = Qt::Key_Minus;
+        }
+        keyToFocus(k, QString(c));
+    }
+}
+
 QString localNumber(const QString& pointText) {
     QString t = pointText;
     t.replace(QLatin1Char('.'), QLocale().decimalPoint());

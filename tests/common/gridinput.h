@@ -25,6 +25,16 @@ void clickCell(QTableView& grid, int gridRow, int column);
 // The open in-place editor, or nullptr.
 QLineEdit* openEditor(QTableView& grid);
 
+// Sends one key to the widget that has the focus now, as the window
+// system would (press, then release to whatever has the focus after it),
+// and lets the events it starts run.
+void keyToFocus(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+// Types the text character by character into whatever has the focus:
+// digits, '.', ',' and '-' with their key codes, any other character as
+// text without one.
+void typeToFocus(const QString& text);
+
 // A number written with the decimal separator of the current default
 // locale ("10.5" becomes "10,5" under a comma locale).
 QString localNumber(const QString& pointText);

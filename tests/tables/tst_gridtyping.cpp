@@ -13,6 +13,7 @@
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
+#include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
 #include "peerdb.h"
@@ -36,34 +37,8 @@ using tablepages::defaultYear;
 
 namespace {
 
-// Sends one key to the widget that has the focus now, as the window
-// system would, and lets the events it starts run.
-void key(Qt::Key k, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::sendKeyEvent(QTest::Press, target, k, text, mods);
-    if (QWidget* now = QApplication::focusWidget()) {
-        QTest::sendKeyEvent(QTest::Release, now, k, text, mods);
-    }
-    QCoreApplication::processEvents();
-}
-
-// Types the text character by character into whatever has the focus.
-void typeText(const QString& text) {
-    for (const QChar c : text) {
-        Qt::Key k = Qt::Key_unknown;
-        if (c.isDigit()) {
-            k = Qt::Key(Qt::Key_0 + c.digitValue());
-        } else if (c == QLatin1Char(',')) {
-            k = Qt::Key_Comma;
-        } else if (c == QLatin1Char('.')) {
-            k = Qt::Key_Period;
-        } else if (c == QLatin1Char('-')) {
-            k = Qt::Key_Minus;
-        }
-        key(k, QString(c));
-    }
-}
+using gridinput::keyToFocus;
+using gridinput::typeToFocus;
 
 void click(QTableView& grid, int row, int column) {
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
@@ -158,14 +133,14 @@ private Q_SLOTS:
         QTableView& g = grid(table);
         const int row = table == 1 ? table1Row(code) : table2Row(code);
         click(g, row, column);
-        typeText(decimal(QStringLiteral("0.25")));
-        key(Qt::Key_Return);
+        typeToFocus(decimal(QStringLiteral("0.25")));
+        keyToFocus(Qt::Key_Return);
         settleDelayed();
         QCOMPARE(stored(table, code, graph).toDouble(), 0.25);
         click(g, row, column);
         QTest::qWait(QApplication::doubleClickInterval() / 2);
-        typeText(decimal(QStringLiteral("0.75")));
-        key(Qt::Key_Return);
+        typeToFocus(decimal(QStringLiteral("0.75")));
+        keyToFocus(Qt::Key_Return);
         settleDelayed();
         QCOMPARE(stored(table, code, graph).toDouble(), 0.75);
         // Nothing landed in the rows above.
@@ -186,17 +161,17 @@ private Q_SLOTS:
         openPage(1);
         QTableView& g = grid(1);
         click(g, 0, 2);
-        typeText(decimal(typed));
-        key(Qt::Key_Return);
+        typeToFocus(decimal(typed));
+        keyToFocus(Qt::Key_Return);
         settle();
         QCOMPARE(g.model()->index(0, 2).data().toString(), decimal(typed));
         QCOMPARE(g.model()->index(0, 7).data().toString(), decimal(typed));
         click(g, 0, 2);
-        key(Qt::Key_F2);
+        keyToFocus(Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         QCOMPARE(editor->text(), decimal(typed));
-        key(Qt::Key_Escape);
+        keyToFocus(Qt::Key_Escape);
     }
 
     // After a finished edit the grid keeps its cell and the focus: the next
@@ -206,21 +181,21 @@ private Q_SLOTS:
         openPage(2);
         QTableView& g = grid(2);
         click(g, table2Row(126), 2);
-        typeText(QStringLiteral("5"));
-        key(Qt::Key_Return);
+        typeToFocus(QStringLiteral("5"));
+        keyToFocus(Qt::Key_Return);
         settle();
         QCOMPARE(QApplication::focusWidget(), &g);
-        typeText(QStringLiteral("6"));
-        key(Qt::Key_Return);
+        typeToFocus(QStringLiteral("6"));
+        keyToFocus(Qt::Key_Return);
         settle();
         QCOMPARE(stored(2, 126, 1).toDouble(), 5.0);
         QCOMPARE(stored(2, 127, 1).toDouble(), 6.0);
         QCOMPARE(g.currentIndex().row(), table2Row(128));
-        key(Qt::Key_F2);
+        keyToFocus(Qt::Key_F2);
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        key(Qt::Key_Escape);
+        keyToFocus(Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), &g);
-        key(Qt::Key_PageDown, QString(), Qt::ControlModifier);
+        keyToFocus(Qt::Key_PageDown, QString(), Qt::ControlModifier);
         QCOMPARE(f().main().PageControl->activePage(), f().main().table3Sheet);
     }
 
@@ -236,20 +211,20 @@ private Q_SLOTS:
         openPage(1);
         QTableView& g = grid(1);
         click(g, 0, 2);
-        typeText(QStringLiteral("4"));
-        key(Qt::Key_Return);
+        typeToFocus(QStringLiteral("4"));
+        keyToFocus(Qt::Key_Return);
         settle();
         click(g, table1Row(125), 10);
         if (editing) {
-            typeText(QStringLiteral("3"));
+            typeToFocus(QStringLiteral("3"));
         }
-        key(Qt::Key_Tab);
+        keyToFocus(Qt::Key_Tab);
         settle();
         QVERIFY(g.currentIndex() != g.model()->index(0, 2) || QApplication::focusWidget() != &g);
         QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()) ||
                 !g.isAncestorOf(QApplication::focusWidget()));
         if (QApplication::focusWidget()) {
-            typeText(QStringLiteral("9"));
+            typeToFocus(QStringLiteral("9"));
         }
         settle();
         QCOMPARE(stored(1, 104, 1).toDouble(), 4.0);
@@ -270,8 +245,8 @@ private Q_SLOTS:
         for (int row : {0, 1}) {
             for (int column : {2, 3}) {
                 click(g, row, column);
-                typeText(QStringLiteral("2"));
-                key(Qt::Key_Return);
+                typeToFocus(QStringLiteral("2"));
+                keyToFocus(Qt::Key_Return);
                 settle();
             }
         }
@@ -279,7 +254,7 @@ private Q_SLOTS:
         click(g, 0, 2);
         QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           g.visualRect(g.model()->index(1, 3)).center());
-        key(Qt::Key(keyCode));
+        keyToFocus(Qt::Key(keyCode));
         settle();
         for (int code : {104, 107}) {
             QVERIFY(stored(1, code, 1).isNull());
@@ -292,6 +267,47 @@ private Q_SLOTS:
         QCOMPARE(f().messages().count(), 0);
     }
 
+    // A click on a row's caption makes graph 1 of the row current, and
+    // Delete empties that cell, not the caption.
+    void deleteAfterAClickOnTheCaption() {
+        openPage(1);
+        QTableView& g = grid(1);
+        click(g, table1Row(107), 2);
+        typeToFocus(QStringLiteral("2"));
+        keyToFocus(Qt::Key_Return);
+        settle();
+        click(g, table1Row(107), 0);
+        QCOMPARE(g.currentIndex(), g.model()->index(table1Row(107), 2));
+        keyToFocus(Qt::Key_Delete);
+        settle();
+        QVERIFY2(stored(1, 107, 1).isNull(), qPrintable(stored(1, 107, 1).toString()));
+        QCOMPARE(stored(1, 101, 1).toDouble(), 0.0);
+        QCOMPARE(f().messages().count(), 0);
+    }
+
+    // A column copied from a spreadsheet whose last cells are empty: every
+    // line ends with a line break, and the empty ones empty their cells.
+    void pasteEmptiesTheCellsOfEmptyLines() {
+        openPage(1);
+        QTableView& g = grid(1);
+        for (int code : {107, 110, 113}) {
+            click(g, table1Row(code), 2);
+            typeToFocus(QStringLiteral("5"));
+            keyToFocus(Qt::Key_Return);
+            settle();
+        }
+        click(g, table1Row(104), 2);
+        QApplication::clipboard()->setText(QStringLiteral("1\r\n\r\n\r\n"));
+        keyToFocus(Qt::Key_V, QString(), Qt::ControlModifier);
+        settle();
+        QCOMPARE(f().messages().count(), 0);
+        QCOMPARE(stored(1, 104, 1).toDouble(), 1.0);
+        QVERIFY(stored(1, 107, 1).isNull());
+        QVERIFY(stored(1, 110, 1).isNull());
+        QCOMPARE(stored(1, 113, 1).toDouble(), 5.0);
+        QCOMPARE(stored(1, 101, 1).toDouble(), 6.0);
+    }
+
     // Paste takes our own printed form and a spreadsheet's block of cells.
     void pasteFromASpreadsheet() {
         openPage(1);
@@ -299,7 +315,7 @@ private Q_SLOTS:
         click(g, table1Row(107), 5);
         // Graphs 4 to 7 of two rows; graph 6 is derived and keeps its own.
         QApplication::clipboard()->setText(decimal(QStringLiteral("1 234.5\t0.5\t999\t7\r\n2\t1\t\t3\r\n")));
-        key(Qt::Key_V, QString(), Qt::ControlModifier);
+        keyToFocus(Qt::Key_V, QString(), Qt::ControlModifier);
         settle();
         QCOMPARE(f().messages().count(), 0);
         QCOMPARE(stored(1, 107, 4).toDouble(), 1234.5);
@@ -320,7 +336,7 @@ private Q_SLOTS:
         click(g, table1Row(104), 2);
         QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\tабв\n"));
         f().messages().clear();
-        key(Qt::Key_V, QString(), Qt::ControlModifier);
+        keyToFocus(Qt::Key_V, QString(), Qt::ControlModifier);
         settle();
         QCOMPARE(f().messages().count(), 1);
         QVERIFY2(f().messages().last().text.contains(QStringLiteral("107")) &&
@@ -339,12 +355,12 @@ private Q_SLOTS:
         openPage(1);
         QTableView& g = grid(1);
         click(g, 0, 2);
-        typeText(QStringLiteral("10"));
-        key(Qt::Key_Tab);
+        typeToFocus(QStringLiteral("10"));
+        keyToFocus(Qt::Key_Tab);
         settle();
         click(g, 0, 4);
-        typeText(decimal(QStringLiteral("0.5")));
-        key(Qt::Key_Return);
+        typeToFocus(decimal(QStringLiteral("0.5")));
+        keyToFocus(Qt::Key_Return);
         settle();
         QCOMPARE(stored(1, 104, 6).toDouble(), 10.5);
         {
@@ -360,8 +376,8 @@ private Q_SLOTS:
         QCOMPARE(stored(1, 104, 6).toDouble(), 77.5);
         QCOMPARE(stored(1, 101, 6).toDouble(), 77.5);
         click(g, 0, 5);
-        typeText(QStringLiteral("1"));
-        key(Qt::Key_Return);
+        typeToFocus(QStringLiteral("1"));
+        keyToFocus(Qt::Key_Return);
         settle();
         QCOMPARE(stored(1, 104, 6).toDouble(), 76.5);
         QCOMPARE(stored(1, 101, 6).toDouble(), 76.5);
@@ -385,8 +401,8 @@ private Q_SLOTS:
             const int column = table == 5 ? 4 : 2;
             const int row = table == 2 ? 1 : 0;
             click(g, row, column);
-            typeText(QStringLiteral("3"));
-            key(Qt::Key_Return);
+            typeToFocus(QStringLiteral("3"));
+            keyToFocus(Qt::Key_Return);
             settle();
             QCOMPARE(stored(table, table == 2 ? 126 : (table == 1 ? 104 : (table == 4 ? 401 : 502)),
                             table == 5 ? 2 : 1)
@@ -423,8 +439,8 @@ private Q_SLOTS:
             QCOMPARE(g.model()->rowCount(), 3);
             if (table == 7) {
                 click(g, 1, 2);
-                typeText(QStringLiteral("5"));
-                key(Qt::Key_Return);
+                typeToFocus(QStringLiteral("5"));
+                keyToFocus(Qt::Key_Return);
                 settle();
                 QCOMPARE(
                     m_file->scalar(QStringLiteral("SELECT COL1 FROM mainTable WHERE TBL=7 AND STR_B='702'"))
