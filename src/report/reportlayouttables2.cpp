@@ -262,7 +262,7 @@ void addTable7(rpt::Report& report, const Report1Sources& sources) {
                  QStringLiteral("группы "), QStringLiteral("мероп-"), QStringLiteral("риятий")});
     addHeadCell(heading, c.cell(2, 1, 0, all),
                 {QStringLiteral("Израсходовано средств на выполнение мероприятий, "),
-                 QStringLiteral("миллионов рублей")});
+                 QStringLiteral("рублей")});
     addHeadCell(heading, c.cell(3, 1, 0, all),
                 {QStringLiteral("Оценка "), QStringLiteral("выполнения мероприятий "),
                  QStringLiteral("(1 – полностью выполнено; "), QStringLiteral("2 – частично выполнено;"),
