@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void valuesInBothFormats_data();
     void valuesInBothFormats();
     void table1PrintsZerosAsBlanks();
+    void russianConventionsUnderAnyLocale_data();
+    void russianConventionsUnderAnyLocale();
     void totalRowsPrintAmongTheRows();
     void pagesAndPageNumbers_data();
     void pagesAndPageNumbers();
@@ -463,6 +466,37 @@ void TestReportLayout::table1PrintsZerosAsBlanks() {
              qPrintable(page));
     // Columns without values stay empty on every row.
     QCOMPARE(lineWith(page, QStringLiteral("Прочие")), QStringLiteral("Прочие загрязняющие вещества 125"));
+}
+
+// The form is Russian: its numbers and dates print with a decimal comma,
+// blanks between thousands and dd.mm.yyyy whatever the user's settings.
+void TestReportLayout::russianConventionsUnderAnyLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << QStringLiteral("C");
+    QTest::newRow("en_US") << QStringLiteral("en_US");
+}
+
+void TestReportLayout::russianConventionsUnderAnyLocale() {
+    REQUIRE_PDFTOTEXT();
+    QFETCH(QString, locale);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    MainFixture f;
+    f.openReport(kIdent);
+    setRow(f, 1, 104, {{"COL1", 114.907}, {"COL3", 1234.5}, {"COL6", 1349.407}});
+    setRow(f, 2, 126, {{"COL1", 1234567.25}});
+    setRow(f, 5, 502, {{"COL1", 0.5}, {"COL2", 1234.5678}});
+    f.main().print().printedReport.printedAt = QDateTime(QDate(2027, 1, 4), QTime(10, 30));
+    const Printed p = print(f, QStringLiteral("locale-") + locale);
+    QVERIFY2(pdfLines(p.pages.value(0)).first().startsWith(QStringLiteral("04.01.2027 10:30")),
+             qPrintable(p.pages.value(0)));
+    QCOMPARE(lineWith(p.pages.value(1), QStringLiteral("(суммарно)")),
+             QStringLiteral("Твердые частицы (суммарно) 104 114,907 1 234,5 1 349,407"));
+    QVERIFY2(lineWith(p.pages.value(2), QStringLiteral("126 1")).endsWith(QStringLiteral("126 1 234 567,25")),
+             qPrintable(p.pages.value(2)));
+    QVERIFY2(lineWith(p.pages.value(4), QStringLiteral("502 тыс")).endsWith(QStringLiteral("502 тыс. куб. м 0,5 1 234,568")),
+             qPrintable(p.pages.value(4)));
 }
 
 void TestReportLayout::totalRowsPrintAmongTheRows() {
