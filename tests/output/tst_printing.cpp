@@ -413,7 +413,7 @@ private Q_SLOTS:
         enterPrintPage(f);
         PrintPage& page = f.main().print();
         rpt::ReportPreview preview(layout(f));
-        configureReportPreview(preview);
+        configureReportPreview(preview, kIdent, f.main().context.year);
         int created = 0;
         preview.setOnCreated([&](QPrintPreviewDialog& d) {
             ++created;
@@ -433,12 +433,15 @@ private Q_SLOTS:
 
         QPrinter& printer = preview.printer();
         QCOMPARE(printer.docName(), QStringLiteral("Report"));
-        // The default printer, not a file; "Report.pdf" in the documents
-        // folder is what the print dialog offers for printing to a file.
+        // The default printer, not a file; "<identifier>_<year>.pdf" in the
+        // documents folder is what the print dialog offers for printing to a file.
         QCOMPARE(printer.outputFileName(), QString());
         QCOMPARE(printer.printerName(), QPrinterInfo::defaultPrinterName());
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(preview.suggestedFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(preview.suggestedFileName(), QDir(documents).filePath(kIdent + QStringLiteral("_2021.pdf")));
+        // The window names the report.
+        QCOMPARE(dialog->windowTitle(),
+                 QStringLiteral("Отчет за 2021 год: ") + f.dm().orgTable.text(QStringLiteral("ORG_NAME")));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
     }
@@ -467,14 +470,14 @@ private Q_SLOTS:
         const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("XDG_CONFIG_HOME");
-        const QString offered = defaultReportFileName();
+        const QString offered = defaultReportFileName(kIdent, QStringLiteral("2021"));
         qputenv("HOME", savedHome);
         if (!savedConfig.isEmpty()) {
             qputenv("XDG_CONFIG_HOME", savedConfig);
         }
-        QCOMPARE(offered, QDir(home.path())
-                              .filePath(folder.isEmpty() ? QStringLiteral("Report.pdf")
-                                                         : folder + QStringLiteral("/Report.pdf")));
+        const QString file = kIdent + QStringLiteral("_2021.pdf");
+        QCOMPARE(offered,
+                 QDir(home.path()).filePath(folder.isEmpty() ? file : folder + QLatin1Char('/') + file));
         QVERIFY(QFileInfo(offered).dir().exists());
     }
 
@@ -589,7 +592,7 @@ private Q_SLOTS:
     }
 
     // The print dialog behind the preview's print button offers
-    // Report.pdf in the documents folder for printing to a file.
+    // "<identifier>_<year>.pdf" in the documents folder for printing to a file.
     void printDialogOffersTheDocumentsFile() {
         MainFixture f;
         f.openReport(kIdent);
@@ -602,8 +605,64 @@ private Q_SLOTS:
         PrintPresser presser(false);
         f.main().print().btPrintReport->click();
         QCOMPARE(presser.printDialogs(), 1);
-        QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName());
+        QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName(kIdent, "2021"));
+        QVERIFY(presser.fileBox().endsWith(kIdent + QStringLiteral("_2021.pdf")));
         QCOMPARE(f.messages().count(), 0);
+    }
+
+    // Ctrl+P in the preview opens the print dialog, as its print button does.
+    void ctrlPPrintsFromThePreview() {
+        MainFixture f;
+        f.openReport(kIdent);
+        enterPrintPage(f);
+        makePrintable(f);
+        if (!checksBuilt(f)) {
+            QSKIP("the checks before output are not built in this tree");
+        }
+        f.messages().clear();
+        int printDialogs = 0;
+        bool pressed = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+                ++printDialogs;
+                dialog->reject();
+            } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+                if (pressed || !preview->isActiveWindow()) {
+                    if (pressed) {
+                        preview->reject();
+                    }
+                    return;
+                }
+                pressed = true;
+                QMetaObject::invokeMethod(
+                    preview, [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); },
+                    Qt::QueuedConnection);
+            }
+        });
+        timer.start(50);
+        f.main().print().btPrintReport->click();
+        QVERIFY(pressed);
+        QCOMPARE(printDialogs, 1);
+    }
+
+    void previewTitle_data() {
+        QTest::addColumn<QString>("org");
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("organisation") << "ОАО «Завод»"
+                                      << ""
+                                      << "Отчет за 2021 год: ОАО «Завод»";
+        QTest::newRow("subdivision") << "ОАО «Завод»"
+                                     << "Цех № 2"
+                                     << "Отчет за 2021 год: ОАО «Завод», Цех № 2";
+    }
+    void previewTitle() {
+        QFETCH(QString, org);
+        QFETCH(QString, sub);
+        QFETCH(QString, title);
+        QCOMPARE(reportPreviewTitle(QStringLiteral("2021"), org, sub), title);
     }
 
     void printButtonStoresDetailsAndOpensThePreview() {
