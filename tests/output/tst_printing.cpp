@@ -117,14 +117,15 @@ private:
     QList<Seen> m_seen;
 };
 
-// Answers the print preview by pressing its print button, and the print
-// dialog that opens by pressing "Print": the path a user takes to paper.
-// Records the destination the dialog leaves on the printer.
+// Answers the print preview by pressing its print button (or Ctrl+P), and
+// the print dialog that opens by pressing "Print": the path a user takes to
+// paper. Records the destination the dialog leaves on the printer.
 class PrintPresser {
 public:
+    enum class Press { Button, CtrlP };
     // With `printIt` false the print dialog is cancelled once looked at.
-    explicit PrintPresser(bool printIt = true) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, printIt] {
+    explicit PrintPresser(bool printIt = true, Press press = Press::Button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, printIt, press] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
                 m_printer = dialog->printer();
@@ -144,6 +145,16 @@ public:
             } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
                 if (m_pressed) {
                     preview->reject();  // the print dialog never came
+                    return;
+                }
+                if (press == Press::CtrlP) {
+                    if (!preview->isActiveWindow()) {
+                        return;  // keys go to the active window only
+                    }
+                    m_pressed = true;
+                    QMetaObject::invokeMethod(
+                        preview, [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); },
+                        Qt::QueuedConnection);
                     return;
                 }
                 auto* print = preview->findChild<QAction*>(QStringLiteral("printAction"));
@@ -265,6 +276,8 @@ QStringList pdfFilesSince(const QStringList& folders, const QDateTime& since) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PrintPresser::Press)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -591,9 +604,16 @@ private Q_SLOTS:
         }
     }
 
-    // The print dialog behind the preview's print button offers
-    // "<identifier>_<year>.pdf" in the documents folder for printing to a file.
+    // The print dialog behind the preview's print button, and behind Ctrl+P
+    // there, offers "<identifier>_<year>.pdf" in the documents folder for
+    // printing to a file.
+    void printDialogOffersTheDocumentsFile_data() {
+        QTest::addColumn<PrintPresser::Press>("press");
+        QTest::newRow("print button") << PrintPresser::Press::Button;
+        QTest::newRow("Ctrl+P") << PrintPresser::Press::CtrlP;
+    }
     void printDialogOffersTheDocumentsFile() {
+        QFETCH(PrintPresser::Press, press);
         MainFixture f;
         f.openReport(kIdent);
         enterPrintPage(f);
@@ -602,49 +622,12 @@ private Q_SLOTS:
             QSKIP("the checks before output are not built in this tree");
         }
         f.messages().clear();
-        PrintPresser presser(false);
+        PrintPresser presser(false, press);
         f.main().print().btPrintReport->click();
         QCOMPARE(presser.printDialogs(), 1);
         QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName(kIdent, "2021"));
         QVERIFY(presser.fileBox().endsWith(kIdent + QStringLiteral("_2021.pdf")));
         QCOMPARE(f.messages().count(), 0);
-    }
-
-    // Ctrl+P in the preview opens the print dialog, as its print button does.
-    void ctrlPPrintsFromThePreview() {
-        MainFixture f;
-        f.openReport(kIdent);
-        enterPrintPage(f);
-        makePrintable(f);
-        if (!checksBuilt(f)) {
-            QSKIP("the checks before output are not built in this tree");
-        }
-        f.messages().clear();
-        int printDialogs = 0;
-        bool pressed = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
-                ++printDialogs;
-                dialog->reject();
-            } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-                if (pressed || !preview->isActiveWindow()) {
-                    if (pressed) {
-                        preview->reject();
-                    }
-                    return;
-                }
-                pressed = true;
-                QMetaObject::invokeMethod(
-                    preview, [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); },
-                    Qt::QueuedConnection);
-            }
-        });
-        timer.start(50);
-        f.main().print().btPrintReport->click();
-        QVERIFY(pressed);
-        QCOMPARE(printDialogs, 1);
     }
 
     void previewTitle_data() {
