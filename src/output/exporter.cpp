@@ -98,8 +98,8 @@ QDate Exporter::today() const {
     return m_today.isValid() ? m_today : QDate::currentDate();
 }
 
-QString Exporter::baseName(const QString& ident, const QDate& day, const QLocale& locale) {
-    return exportBaseName(ident, day, locale);
+QString Exporter::baseName(const QString& ident, const QDate& day, const QLocale& /*locale*/) {
+    return exportBaseName(ident, day);
 }
 
 QString Exporter::currentBaseName() const {

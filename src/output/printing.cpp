@@ -1,10 +1,13 @@
 #include "output/printing.h"
 
+#include <QAction>
 #include <QDir>
+#include <QKeySequence>
 #include <QPrintPreviewDialog>
 #include <QStandardPaths>
 
 #include "output/printpage.h"
+#include "report/exportname.h"
 #include "report/printformat.h"
 #include "report/reportlayout.h"
 #include "report/reportsession.h"
@@ -66,19 +69,29 @@ void setRunTimeTexts(rpt::Report& report, const RunTimeTexts& texts) {
     setLabel(report, report1::kReportDate, texts.reportDate);
 }
 
-QString defaultReportFileName() {
+QString defaultReportFileName(const QString& identifier, const QString& reportYear) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A documents folder that is not there yet is made; where it cannot be,
     // the home folder takes the file.
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         folder = QDir::homePath();
     }
-    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+    return QDir(folder).filePath(fileNameSafe(identifier + QLatin1Char('_') + reportYear) +
+                                 QStringLiteral(".pdf"));
 }
 
-void configureReportPreview(rpt::ReportPreview& preview) {
+QString reportPreviewTitle(const QString& reportYear, const QString& orgName, const QString& subOrgName) {
+    QString title = QStringLiteral("Отчет за %1 год: %2").arg(reportYear, orgName.trimmed());
+    if (!subOrgName.trimmed().isEmpty()) {
+        title += QStringLiteral(", ") + subOrgName.trimmed();
+    }
+    return title;
+}
+
+void configureReportPreview(rpt::ReportPreview& preview, const QString& identifier,
+                            const QString& reportYear) {
     preview.setDocName(kReportDocName);
-    preview.setSuggestedFileName(defaultReportFileName());
+    preview.setSuggestedFileName(defaultReportFileName(identifier, reportYear));
     preview.setMaximized(false);
     preview.setFitToWidth(false);
 }
@@ -100,12 +113,19 @@ void PrintPage::btPrintReportClick() {
     setRunTimeTexts(printedReport, runTimeTexts(session().context.year, dm().orgTable));
     // 8. The preview, modal; printing and saving a PDF are offered there.
     rpt::ReportPreview preview(rpt::layoutReport(printedReport));
-    configureReportPreview(preview);
+    configureReportPreview(preview, dm().orgTable.text(QStringLiteral("ORG_IDENTIF")),
+                           session().context.year);
     preview.setOnCreated([this](QPrintPreviewDialog& dialog) { preparePreview(dialog); });
     preview.exec(sheet().window());
 }
 
 void PrintPage::preparePreview(QPrintPreviewDialog& preview) {
+    preview.setWindowTitle(reportPreviewTitle(session().context.year,
+                                              columnText(dm().orgTable, QStringLiteral("ORG_NAME")),
+                                              columnText(dm().orgTable, QStringLiteral("SUB_ORG_NAME"))));
+    if (auto* print = preview.findChild<QAction*>(QStringLiteral("printAction"))) {
+        print->setShortcut(QKeySequence::Print);
+    }
     rpt::ReportPreview::maximize(preview);
     rpt::ReportPreview::fitToWidth(preview);
 }

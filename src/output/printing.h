@@ -34,11 +34,18 @@ QVariant reportDateValue(const QVariant& stored);
 
 // Print job and PDF document name.
 inline const QString kReportDocName = QStringLiteral("Report");
-// "Report.pdf" in the user's documents folder, made when missing; in the
-// home folder where it cannot be made.
-QString defaultReportFileName();
+// "<identifier>_<year>.pdf" (made safe for a file name) in the user's
+// documents folder, made when missing; in the home folder where it cannot
+// be made.
+QString defaultReportFileName(const QString& identifier, const QString& reportYear);
+
+// The preview's window title, naming the report: "Отчет за 2021 год: " and
+// the organisation's name, with the subdivision's after a comma when there
+// is one.
+QString reportPreviewTitle(const QString& reportYear, const QString& orgName, const QString& subOrgName);
 
 // Output settings of the preview: document name, the file name offered for
 // printing to a file (the default printer stays the destination); the window
 // state and zoom are left to the preview's creation handler.
-void configureReportPreview(rpt::ReportPreview& preview);
+void configureReportPreview(rpt::ReportPreview& preview, const QString& identifier,
+                            const QString& reportYear);

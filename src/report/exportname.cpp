@@ -1,7 +1,5 @@
 #include "report/exportname.h"
 
-#include <QLocale>
-
 QString fileNameSafe(const QString& text) {
     static const QString kForbidden = QStringLiteral("/\\:*?\"<>|;[]");
     QString safe = text;
@@ -13,6 +11,6 @@ QString fileNameSafe(const QString& text) {
     return safe;
 }
 
-QString exportBaseName(const QString& identifier, const QDate& date, const QLocale& locale) {
-    return fileNameSafe(identifier + QLatin1Char('_') + locale.toString(date, QLocale::ShortFormat));
+QString exportBaseName(const QString& identifier, const QDate& date) {
+    return fileNameSafe(identifier + QLatin1Char('_') + date.toString(QStringLiteral("dd.MM.yyyy")));
 }

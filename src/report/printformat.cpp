@@ -73,7 +73,7 @@ std::string roundedDigits(double magnitude) {
 }
 
 QString grouped(double value) {
-    const QLocale locale;
+    const QLocale locale = printLocale();
     if (!std::isfinite(value)) {
         return locale.toString(value);
     }
@@ -110,6 +110,14 @@ QString joined(const QStringList& parts) {
 
 }  // namespace
 
+QLocale printLocale() {
+    return QLocale(QLocale::Russian, QLocale::Belarus);
+}
+
+QString printedDateTime(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
 QString Monthstr(const QDate& date) {
     static const char* const kMonths[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
                                           "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
@@ -141,7 +149,7 @@ QString formatPlain(const QVariant& value) {
     if (!v) {
         return QString();
     }
-    QLocale locale;
+    QLocale locale = printLocale();
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return numbertext::show(*v, locale);
 }

@@ -3,10 +3,12 @@
 #include <QLocale>
 #include <QSet>
 #include <QVector>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "report/outputrules.h"
+#include "report/printformat.h"
 #include "report/tablesums.h"
 #include "store/fixed4.h"
 #include "store/numbertext.h"
@@ -20,6 +22,49 @@ const QString kScope = QStringLiteral("CURR_YEAR=:y AND ORG_IDENTIF=:id AND TBL=
 
 QString number(Fixed4 v) {
     return numbertext::show(v.toDouble(), QLocale());
+}
+
+// The decimals of a stored number as the user reads it (at most 15
+// significant digits, so binary noise does not count).
+int decimalsOf(double v) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = numbertext::show(v, c);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// A value column of the form as the warnings about values see it.
+struct ValueColumn {
+    int table;
+    int graph;
+    QString (*printed)(const QVariant&);  // the printed text; nullptr: printed with all its decimals
+    int asked;                            // decimals the column's caption asks for; -1: none
+};
+
+// The columns whose decimals the printed form or its captions limit. The
+// whole-number columns (Table 4, graph 1 of Table 7) are refused before
+// output already; the assessment of Table 7 takes 1, 2 or 3.
+const ValueColumn kDecimalColumns[] = {
+    {1, 1, formatTable1, 3},  {1, 2, formatTable1, 3},  {1, 3, formatTable1, 3},  {1, 4, formatTable1, 3},
+    {1, 5, formatTable1, 3},  {1, 7, formatTable1, 3},  {1, 8, formatTable1, 3},  {1, 9, formatTable1, 3},
+    {2, 1, formatGrouped, 3}, {3, 1, formatGrouped, 3}, {5, 1, nullptr, 1},       {5, 2, formatGrouped, 3},
+    {6, 1, nullptr, 1},       {6, 2, nullptr, 3},       {7, 3, formatGrouped, 3}, {7, 4, formatGrouped, 3},
+};
+
+// The graphs that hold values, per table (Table 1 graph 6 included: it is
+// derived, yet printed).
+constexpr int kGraphs[] = {0, 9, 1, 1, 3, 2, 2, 4};
+
+QString decimalsWords(int n) {
+    switch (n) {
+        case 1:
+            return QStringLiteral("с одним знаком после запятой");
+        case 3:
+            return QStringLiteral("с тремя знаками после запятой");
+        default:
+            return QStringLiteral("с %1 знаками после запятой").arg(n);
+    }
 }
 
 // One report row as read for the checks.
@@ -45,8 +90,17 @@ public:
         table5();
         table6();
         table7();
+        for (int t = 1; t <= 7; ++t) {
+            values(t);
+        }
+        table2AgainstTable1();
         lastYear();
         signatory();
+        // Warnings in the order of the form: the title block, Tables 1 to 7,
+        // the signatory fields.
+        std::stable_sort(m_warnings.begin(), m_warnings.end(), [](const CheckEntry& a, const CheckEntry& b) {
+            return formOrder(a) < formOrder(b);
+        });
         QList<CheckEntry> all = m_errors;
         all += m_warnings;
         return all;
@@ -240,6 +294,111 @@ private:
                                    "таблицы, чтобы итог был пересчитан.")
                         .arg(r.caption, number(r.graph(1)), number(sum)),
                     {2, r.key, QStringLiteral("COL1")});
+            }
+        }
+    }
+
+    static int formOrder(const CheckEntry& e) {
+        if (e.table > 0) {
+            return e.table;
+        }
+        return e.place.page == CheckPlace::TitleBlock ? 0 : 8;
+    }
+
+    // The row code as the form shows it: STR_B in Table 7, STR elsewhere.
+    static QString rowCodeOf(int table, const Row& r) { return table == 7 ? r.codeB : r.code.toString(); }
+
+    // Total rows (101, 501, the rows of Table 2 without a code) hold sums of
+    // the other rows, whose values are warned about themselves.
+    static bool totalRow(int table, const Row& r) {
+        return (table == 1 && r.code.toInt() == 101) || (table == 5 && r.code.toInt() == 501) ||
+               (table == 2 && r.code.isNull());
+    }
+
+    // Warnings about single values and about parts greater than their totals.
+    void values(int table) {
+        const auto W = CheckSeverity::Warning;
+        const QString order = table == 7   ? QStringLiteral("STR_B, \"Код\"")
+                              : table == 6 ? QStringLiteral("STR, \"Код\"")
+                                           : QStringLiteral("INDX, \"Код\"");
+        for (const Row& r : rows(table, m_year, order)) {
+            if (totalRow(table, r)) {
+                continue;
+            }
+            const QString code = rowCodeOf(table, r);
+            for (int n = 1; n <= kGraphs[table]; ++n) {
+                const QVariant v = r.cols.at(n - 1);
+                if (!v.isNull() && v.toDouble() < 0) {
+                    cell(W, table, code, n, r.key,
+                         QStringLiteral("значение %1 меньше нуля.")
+                             .arg(numbertext::show(v.toDouble(), QLocale())));
+                }
+            }
+            for (const ValueColumn& column : kDecimalColumns) {
+                if (column.table == table) {
+                    decimals(column, code, r);
+                }
+            }
+            // "из них": a graph is a part of the graph before it.
+            static const struct {
+                int table, part, whole;
+            } parts[] = {{1, 2, 1}, {1, 4, 3}, {1, 5, 4}, {4, 2, 1}, {4, 3, 2}};
+            for (const auto& p : parts) {
+                if (p.table == table && r.graph(p.whole) < r.graph(p.part)) {
+                    cell(W, table, code, p.part, r.key,
+                         QStringLiteral(
+                             "значение графы %1 (%2) больше значения графы %3 (%4), частью которой оно "
+                             "является.")
+                             .arg(p.part)
+                             .arg(number(r.graph(p.part)))
+                             .arg(p.whole)
+                             .arg(number(r.graph(p.whole))));
+                }
+            }
+        }
+    }
+
+    // A value with more decimals than its printed column shows, or than its
+    // column's caption asks for.
+    void decimals(const ValueColumn& column, const QString& code, const Row& r) {
+        const QVariant v = r.cols.at(column.graph - 1);
+        if (v.isNull()) {
+            return;
+        }
+        const int places = decimalsOf(v.toDouble());
+        const QString stored = numbertext::show(v.toDouble(), QLocale());
+        if (column.printed && places > 3) {
+            cell(CheckSeverity::Warning, column.table, code, column.graph, r.key,
+                 QStringLiteral("значение %1 печатается как «%2»: печатная форма показывает не более трех "
+                                "знаков после запятой.")
+                     .arg(stored, column.printed(v)));
+        } else if (column.asked >= 0 && places > column.asked) {
+            cell(CheckSeverity::Warning, column.table, code, column.graph, r.key,
+                 QStringLiteral("значение %1 содержит больше знаков после запятой, чем требуется: графа "
+                                "заполняется %2.")
+                     .arg(stored, decimalsWords(column.asked)));
+        }
+    }
+
+    // Table 2 repeats the total emitted of Table 1 (row 101, graph 6):
+    // both are headed "Выброшено загрязняющих веществ – всего".
+    void table2AgainstTable1() {
+        Fixed4 emitted;
+        for (const Row& r : rows(1, m_year)) {
+            if (r.code.toInt() == 101) {
+                emitted = r.graph(6);
+            }
+        }
+        for (const Row& r : rows(2, m_year)) {
+            if (r.code.isNull()) {
+                if (r.graph(1) != emitted) {
+                    add(CheckSeverity::Warning, 2, QString(), 1, QStringLiteral("1"),
+                        QStringLiteral("«%1» (%2) не равно итогу графы 6 Таблицы 1 «Выброшено загрязняющих "
+                                       "веществ – всего» (%3).")
+                            .arg(r.caption, number(r.graph(1)), number(emitted)),
+                        {2, r.key, QStringLiteral("COL1")});
+                }
+                return;  // every total row holds the same sum
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "report/reportlayout.h"
 
+#include <algorithm>
+
 #include "report/printformat.h"
 #include "report/reportlayoutparts.h"
 #include "report/reportpipeline.h"
@@ -104,6 +106,47 @@ rpt::Element& addTextCell(rpt::Band& band, const QRectF& rectMm, const QString& 
     return band.add(rpt::Element::label(rectMm, text)).align(align).framed();
 }
 
+void addFixedRow(rpt::Band& band, const rpt::Columns& columns, double yMm, double heightMm,
+                 const QString& caption, const QString& code) {
+    addTextCell(band, columns.cell(0, 1, yMm, heightMm), caption, rpt::HAlign::Left);
+    addTextCell(band, columns.cell(1, 1, yMm, heightMm), code, rpt::HAlign::Center);
+    for (int c = 2; c < columns.count(); ++c) {
+        addTextCell(band, columns.cell(c, 1, yMm, heightMm), kNoValue, rpt::HAlign::Center);
+    }
+}
+
+rpt::Columns fullWidthColumns(std::vector<double> widths) {
+    double others = 0;
+    for (double w : widths) {
+        others += w;
+    }
+    widths.insert(widths.begin(), kWidthMm - others);
+    return rpt::Columns(std::move(widths));
+}
+
+namespace {
+
+bool takesNoValue(const RowColumn& column, const rpt::PrintContext& c) {
+    const int code = c.value(QStringLiteral("STR")).toInt();
+    return std::find(column.noValueRows.begin(), column.noValueRows.end(), code) != column.noValueRows.end();
+}
+
+// The value of a cell; nothing on the rows whose cell takes no value.
+rpt::Element valueCell(const QRectF& rectMm, const RowColumn& column) {
+    if (column.noValueRows.empty()) {
+        return rpt::Element::fieldText(rectMm, column.field, column.format);
+    }
+    return rpt::Element::computed(rectMm, [column](const rpt::PrintContext& c) {
+        if (takesNoValue(column, c)) {
+            return QString();
+        }
+        const QVariant v = c.value(column.field);
+        return column.format ? column.format(v) : (v.isNull() ? QString() : v.toString());
+    });
+}
+
+}  // namespace
+
 void addDataRow(rpt::Band& row, const rpt::Columns& columns, double heightMm, bool growing,
                 const std::vector<RowColumn>& cells, int textLines) {
     if (growing) {
@@ -113,15 +156,21 @@ void addDataRow(rpt::Band& row, const rpt::Columns& columns, double heightMm, bo
     }
     for (int c = 0; c < columns.count() && c < static_cast<int>(cells.size()); ++c) {
         const RowColumn& column = cells[static_cast<size_t>(c)];
-        rpt::Element& e =
-            row.add(rpt::Element::fieldText(columns.cell(c, 1, 0, heightMm), column.field, column.format))
-                .align(column.align)
-                .framed()
-                .stretched(growing);
+        const QRectF rect = columns.cell(c, 1, 0, heightMm);
+        rpt::Element& e = row.add(valueCell(rect, column)).align(column.align).framed().stretched(growing);
         if (column.number) {
             e.number();
         } else if (!growing && textLines > 0 && column.align == rpt::HAlign::Left) {
             e.maxLines(textLines).shrinkToFit(kMinNamePt, textLines);
+        }
+        if (!column.noValueRows.empty()) {
+            // The mark stands centred over the cell, whatever the value's alignment.
+            row.add(rpt::Element::computed(rect,
+                                           [column](const rpt::PrintContext& context) {
+                                               return takesNoValue(column, context) ? kNoValue : QString();
+                                           }))
+                .center()
+                .stretched(growing);
         }
     }
 }

@@ -62,6 +62,17 @@ void addCellRow(rpt::Band& band, const rpt::Columns& columns, double yMm, double
                 const QStringList& texts);
 // A framed cell of fixed text aligned as given.
 rpt::Element& addTextCell(rpt::Band& band, const QRectF& rectMm, const QString& text, rpt::HAlign align);
+// The fixed row that heads the rows of Tables 3, 6 and 7: its caption on
+// the left, its code centred and an "x" in every other column.
+void addFixedRow(rpt::Band& band, const rpt::Columns& columns, double yMm, double heightMm,
+                 const QString& caption, const QString& code);
+// The mark of a cell that takes no value.
+inline const QString kNoValue = QStringLiteral("x");
+
+// Columns of a ruled table across the printing width: the name column (the
+// first) gives way, so that the table ends at the right margin where the
+// table's name and units line end. `widths` are those of the other columns.
+rpt::Columns fullWidthColumns(std::vector<double> widths);
 
 // A printed column of a data row.
 struct RowColumn {
@@ -69,6 +80,9 @@ struct RowColumn {
     rpt::HAlign align = rpt::HAlign::Left;
     rpt::Formatter format;  // empty: the value's own text
     bool number = false;    // set smaller to stay on one line, never broken inside a digit group
+    // Row codes (STR) whose cell takes no value: it prints kNoValue, centred,
+    // as the fixed rows do, whatever the row holds.
+    std::vector<int> noValueRows = {};
 };
 
 // The least size of a name that shrinks to keep within a fixed row.

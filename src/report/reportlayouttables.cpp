@@ -18,9 +18,8 @@ QString col(int n) {
 }
 
 // Columns А, Б, 1 of Tables 2 and 3.
-const rpt::Columns& threeColumns() {
-    static const rpt::Columns c({180, 30, 57});
-    return c;
+rpt::Columns threeColumns() {
+    return fullWidthColumns({30, 57});
 }
 
 }  // namespace
@@ -41,8 +40,7 @@ void addTable1(rpt::Report& report, const Report1Sources& sources) {
     section.continuationHeading.height(2 * kTitleLineMm + 1);
     addContinuedTableName(section.continuationHeading, kTitleLineMm, 1);
 
-    // The name column gives way so that the table keeps within the margins.
-    const rpt::Columns c({kWidthMm - 211, 13, 18, 27, 25, 18, 22, 28, 18, 18, 24});
+    const rpt::Columns c = fullWidthColumns({13, 18, 27, 25, 18, 22, 28, 18, 18, 24});
     const double group = 9.5;
     const double sub = 25.5;
     const double all = group + sub;
@@ -91,7 +89,7 @@ void addTable1(rpt::Report& report, const Report1Sources& sources) {
 
 void addTable2(rpt::Report& report, const Report1Sources& sources) {
     rpt::Section& section = addSection(report, QStringLiteral("Таблица 2"));
-    const rpt::Columns& c = threeColumns();
+    const rpt::Columns c = threeColumns();
 
     rpt::Band& heading = section.pageHeading;
     addPageNumber(heading, 0);
@@ -117,7 +115,7 @@ void addTable3(rpt::Report& report, const Report1Sources& sources) {
     rpt::Section& section = addSection(report, QStringLiteral("Таблица 3"));
     // Printed with its headings, row 201 and the foot note when it has no rows.
     section.printWithoutRows = true;
-    const rpt::Columns& c = threeColumns();
+    const rpt::Columns c = threeColumns();
 
     rpt::Band& heading = section.pageHeading;
     addPageNumber(heading, 0);
@@ -138,9 +136,7 @@ void addTable3(rpt::Report& report, const Report1Sources& sources) {
     addCellRow(heading, c, top + h, kLabelRowMm,
                {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1")});
     const double fixedRow = top + h + kLabelRowMm;
-    addTextCell(heading, c.cell(0, 1, fixedRow, 6.6), QStringLiteral("Загрязняющие вещества:"), HAlign::Left);
-    addTextCell(heading, c.cell(1, 1, fixedRow, 6.6), QStringLiteral("201"), HAlign::Center);
-    addTextCell(heading, c.cell(2, 1, fixedRow, 6.6), QStringLiteral("x"), HAlign::Center);
+    addFixedRow(heading, c, fixedRow, 6.6, QStringLiteral("Загрязняющие вещества:"), QStringLiteral("201"));
 
     section.pageFoot
         .add(Element::lines(

@@ -33,7 +33,7 @@ void addTable4(rpt::Section& section, const Report1Sources& sources) {
     part.continuation.height(kTitleLineMm + 1);
     addContinuedTableName(part.continuation, 0, 4);
 
-    const rpt::Columns c({77, 19, 59, 59, 59});
+    const rpt::Columns c = fullWidthColumns({19, 59, 59, 59});
     const double h = 18;
     rpt::Band& heading = part.heading;
     addHeadCell(heading, c.cell(0, 1, 0, h), {QStringLiteral("Наименование показателя")});
@@ -52,8 +52,9 @@ void addTable4(rpt::Section& section, const Report1Sources& sources) {
                {{kName, HAlign::Left, {}},
                 {kCode, HAlign::Center, {}, true},
                 {col(1), HAlign::Right, plainFormat(), true},
-                {col(2), HAlign::Right, plainFormat(), true},
-                {col(3), HAlign::Right, plainFormat(), true}},
+                // Row 402 takes graph 1 only.
+                {col(2), HAlign::Right, plainFormat(), true, {402}},
+                {col(3), HAlign::Right, plainFormat(), true, {402}}},
                1);
 }
 
@@ -75,7 +76,7 @@ void addTable5(rpt::Section& section, const Report1Sources& sources) {
     part.continuation.height(kTitleLineMm + 1);
     addContinuedTableName(part.continuation, 0, 5);
 
-    const rpt::Columns c({79, 19, 57, 47, 71});
+    const rpt::Columns c = fullWidthColumns({19, 57, 47, 71});
     const double h = 18;
     rpt::Band& heading = part.heading;
     addHeadCell(heading, c.cell(0, 1, 0, h),
@@ -96,7 +97,8 @@ void addTable5(rpt::Section& section, const Report1Sources& sources) {
                {{kName, HAlign::Left, {}},
                 {kCode, HAlign::Center, {}, true},
                 {kCodeB, HAlign::Center, {}},
-                {col(1), HAlign::Right, plainFormat(), true},
+                // The total row 501 sums graph 2 only.
+                {col(1), HAlign::Right, plainFormat(), true, {501}},
                 {col(2), HAlign::Right, groupedFormat(), true}});
 }
 
@@ -207,7 +209,7 @@ void addTable6(rpt::Report& report, const Report1Sources& sources) {
     rpt::Part& part = section.addPart(sources.tables[5], QStringLiteral("Table6"));
     part.continuation.height(kTitleLineMm + 1);
     addContinuedTableName(part.continuation, 0, 6);
-    const rpt::Columns c({87, 38, 51, 35, 58});
+    const rpt::Columns c = fullWidthColumns({38, 51, 35, 58});
     const double h = 21;
     rpt::Band& heading = part.heading;
     addHeadCell(heading, c.cell(0, 1, 0, h), {QStringLiteral("Наименование отхода")});
@@ -224,6 +226,8 @@ void addTable6(rpt::Report& report, const Report1Sources& sources) {
     addCellRow(heading, c, h, kLabelRowMm,
                {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"), QStringLiteral("1"),
                 QStringLiteral("2")});
+    // Row 601 heads the list of wastes and repeats with the heading.
+    addFixedRow(heading, c, h + kLabelRowMm, 6, QStringLiteral("Сожженные отходы:"), QStringLiteral("601"));
 
     addDataRow(part.row, c, 6.3, true,
                {{kName, HAlign::Left, {}},
@@ -250,7 +254,7 @@ void addTable7(rpt::Report& report, const Report1Sources& sources) {
     rpt::Part& part = section.addPart(sources.tables[6], QStringLiteral("Table7"));
     part.continuation.height(kTitleLineMm + 1);
     addContinuedTableName(part.continuation, 0, 7);
-    const rpt::Columns c({79, 19, 57, 40, 38, 38});
+    const rpt::Columns c = fullWidthColumns({19, 57, 40, 38, 38});
     const double group = 13.5;
     const double sub = 17.5;
     const double all = group + sub;
@@ -260,9 +264,9 @@ void addTable7(rpt::Report& report, const Report1Sources& sources) {
     addHeadCell(heading, c.cell(1, 1, 0, all),
                 {QStringLiteral("Код"), QStringLiteral("строки, "), QStringLiteral("код "),
                  QStringLiteral("группы "), QStringLiteral("мероп-"), QStringLiteral("риятий")});
-    addHeadCell(heading, c.cell(2, 1, 0, all),
-                {QStringLiteral("Израсходовано средств на выполнение мероприятий, "),
-                 QStringLiteral("миллионов рублей")});
+    addHeadCell(
+        heading, c.cell(2, 1, 0, all),
+        {QStringLiteral("Израсходовано средств на выполнение мероприятий, "), QStringLiteral("рублей")});
     addHeadCell(heading, c.cell(3, 1, 0, all),
                 {QStringLiteral("Оценка "), QStringLiteral("выполнения мероприятий "),
                  QStringLiteral("(1 – полностью выполнено; "), QStringLiteral("2 – частично выполнено;"),
@@ -276,13 +280,8 @@ void addTable7(rpt::Report& report, const Report1Sources& sources) {
                {QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("1"), QStringLiteral("2"),
                 QStringLiteral("3"), QStringLiteral("4")});
     // Row 701 heads the list of measures and repeats with the heading, as row 201 of Table 3 does.
-    const double fixedRow = all + kLabelRowMm;
-    addTextCell(heading, c.cell(0, 1, fixedRow, 6), QStringLiteral("Группы мероприятий:"), HAlign::Left);
-    const QStringList fixedCells{QStringLiteral("701"), QStringLiteral("x"), QStringLiteral("x"),
-                                 QStringLiteral("x"), QStringLiteral("x")};
-    for (int i = 0; i < fixedCells.size(); ++i) {
-        addTextCell(heading, c.cell(i + 1, 1, fixedRow, 6), fixedCells.at(i), HAlign::Center);
-    }
+    addFixedRow(heading, c, all + kLabelRowMm, 6, QStringLiteral("Группы мероприятий:"),
+                QStringLiteral("701"));
 
     addDataRow(part.row, c, 5, true,
                {{kName, HAlign::Left, {}},

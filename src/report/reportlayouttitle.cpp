@@ -1,8 +1,8 @@
 // The title page: the head of the form and the respondent's details.
 
-#include <QLocale>
 #include <iterator>
 
+#include "report/printformat.h"
 #include "report/reportlayoutparts.h"
 
 namespace report1 {
@@ -15,9 +15,7 @@ using rpt::Side;
 // The head of the form, top to bottom.
 void addHead(rpt::Band& head) {
     head.add(Element::computed({0, 0, 70, 4},
-                               [](const rpt::PrintContext& c) {
-                                   return QLocale().toString(c.printedAt(), QLocale::ShortFormat);
-                               }))
+                               [](const rpt::PrintContext& c) { return printedDateTime(c.printedAt()); }))
         .size(8)
         .top();
     // The title page is numbered too, between the print date and the approval.

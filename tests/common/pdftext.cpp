@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 
 namespace {
 const QString kPdfToText = QStringLiteral("pdftotext");
@@ -13,15 +15,42 @@ bool havePdfToText() {
     return !QStandardPaths::findExecutable(kPdfToText).isEmpty();
 }
 
-QString pdfToText(const QString& pdfFile) {
+namespace {
+
+QString runPdfToText(const QString& mode, const QString& pdfFile) {
     QProcess process;
-    process.start(kPdfToText, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                               pdfFile, QStringLiteral("-")});
+    process.start(kPdfToText,
+                  {mode, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+QString pdfToText(const QString& pdfFile) {
+    return runPdfToText(QStringLiteral("-layout"), pdfFile);
+}
+
+QList<QList<PdfWord>> pdfWords(const QString& pdfFile) {
+    static const QRegularExpression page(QStringLiteral("<page\\b"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QList<PdfWord>> pages;
+    const QStringList parts = runPdfToText(QStringLiteral("-bbox"), pdfFile).split(page);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QList<PdfWord> words;
+        for (auto it = word.globalMatch(parts.at(i)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            words.append({QTextDocumentFragment::fromHtml(m.captured(5)).toPlainText(), QRectF(from, to)});
+        }
+        pages.append(words);
+    }
+    return pages;
 }
 
 QStringList pdfPages(const QString& pdfFile) {

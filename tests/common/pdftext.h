@@ -3,6 +3,8 @@
 // pdftotext, and review images written beside the test executable.
 
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,14 @@ bool havePdfToText();
 QString pdfToText(const QString& pdfFile);
 // The pages of that text.
 QStringList pdfPages(const QString& pdfFile);
+// A word of a PDF page and its box, in points from the page's top left.
+struct PdfWord {
+    QString text;
+    QRectF boxPt;
+};
+// The words of every page as `pdftotext -bbox` gives them; empty when the
+// tool fails.
+QList<QList<PdfWord>> pdfWords(const QString& pdfFile);
 // Writes an image to <test executable folder>/review/<name>.png and returns
 // the path (empty when it could not be written).
 QString saveReviewImage(const QImage& image, const QString& name);

@@ -383,10 +383,9 @@ private Q_SLOTS:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("name");
         QTest::newRow("Russian") << kIdent << kRussian << kBase;
-        QTest::newRow("slashes") << kIdent << QLocale(QLocale::English, QLocale::UnitedStates)
-                                 << kIdent + QStringLiteral("_3.31.22");
-        QTest::newRow("year first") << kIdent << QLocale(QLocale::Chinese, QLocale::China)
-                                    << kIdent + QStringLiteral("_2022.3.31");
+        // dd.mm.yyyy whatever the system's settings.
+        QTest::newRow("slashes") << kIdent << QLocale(QLocale::English, QLocale::UnitedStates) << kBase;
+        QTest::newRow("year first") << kIdent << QLocale(QLocale::Chinese, QLocale::China) << kBase;
         QTest::newRow("forbidden characters") << QStringLiteral("a/b\\c:d*e?f\"g<h>i|j;k\tl\x01m") << kRussian
                                               << QStringLiteral("a.b.c.d.e.f.g.h.i.j.k.l.m_31.03.2022");
     }
@@ -397,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(Exporter::baseName(ident, kDay, locale), name);
     }
 
-    // A short date format with "/" still exports, with full stops instead.
+    // A short date format with "/" still exports, the name dated dd.mm.yyyy.
     void exportsUnderASlashLocale() {
         if (!have7z()) {
             QSKIP("7z (p7zip-full) is not installed");
@@ -405,7 +404,7 @@ private Q_SLOTS:
         ExportFixture x;
         x.fillReport();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const QString base = kIdent + QStringLiteral("_3.31.22");
+        const QString base = kBase;
         QVERIFY(x.exporter().exportReport());
         QCOMPARE(x.f.messages().last().text, successText(x.f.dir().path(), base));
         QCOMPARE(entriesOf(x.path(base + QStringLiteral(".zip"))),

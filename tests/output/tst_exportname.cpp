@@ -19,7 +19,10 @@ private Q_SLOTS:
         const QString id = "1234567850000003";
         QTest::newRow("ru") << "ru_RU" << QDate(2022, 3, 31) << id + "_31.03.2022";
         QTest::newRow("ru, leading zeros") << "ru_RU" << QDate(2022, 1, 5) << id + "_05.01.2022";
-        QTest::newRow("en, slashes replaced") << "en_US" << QDate(2022, 3, 31) << id + "_3.31.22";
+        // dd.mm.yyyy whatever the system's settings.
+        QTest::newRow("en_US, no slashes") << "en_US" << QDate(2027, 1, 4) << id + "_04.01.2027";
+        QTest::newRow("C") << "C" << QDate(2027, 1, 4) << id + "_04.01.2027";
+        QTest::newRow("year first") << "zh_CN" << QDate(2022, 3, 31) << id + "_31.03.2022";
     }
     void baseName() {
         QFETCH(QString, locale);

@@ -74,12 +74,15 @@ private Q_SLOTS:
                                          "000,0"
                                   << "1" + nbsp + "000" + nbsp + "000" + nbsp + "000" + nbsp + "000" + nbsp +
                                          "000,0";
-        QTest::newRow("en rounded, grouped") << "en_US" << QVariant(1234.5678) << "1,234.568"
-                                             << "1,234.568";
-        QTest::newRow("en whole") << "en_US" << QVariant(2.0) << "2.0"
-                                  << "2.0";
-        QTest::newRow("C grouped") << "C" << QVariant(1234567.0) << "1,234,567.0"
-                                   << "1,234,567.0";
+        // The form is Russian whatever the user's settings.
+        QTest::newRow("en rounded, grouped") << "en_US" << QVariant(1234.5678) << "1" + nbsp + "234,568"
+                                             << "1" + nbsp + "234,568";
+        QTest::newRow("en whole") << "en_US" << QVariant(2.0) << "2,0"
+                                  << "2,0";
+        QTest::newRow("C grouped") << "C" << QVariant(1234567.0) << "1" + nbsp + "234" + nbsp + "567,0"
+                                   << "1" + nbsp + "234" + nbsp + "567,0";
+        QTest::newRow("C decimals") << "C" << QVariant(114.907) << "114,907"
+                                    << "114,907";
     }
     void grouped() {
         QFETCH(QString, locale);
@@ -105,8 +108,9 @@ private Q_SLOTS:
         QTest::newRow("ru small, no exponent") << "ru_RU" << QVariant(0.00005) << "0,00005";
         QTest::newRow("ru negative small") << "ru_RU" << QVariant(-0.0004) << "-0,0004";
         QTest::newRow("ru largest") << "ru_RU" << QVariant(999999999999.9999) << "999999999999,9999";
-        QTest::newRow("en half") << "en_US" << QVariant(0.5) << "0.5";
+        QTest::newRow("en half") << "en_US" << QVariant(0.5) << "0,5";
         QTest::newRow("C whole") << "C" << QVariant(1234.0) << "1234";
+        QTest::newRow("C decimals") << "C" << QVariant(114.907) << "114,907";
     }
     void plain() {
         QFETCH(QString, locale);
@@ -165,6 +169,18 @@ private Q_SLOTS:
     }
 
     void year() { QCOMPARE(yearLine("2022"), QString("за 2022 год")); }
+
+    void printedMoment_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("ru") << "ru_RU";
+        QTest::newRow("en") << "en_US";
+        QTest::newRow("C") << "C";
+    }
+    void printedMoment() {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(printedDateTime(QDateTime(QDate(2027, 1, 4), QTime(9, 5))), QString("04.01.2027 09:05"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPrintFormat)

@@ -117,14 +117,15 @@ private:
     QList<Seen> m_seen;
 };
 
-// Answers the print preview by pressing its print button, and the print
-// dialog that opens by pressing "Print": the path a user takes to paper.
-// Records the destination the dialog leaves on the printer.
+// Answers the print preview by pressing its print button (or Ctrl+P), and
+// the print dialog that opens by pressing "Print": the path a user takes to
+// paper. Records the destination the dialog leaves on the printer.
 class PrintPresser {
 public:
+    enum class Press { Button, CtrlP };
     // With `printIt` false the print dialog is cancelled once looked at.
-    explicit PrintPresser(bool printIt = true) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, printIt] {
+    explicit PrintPresser(bool printIt = true, Press press = Press::Button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, printIt, press] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
                 m_printer = dialog->printer();
@@ -144,6 +145,16 @@ public:
             } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
                 if (m_pressed) {
                     preview->reject();  // the print dialog never came
+                    return;
+                }
+                if (press == Press::CtrlP) {
+                    if (!preview->isActiveWindow()) {
+                        return;  // keys go to the active window only
+                    }
+                    m_pressed = true;
+                    QMetaObject::invokeMethod(
+                        preview, [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); },
+                        Qt::QueuedConnection);
                     return;
                 }
                 auto* print = preview->findChild<QAction*>(QStringLiteral("printAction"));
@@ -265,6 +276,8 @@ QStringList pdfFilesSince(const QStringList& folders, const QDateTime& since) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PrintPresser::Press)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -413,7 +426,7 @@ private Q_SLOTS:
         enterPrintPage(f);
         PrintPage& page = f.main().print();
         rpt::ReportPreview preview(layout(f));
-        configureReportPreview(preview);
+        configureReportPreview(preview, kIdent, f.main().context.year);
         int created = 0;
         preview.setOnCreated([&](QPrintPreviewDialog& d) {
             ++created;
@@ -433,12 +446,15 @@ private Q_SLOTS:
 
         QPrinter& printer = preview.printer();
         QCOMPARE(printer.docName(), QStringLiteral("Report"));
-        // The default printer, not a file; "Report.pdf" in the documents
-        // folder is what the print dialog offers for printing to a file.
+        // The default printer, not a file; "<identifier>_<year>.pdf" in the
+        // documents folder is what the print dialog offers for printing to a file.
         QCOMPARE(printer.outputFileName(), QString());
         QCOMPARE(printer.printerName(), QPrinterInfo::defaultPrinterName());
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(preview.suggestedFileName(), QDir(documents).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(preview.suggestedFileName(), QDir(documents).filePath(kIdent + QStringLiteral("_2021.pdf")));
+        // The window names the report.
+        QCOMPARE(dialog->windowTitle(),
+                 QStringLiteral("Отчет за 2021 год: ") + f.dm().orgTable.text(QStringLiteral("ORG_NAME")));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
     }
@@ -467,14 +483,14 @@ private Q_SLOTS:
         const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("XDG_CONFIG_HOME");
-        const QString offered = defaultReportFileName();
+        const QString offered = defaultReportFileName(kIdent, QStringLiteral("2021"));
         qputenv("HOME", savedHome);
         if (!savedConfig.isEmpty()) {
             qputenv("XDG_CONFIG_HOME", savedConfig);
         }
-        QCOMPARE(offered, QDir(home.path())
-                              .filePath(folder.isEmpty() ? QStringLiteral("Report.pdf")
-                                                         : folder + QStringLiteral("/Report.pdf")));
+        const QString file = kIdent + QStringLiteral("_2021.pdf");
+        QCOMPARE(offered,
+                 QDir(home.path()).filePath(folder.isEmpty() ? file : folder + QLatin1Char('/') + file));
         QVERIFY(QFileInfo(offered).dir().exists());
     }
 
@@ -588,9 +604,16 @@ private Q_SLOTS:
         }
     }
 
-    // The print dialog behind the preview's print button offers
-    // Report.pdf in the documents folder for printing to a file.
+    // The print dialog behind the preview's print button, and behind Ctrl+P
+    // there, offers "<identifier>_<year>.pdf" in the documents folder for
+    // printing to a file.
+    void printDialogOffersTheDocumentsFile_data() {
+        QTest::addColumn<PrintPresser::Press>("press");
+        QTest::newRow("print button") << PrintPresser::Press::Button;
+        QTest::newRow("Ctrl+P") << PrintPresser::Press::CtrlP;
+    }
     void printDialogOffersTheDocumentsFile() {
+        QFETCH(PrintPresser::Press, press);
         MainFixture f;
         f.openReport(kIdent);
         enterPrintPage(f);
@@ -599,11 +622,30 @@ private Q_SLOTS:
             QSKIP("the checks before output are not built in this tree");
         }
         f.messages().clear();
-        PrintPresser presser(false);
+        PrintPresser presser(false, press);
         f.main().print().btPrintReport->click();
         QCOMPARE(presser.printDialogs(), 1);
-        QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName());
+        QCOMPARE(QDir::fromNativeSeparators(presser.fileBox()), defaultReportFileName(kIdent, "2021"));
+        QVERIFY(presser.fileBox().endsWith(kIdent + QStringLiteral("_2021.pdf")));
         QCOMPARE(f.messages().count(), 0);
+    }
+
+    void previewTitle_data() {
+        QTest::addColumn<QString>("org");
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("organisation") << "ОАО «Завод»"
+                                      << ""
+                                      << "Отчет за 2021 год: ОАО «Завод»";
+        QTest::newRow("subdivision") << "ОАО «Завод»"
+                                     << "Цех № 2"
+                                     << "Отчет за 2021 год: ОАО «Завод», Цех № 2";
+    }
+    void previewTitle() {
+        QFETCH(QString, org);
+        QFETCH(QString, sub);
+        QFETCH(QString, title);
+        QCOMPARE(reportPreviewTitle(QStringLiteral("2021"), org, sub), title);
     }
 
     void printButtonStoresDetailsAndOpensThePreview() {

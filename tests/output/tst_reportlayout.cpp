@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -135,6 +136,10 @@ private Q_SLOTS:
     void valuesInBothFormats_data();
     void valuesInBothFormats();
     void table1PrintsZerosAsBlanks();
+    void russianConventionsUnderAnyLocale_data();
+    void russianConventionsUnderAnyLocale();
+    void tablesEndAtTheRightMargin_data();
+    void tablesEndAtTheRightMargin();
     void totalRowsPrintAmongTheRows();
     void pagesAndPageNumbers_data();
     void pagesAndPageNumbers();
@@ -329,10 +334,13 @@ void TestReportLayout::fixedTextsOfEverySection_data() {
 
     QTest::newRow("Table 6")
         << 6
-        << QStringList{QStringLiteral("6"), QStringLiteral("Таблица 6"),
+        << QStringList{QStringLiteral("6"),
+                       QStringLiteral("Таблица 6"),
                        QStringLiteral(
                            "Выбросы диоксида углерода (СО2) в атмосферный воздух от сжигания отходов"),
-                       QStringLiteral("А Б В 1 2"), QStringLiteral("Отходы первые 1 РН-1 10,5 0,25")}
+                       QStringLiteral("А Б В 1 2"),
+                       QStringLiteral("Сожженные отходы: 601 x x x"),
+                       QStringLiteral("Отходы первые 1 РН-1 10,5 0,25")}
         << QStringList{
                QStringLiteral("Наименование отхода"),
                QStringLiteral("Код строки, код отхода по ОКРБ 021-2019"),
@@ -362,7 +370,7 @@ void TestReportLayout::fixedTextsOfEverySection_data() {
         << QStringList{
                QStringLiteral("Наименование группы мероприятий"),
                QStringLiteral("Код строки, код группы мероп- риятий"),
-               QStringLiteral("Израсходовано средств на выполнение мероприятий, миллионов рублей"),
+               QStringLiteral("Израсходовано средств на выполнение мероприятий, рублей"),
                QStringLiteral("Оценка выполнения мероприятий (1 – полностью выполнено; 2 – частично "
                               "выполнено; 3 – не выполнено)"),
                QStringLiteral("Сокращение выбросов загрязняющих веществ после проведения мероприятий, тонн"),
@@ -420,7 +428,13 @@ void TestReportLayout::valuesInBothFormats_data() {
         << 5 << 503 << "COL2" << QVariant(-1234.5) << 5 << "503 т -1 234,5";
     // plain
     QTest::newRow("Table 4, whole") << 4 << 401 << "COL1" << QVariant(12.0) << 5 << "401 12";
-    QTest::newRow("Table 4, zero") << 4 << 402 << "COL3" << QVariant(0.0) << 5 << "402 0";
+    QTest::newRow("Table 4, zero") << 4 << 401 << "COL3" << QVariant(0.0) << 5 << "401 0";
+    // Cells that take no value print "x", as on the screen.
+    QTest::newRow("Table 4, row 402 takes graph 1 only")
+        << 4 << 402 << "COL1" << QVariant(7.0) << 5 << "402 7 x x";
+    QTest::newRow("Table 4, row 402 graph 3 stored") << 4 << 402 << "COL3" << QVariant(0.0) << 5 << "402 x x";
+    QTest::newRow("Table 5, row 501 graph 1") << 5 << 501 << "COL2" << QVariant(1.5) << 5 << "501 x x 1,5";
+    QTest::newRow("Table 5, row 501 graph 1 stored") << 5 << 501 << "COL1" << QVariant(3.0) << 5 << "501 x x";
     QTest::newRow("Table 5, column 1") << 5 << 502 << "COL1" << QVariant(0.5) << 5 << "502 тыс. куб. м 0,5";
     QTest::newRow("Table 5, column 1 unrounded")
         << 5 << 504 << "COL1" << QVariant(1234.5678) << 5 << "504 т 1234,5678";
@@ -463,6 +477,89 @@ void TestReportLayout::table1PrintsZerosAsBlanks() {
              qPrintable(page));
     // Columns without values stay empty on every row.
     QCOMPARE(lineWith(page, QStringLiteral("Прочие")), QStringLiteral("Прочие загрязняющие вещества 125"));
+}
+
+// The form is Russian: its numbers and dates print with a decimal comma,
+// blanks between thousands and dd.mm.yyyy whatever the user's settings.
+void TestReportLayout::russianConventionsUnderAnyLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << QStringLiteral("C");
+    QTest::newRow("en_US") << QStringLiteral("en_US");
+}
+
+void TestReportLayout::russianConventionsUnderAnyLocale() {
+    REQUIRE_PDFTOTEXT();
+    QFETCH(QString, locale);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    MainFixture f;
+    f.openReport(kIdent);
+    setRow(f, 1, 104, {{"COL1", 114.907}, {"COL3", 1234.5}, {"COL6", 1349.407}});
+    setRow(f, 2, 126, {{"COL1", 1234567.25}});
+    setRow(f, 5, 502, {{"COL1", 0.5}, {"COL2", 1234.5678}});
+    f.main().print().printedReport.printedAt = QDateTime(QDate(2027, 1, 4), QTime(10, 30));
+    const Printed p = print(f, QStringLiteral("locale-") + locale);
+    QVERIFY2(pdfLines(p.pages.value(0)).first().startsWith(QStringLiteral("04.01.2027 10:30")),
+             qPrintable(p.pages.value(0)));
+    QCOMPARE(lineWith(p.pages.value(1), QStringLiteral("(суммарно)")),
+             QStringLiteral("Твердые частицы (суммарно) 104 114,907 1 234,5 1 349,407"));
+    QVERIFY2(lineWith(p.pages.value(2), QStringLiteral("126 1")).endsWith(QStringLiteral("126 1 234 567,25")),
+             qPrintable(p.pages.value(2)));
+    QVERIFY2(lineWith(p.pages.value(4), QStringLiteral("502 тыс"))
+                 .endsWith(QStringLiteral("502 тыс. куб. м 0,5 1 234,568")),
+             qPrintable(p.pages.value(4)));
+}
+
+// Every table ends at the right margin, where the table's name and its
+// units line end: a value in its last column ends where they end.
+void TestReportLayout::tablesEndAtTheRightMargin_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("table");
+    QTest::addColumn<QString>("value");  // the last word of a value in the table's last column
+    QTest::newRow("Table 1") << 2 << 1 << "0,999";
+    QTest::newRow("Table 2") << 3 << 2 << "234,5";
+    QTest::newRow("Table 3") << 4 << 3 << "0,125";
+    QTest::newRow("Table 4") << 5 << 4 << "37";
+    QTest::newRow("Table 5") << 5 << 5 << "0,777";
+    QTest::newRow("Table 6") << 6 << 6 << "0,25";
+    QTest::newRow("Table 7") << 7 << 7 << "1,25";
+}
+
+void TestReportLayout::tablesEndAtTheRightMargin() {
+    REQUIRE_PDFTOTEXT();
+    QFETCH(int, page);
+    QFETCH(int, table);
+    QFETCH(QString, value);
+    MainFixture f;
+    f.openReport(kIdent);
+    setRow(f, 1, 104, {{"COL9", 0.999}});
+    setRow(f, 2, 126, {{"COL1", 1234.5}});
+    addTable3Row(f, 8, QStringLiteral("Твердые частицы, фракции размером до 10 микрон"), 1, 0.125);
+    setRow(f, 4, 401, {{"COL3", 37}});
+    setRow(f, 5, 502, {{"COL2", 0.777}});
+    addTable6Row(f, 1, QStringLiteral("Отходы первые"));
+    addTable7Row(f, QStringLiteral("702"), QStringLiteral("Строительство новых газоочистных установок"));
+    enterPrintPage(f);
+    const QString pdf = writeReportPdf(layout(f), m_dir.path(), QStringLiteral("margin"));
+    const QList<PdfWord> words = pdfWords(pdf).value(page - 1);
+    double nameEnd = -1;
+    double valueEnd = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].text == QStringLiteral("Таблица") && i + 1 < words.size() &&
+            words[i + 1].text == QString::number(table)) {
+            nameEnd = words[i + 1].boxPt.right();
+        }
+        if (words[i].text == value) {
+            valueEnd = words[i].boxPt.right();
+        }
+    }
+    QVERIFY2(nameEnd > 0 && valueEnd > 0, qPrintable(pdfPages(pdf).value(page - 1)));
+    const double mm = 72 / 25.4;
+    QVERIFY2(std::abs(nameEnd - valueEnd) < 0.5 * mm,
+             qPrintable(QStringLiteral("the table name ends at %1 mm, the table at %2 mm")
+                            .arg(nameEnd / mm, 0, 'f', 1)
+                            .arg(valueEnd / mm, 0, 'f', 1)));
 }
 
 void TestReportLayout::totalRowsPrintAmongTheRows() {

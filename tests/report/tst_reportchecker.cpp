@@ -87,8 +87,12 @@ private Q_SLOTS:
             << t1.arg("COL2=3") + "TBL=1 AND STR=101"
             << "Таблица 1, строка 101, графа 2: итог (3) не равен сумме строк 104–125 (0)" << E << 1 << "COL2"
             << false;
+        // Equal for the checks, yet finer than the paper shows.
         QTest::newRow("beyond four decimals is equal")
-            << t1.arg("COL9=1.25000001") + "TBL=1 AND STR=104" << QString() << E << 0 << QString() << false;
+            << t1.arg("COL9=1.25000001") + "TBL=1 AND STR=104"
+            << "Таблица 1, строка 104, графа 9: значение 1.25000001 печатается как «1,25»: печатная форма "
+               "показывает не более трех знаков после запятой."
+            << W << 1 << "COL9" << true;
         QTest::newRow("gate: Table 4 fraction") << t1.arg("COL2=2.5") + "TBL=4 AND STR=401"
                                                 << "Таблица 4, строка 401, графа 2: 2.5 — не целое число. "
                                                    "Таблица 4 должна содержать только целые "
@@ -145,6 +149,82 @@ private Q_SLOTS:
         QTest::newRow("Table 7 code not in the dictionary")
             << t1.arg("STR_B='799'") + "TBL=7"
             << "Таблица 7, строка 799, графа Б: код группы мероприятий" << E << 7 << "STR_B" << true;
+        // Values finer than the printed column or its caption.
+        QTest::newRow("vanishes from the paper")
+            << t1.arg("COL2=0.0003") + "TBL=1 AND STR IN (101, 104)"
+            << "Таблица 1, строка 104, графа 2: значение 0.0003 печатается как «0,0»" << W << 1 << "COL2"
+            << true;
+        QTest::newRow("rounded up on paper")
+            << t1.arg("COL1=0.0007") + "TBL=3"
+            << "Таблица 3, строка 8, графа 1: значение 0.0007 печатается как «0,001»" << W << 3 << "COL1"
+            << true;
+        QTest::newRow("Table 7 graph 4 finer than the paper")
+            << t1.arg("COL4=0.4001") + "TBL=7"
+            << "Таблица 7, строка 702, графа 4: значение 0.4001 печатается как «0,4»" << W << 7 << "COL4"
+            << true;
+        QTest::newRow("three decimals print whole")
+            << t1.arg("COL1=0.125") + "TBL=3" << QString() << W << 0 << QString() << false;
+        QTest::newRow("Table 5 graph 1 asks for one decimal")
+            << t1.arg("COL1=100.25") + "TBL=5 AND STR=502"
+            << "Таблица 5, строка 502, графа 1: значение 100.25 содержит больше знаков после запятой, чем "
+               "требуется: графа заполняется с одним знаком после запятой."
+            << W << 5 << "COL1" << true;
+        QTest::newRow("Table 6 graph 1 asks for one decimal")
+            << t1.arg("COL1=1.55") + "TBL=6"
+            << "Таблица 6, строка 1234567, графа 1: значение 1.55 содержит больше знаков после запятой, чем "
+               "требуется: графа заполняется с одним знаком после запятой."
+            << W << 6 << "COL1" << true;
+        QTest::newRow("Table 6 graph 2 asks for three decimals")
+            << t1.arg("COL2=0.2505") + "TBL=6"
+            << "Таблица 6, строка 1234567, графа 2: значение 0.2505 содержит больше знаков после запятой, "
+               "чем "
+               "требуется: графа заполняется с тремя знаками после запятой."
+            << W << 6 << "COL2" << true;
+        // Relations the headings state.
+        QTest::newRow("Table 2 total emitted differs from Table 1")
+            << t1.arg("COL1=12") + "TBL=2 AND (STR=126 OR STR IS NULL)"
+            << "Таблица 2, графа 1: «Выброшено загрязняющих веществ – всего (сумма строк 126, 127, 129)» "
+               "(12) "
+               "не равно итогу графы 6 Таблицы 1 «Выброшено загрязняющих веществ – всего» (11.25)."
+            << W << 2 << "COL1" << true;
+        QTest::newRow("Table 2 empty while Table 1 emits")
+            << t1.arg("COL1=NULL") + "TBL=2"
+            << "Таблица 2, графа 1: «Выброшено загрязняющих веществ – всего (сумма строк 126, 127, 129)» (0) "
+               "не равно итогу графы 6 Таблицы 1"
+            << W << 2 << "COL1" << true;
+        QTest::newRow("Table 1 graph 2 over graph 1")
+            << t1.arg("COL2=11") + "TBL=1 AND STR IN (101, 104)"
+            << "Таблица 1, строка 104, графа 2: значение графы 2 (11) больше значения графы 1 (10.5), частью "
+               "которой оно является."
+            << W << 1 << "COL2" << true;
+        QTest::newRow("Table 1 graph 4 over graph 3")
+            << t1.arg("COL3=1, COL6=10.25, COL9=0.25") + "TBL=1 AND STR IN (101, 104)"
+            << "Таблица 1, строка 104, графа 4: значение графы 4 (1.25) больше значения графы 3 (1)" << W << 1
+            << "COL4" << true;
+        QTest::newRow("Table 1 graph 5 over graph 4")
+            << t1.arg("COL5=2") + "TBL=1 AND STR IN (101, 104)"
+            << "Таблица 1, строка 104, графа 5: значение графы 5 (2) больше значения графы 4 (1.25)" << W << 1
+            << "COL5" << true;
+        QTest::newRow("Table 1 part equal to its total")
+            << t1.arg("COL2=10.5, COL5=1.25") + "TBL=1 AND STR IN (101, 104)" << QString() << W << 0
+            << QString() << false;
+        QTest::newRow("Table 4 graph 2 over graph 1")
+            << t1.arg("COL2=4") + "TBL=4 AND STR=401"
+            << "Таблица 4, строка 401, графа 2: значение графы 2 (4) больше значения графы 1 (3)" << W << 4
+            << "COL2" << true;
+        QTest::newRow("Table 4 graph 3 over graph 2")
+            << t1.arg("COL3=3") + "TBL=4 AND STR=401"
+            << "Таблица 4, строка 401, графа 3: значение графы 3 (3) больше значения графы 2 (2)" << W << 4
+            << "COL3" << true;
+        QTest::newRow("negative in Table 1")
+            << t1.arg("COL5=-1") + "TBL=1 AND STR IN (101, 104)"
+            << "Таблица 1, строка 104, графа 5: значение -1 меньше нуля." << W << 1 << "COL5" << true;
+        QTest::newRow("negative in Table 6")
+            << t1.arg("COL1=-1.5") + "TBL=6"
+            << "Таблица 6, строка 1234567, графа 1: значение -1.5 меньше нуля." << W << 6 << "COL1" << true;
+        QTest::newRow("negative in Table 7")
+            << t1.arg("COL3=-0.5") + "TBL=7"
+            << "Таблица 7, строка 702, графа 3: значение -0.5 меньше нуля." << W << 7 << "COL3" << true;
         QTest::newRow("contact person empty")
             << "UPDATE orgTable SET FIO=''"
             << "Печать и выгрузка: не указаны фамилия, имя и отчество контактного лица." << W << 8 << "Edit14"
