@@ -36,7 +36,14 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         ReportCellDelegate::initStyleOption(option, index);
+        // A range of cells (Shift+click, Shift+arrows) is drawn selected:
+        // Delete empties it and Ctrl+C copies it, so the user must see it.
+        const bool selected = option->state.testFlag(QStyle::State_Selected);
         option->state &= ~QStyle::State_Selected;
+        if (selected && m_grid.selectionModel()->selectedIndexes().size() > 1) {
+            option->state |= QStyle::State_Selected;
+            return;
+        }
         const QModelIndex current = m_grid.currentIndex();
         if (!current.isValid() || current.row() != index.row()) {
             return;
