@@ -44,29 +44,37 @@ QString native(const QString& path) {
            QStringLiteral("Архив \"%1\" поврежден: %2. Получите пакет заново.").arg(native(file), why));
 }
 
-// Little-endian fields of the archive bytes; -1 past the end.
-qint64 u16(const QByteArray& b, qsizetype at) {
-    if (at < 0 || at + 2 > b.size()) {
+// Little-endian fields of the archive bytes; -1 past the end. Offsets come
+// from the file (up to 32 bits, sums of them more) and are taken as 64-bit
+// numbers: the bound is compared without adding to the offset, so that no
+// offset near the top of a 32-bit size can wrap round past the check.
+qint64 u16(const QByteArray& b, qint64 at) {
+    if (at < 0 || at > qint64(b.size()) - 2) {
         return -1;
     }
-    return qint64(uchar(b.at(at))) | qint64(uchar(b.at(at + 1))) << 8;
+    const auto i = qsizetype(at);
+    return qint64(uchar(b.at(i))) | qint64(uchar(b.at(i + 1))) << 8;
 }
-qint64 u32(const QByteArray& b, qsizetype at) {
+qint64 u32(const QByteArray& b, qint64 at) {
     const qint64 lo = u16(b, at);
     const qint64 hi = u16(b, at + 2);
     return lo < 0 || hi < 0 ? -1 : lo | hi << 16;
 }
 
 // The data of the AES extra field among the extra fields at [from, from+length).
-QByteArray aesField(const QByteArray& b, qsizetype from, qint64 length) {
-    for (qsizetype at = from; at + 4 <= from + length;) {
+QByteArray aesField(const QByteArray& b, qint64 from, qint64 length) {
+    if (from < 0 || length < 0 || length > qint64(b.size()) - from) {
+        return {};
+    }
+    const qint64 end = from + length;
+    for (qint64 at = from; end - at >= 4;) {
         const qint64 id = u16(b, at);
         const qint64 size = u16(b, at + 2);
-        if (id < 0 || size < 0 || at + 4 + size > from + length) {
+        if (id < 0 || size < 0 || size > end - at - 4) {
             return {};
         }
         if (id == kAesExtraId) {
-            return b.mid(at + 4, size);
+            return b.mid(qsizetype(at + 4), qsizetype(size));
         }
         at += 4 + size;
     }
