@@ -130,6 +130,47 @@ void checkLayout(const QByteArray& b, const QString& file) {
     }
 }
 
+// The archive's bytes. Only a regular file is opened (a device such as
+// /dev/zero never ends, a pipe waits for a writer), and it is read up to
+// the limit as it is read, whatever size the file system reports.
+QByteArray readArchive(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && info.isDir()) {
+        refuse(Kind::Unreadable,
+               QStringLiteral("\"%1\" - это папка, а не файл пакета выгрузки.").arg(native(path)));
+    }
+    if (info.exists() && !info.isFile()) {
+        refuse(Kind::Unreadable,
+               QStringLiteral("\"%1\" - не обычный файл (устройство, канал или сокет), а пакет выгрузки "
+                              "читается только из обычного файла.")
+                   .arg(native(path)));
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        refuse(Kind::Unreadable,
+               QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(native(path), in.errorString()));
+    }
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(chunk, sizeof chunk);
+        if (n < 0) {
+            refuse(Kind::Unreadable,
+                   QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(native(path), in.errorString()));
+        }
+        if (n == 0) {
+            break;
+        }
+        if (qint64(bytes.size()) + n > kMaxArchiveSize) {
+            foreign(QStringLiteral("файл \"%1\" больше %2 МБ, слишком велик для пакета")
+                        .arg(native(path))
+                        .arg(kMaxArchiveSize / (1024 * 1024)));
+        }
+        bytes.append(chunk, qsizetype(n));
+    }
+    return bytes;
+}
+
 struct ZipCloser {
     void operator()(zip_t* z) const { libzip::fn().zip_discard(z); }
 };
@@ -475,21 +516,7 @@ QString OpenedPackage::database() const {
 OpenedPackage openPackage(const QString& zipPath, const QString& password, const QString& templatePath) {
     PackageSummary s;
     s.fileName = QFileInfo(zipPath).absoluteFilePath();
-    QFile in(zipPath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        refuse(Kind::Unreadable,
-               QStringLiteral("Не удалось открыть файл \"%1\": %2.").arg(native(zipPath), in.errorString()));
-    }
-    if (in.size() > kMaxArchiveSize) {
-        foreign(QStringLiteral("файл \"%1\" слишком велик для пакета").arg(native(zipPath)));
-    }
-    const QByteArray bytes = in.readAll();
-    if (bytes.size() != in.size()) {
-        refuse(
-            Kind::Unreadable,
-            QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(native(zipPath), in.errorString()));
-    }
-    in.close();
+    const QByteArray bytes = readArchive(zipPath);
     checkLayout(bytes, s.fileName);
 
     // A name of our own in the temporary folder, readable by the owner alone.

@@ -5,7 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "peerdb.h"
+#include "runclient.h"
 #include "report/packagereader.h"
 #include "report/ziparchiver.h"
 #include "ziptestkit.h"
@@ -136,6 +141,53 @@ private Q_SLOTS:
         } catch (const PackageError& e) {
             QVERIFY2(e.kind() == Kind::Damaged || e.kind() == Kind::Foreign, qPrintable(e.text()));
         }
+    }
+
+    // Only a regular file is read, and no more of it than a package can
+    // be: a device that never ends, a pipe without a writer, a folder and
+    // a file past the limit are refused at once, naming what they are,
+    // in the reader and by --verify.
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("folder") << "folder" << "это папка";
+        QTest::newRow("larger than a package") << "large" << "слишком велик";
+#ifdef Q_OS_UNIX
+        if (QFileInfo(QStringLiteral("/dev/zero")).exists()) {
+            QTest::newRow("/dev/zero") << "/dev/zero" << "не обычный файл";
+        }
+        QTest::newRow("FIFO") << "fifo" << "не обычный файл";
+#endif
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, what);
+        QFETCH(QString, words);
+        SmallPackage p;
+        QString path = what;
+        if (what == QLatin1String("folder")) {
+            path = p.file(QStringLiteral("folder.zip"));
+            QVERIFY(QDir().mkpath(path));
+        } else if (what == QLatin1String("large")) {
+            // A sparse file: nothing of it is on the disk.
+            path = p.file(QStringLiteral("large.zip"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(300LL * 1024 * 1024));
+        } else if (what == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+            path = p.file(QStringLiteral("fifo.zip"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        }
+        try {
+            const OpenedPackage opened = openPackage(path, kPassword, p.templ);
+            QFAIL("the file was accepted");
+        } catch (const PackageError& e) {
+            QVERIFY2(e.text().contains(words), qPrintable(e.text()));
+        }
+        const ClientRun r = runClientIn(p.file(QString()), {QStringLiteral("--verify"), path});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(words), qPrintable(r.err));
     }
 };
 
