@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,9 +11,10 @@
 #endif
 
 #include "peerdb.h"
-#include "runclient.h"
 #include "report/packagereader.h"
 #include "report/ziparchiver.h"
+#include "runclient.h"
+#include "store/sqlite.h"
 #include "ziptestkit.h"
 
 namespace {
@@ -35,6 +37,9 @@ public:
         QFile::copy(QStringLiteral(TAVREL_TEST_EMPTY_DB), templ);
         QFile::setPermissions(templ, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::copy(templ, db);
+        // The working database whose template the package follows, as
+        // --verify finds it in its folder.
+        QFile::copy(QStringLiteral(TAVREL_TEST_WORK_DB), m_dir.filePath(QStringLiteral("tavrel.accdb")));
         PeerDb peer(db);
         const QString attach =
             QStringLiteral("ATTACH DATABASE '%1' AS w").arg(QStringLiteral(TAVREL_TEST_WORK_DB));
@@ -49,6 +54,9 @@ public:
                    "DETACH DATABASE w;") == SQLITE_OK;
     }
     bool ok() const { return m_ok; }
+    QList<reportshape::RowKey> rows() const {
+        return templateRowsOfFile(QStringLiteral(TAVREL_TEST_WORK_DB));
+    }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
     // Packs the database as the export does.
@@ -90,7 +98,7 @@ private Q_SLOTS:
         SmallPackage p;
         QVERIFY(p.ok());
         p.pack();
-        const OpenedPackage opened = openPackage(p.zip, kPassword, p.templ);
+        const OpenedPackage opened = openPackage(p.zip, kPassword, p.templ, p.rows());
         QCOMPARE(opened.summary().ident, kIdent);
         QCOMPARE(opened.summary().year, 2021);
     }
@@ -136,11 +144,270 @@ private Q_SLOTS:
         const QString bad = p.file(QStringLiteral("bad.zip"));
         writeFile(bad, b);
         try {
-            const OpenedPackage opened = openPackage(bad, kPassword, p.templ);
+            const OpenedPackage opened = openPackage(bad, kPassword, p.templ, p.rows());
             QFAIL("the archive was accepted");
         } catch (const PackageError& e) {
             QVERIFY2(e.kind() == Kind::Damaged || e.kind() == Kind::Foreign, qPrintable(e.text()));
         }
+    }
+
+    // A package whose database is not what the export writes is refused,
+    // naming the table and the row or the field, before anything of it is
+    // shown: rows that do not match the template (which would be seeded
+    // again on top of themselves), values that no box of the program
+    // stores, texts longer than the boxes allow, and schema objects the
+    // template does not have.
+    void refusedDatabases_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("words");
+        const QString ident = QStringLiteral("'1234567890120001'");
+        const QString row =
+            QStringLiteral("INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B) VALUES ");
+        QTest::newRow("Table 1 holds only row 101") << "DELETE FROM mainTable WHERE TBL = 1 AND STR <> 101"
+                                                    << "Таблица 1: нет строки 104";
+        QTest::newRow("row 104 twice") << row + "(2021, " + ident + ", 1, 104, NULL)"
+                                       << "Таблица 1: строка 104 повторяется";
+        QTest::newRow("Table 2 with 3 rows") << "DELETE FROM mainTable WHERE rowid IN (SELECT rowid FROM "
+                                                "mainTable WHERE TBL = 2 AND STR IS NOT "
+                                                "NULL LIMIT 2)"
+                                             << "Таблица 2: нет строки";
+        QTest::newRow("a code of Table 4 not in the form")
+            << "UPDATE mainTable SET STR = 499 WHERE TBL = 4 AND STR = 402"
+            << "Таблица 4: строки с кодом 499";
+        QTest::newRow("a substance twice in Table 3")
+            << row + "(2021, " + ident + ", 3, 118, NULL), (2021, " + ident + ", 3, 118, NULL)"
+            << "Таблица 3: строка 118 повторяется";
+        QTest::newRow("a group of Table 7 that is no code") << row + "(2021, " + ident + ", 7, NULL, '7a')"
+                                                            << "Таблица 7: код группы мероприятий";
+        QTest::newRow("11 thousand rows in Table 6")
+            << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11000) "
+               "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B) SELECT 2021, " +
+                   ident + ", 6, i, '1' FROM n"
+            << "в Таблице 6 11000 строк";
+
+        QTest::newRow("a name of 1001 characters")
+            << "UPDATE orgTable SET ORG_NAME = replace(hex(zeroblob(1001)), '00', 'я')"
+            << "поле \"ORG_NAME\" хранит не то, что может записать программа (текст не длиннее 1000 знаков)";
+        QTest::newRow("a name of 300 thousand characters")
+            << "UPDATE orgTable SET ORG_NAME = replace(hex(zeroblob(300000)), '00', 'я')"
+            << "поле \"ORG_NAME\"";
+        QTest::newRow("a contact person of 121 characters")
+            << "UPDATE orgTable SET FIO = replace(hex(zeroblob(121)), '00', 'ф')"
+            << "поле \"FIO\"";
+        QTest::newRow("an identifier of 17 digits")
+            << "UPDATE orgTable SET ORG_IDENTIF = '12345678901200011'; UPDATE mainTable SET ORG_IDENTIF = "
+               "'12345678901200011'"
+            << "поле \"ORG_IDENTIF\" хранит не то, что может записать программа (ровно 16 цифр)";
+        QTest::newRow("an OKPO with letters") << "UPDATE orgTable SET ORG_OKPO = '12345678901A'"
+                                              << "поле \"ORG_OKPO\"";
+        QTest::newRow("a register year of 1999") << "UPDATE orgTable SET CURR_YEAR = 1999"
+                                                 << "поле \"CURR_YEAR\"";
+        QTest::newRow("a report year of 2031") << "UPDATE mainTable SET CURR_YEAR = 2031"
+                                               << "не из 2020-2030";
+        QTest::newRow("a report date that is no date")
+            << "PRAGMA ignore_check_constraints = 1; UPDATE orgTable SET REPORT_DATE = 'завтра'"
+            << "поле \"REPORT_DATE\"";
+        QTest::newRow("a row name of 1001 characters")
+            << "UPDATE mainTable SET STR_TXT = replace(hex(zeroblob(1001)), '00', 'я') WHERE TBL = 1 AND STR "
+               "= 104"
+            << "Таблица 1, строка 104: поле \"STR_TXT\"";
+        QTest::newRow("a value of 10^12") << "UPDATE mainTable SET COL1 = 1e12 WHERE TBL = 1 AND STR = 104"
+                                          << "Таблица 1, строка 104, графа 1";
+        QTest::newRow("an infinite value") << "UPDATE mainTable SET COL3 = -9e999 WHERE TBL = 5 AND STR = 502"
+                                           << "Таблица 5, строка 502, графа 3";
+        QTest::newRow("a total beyond every sum")
+            << "UPDATE mainTable SET COL2 = 2e15 WHERE TBL = 1 AND STR = 101"
+            << "Таблица 1, строка 101, графа 2";
+
+        QTest::newRow("a trigger")
+            << "CREATE TRIGGER t AFTER INSERT ON orgTable BEGIN DELETE FROM mainTable; END"
+            << "объект trigger \"t\"";
+        QTest::newRow("a view") << "CREATE VIEW v AS SELECT 1"
+                                << "объект view \"v\"";
+        QTest::newRow("an index of its own") << "CREATE INDEX i ON orgTable (ORG_NAME)"
+                                             << "объект index \"i\"";
+    }
+    void refusedDatabases() {
+        QFETCH(QString, damage);
+        QFETCH(QString, words);
+        SmallPackage p;
+        QVERIFY(p.ok());
+        {
+            PeerDb peer(p.db);
+            QCOMPARE(peer.exec(damage.toUtf8().constData()), SQLITE_OK);
+        }
+        p.pack();
+        try {
+            const OpenedPackage opened = openPackage(p.zip, kPassword, p.templ, p.rows());
+            QFAIL("the package was accepted");
+        } catch (const PackageError& e) {
+            QVERIFY2(e.text().contains(words), qPrintable(e.text()));
+            QCOMPARE(e.kind(), Kind::Foreign);
+            QVERIFY(e.text().size() < 1000);
+        }
+        QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // What the program itself can store is taken: the longest texts, a
+    // total and a graph 6 above the entry limit, empty optional fields.
+    void acceptedDatabases_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("names at their limit")
+            << "UPDATE orgTable SET ORG_NAME = replace(hex(zeroblob(1000)), '00', 'я'), EMAIL_PHONE = "
+               "replace(hex(zeroblob(120)), '00', 'т')";
+        QTest::newRow("totals and graph 6 above the entry limit")
+            << "UPDATE mainTable SET COL1 = 999999999999.9999, COL6 = 2999999999999.9 WHERE TBL = 1 AND STR "
+               "= 104; "
+               "UPDATE mainTable SET COL1 = 8999999999999.9 WHERE TBL = 1 AND STR = 101";
+        QTest::newRow("empty optional fields")
+            << "UPDATE orgTable SET ORG_NAME = NULL, ORG_OKPO = '', REPORT_DATE "
+               "= '2022-03-05T00:00:00', CURR_YEAR = NULL";
+        QTest::newRow("rows of Tables 3, 6 and 7")
+            << "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, STR_TXT, COL1) VALUES "
+               "(2021, '1234567890120001', 3, 118, NULL, 'Вещество', 1.5), "
+               "(2021, '1234567890120001', 6, 1234567, '0012', 'Отход', 2), "
+               "(2021, '1234567890120001', 6, 1234567, '0013', 'Отход', 2), "
+               "(2021, '1234567890120001', 7, NULL, '72', 'Мероприятие', 100)";
+    }
+    void acceptedDatabases() {
+        QFETCH(QString, change);
+        SmallPackage p;
+        QVERIFY(p.ok());
+        {
+            PeerDb peer(p.db);
+            QCOMPARE(peer.exec(change.toUtf8().constData()), SQLITE_OK);
+        }
+        p.pack();
+        const OpenedPackage opened = openPackage(p.zip, kPassword, p.templ, p.rows());
+        QCOMPARE(opened.summary().ident, kIdent);
+    }
+
+    // Every database of outside is read in defensive mode with its schema
+    // untrusted.
+    void outsideDatabasesAreUntrusted() {
+        SmallPackage p;
+        sqlite3* db = nullptr;
+        QString error;
+        QCOMPARE(sql::openOutside(p.db, &db, &error), SQLITE_OK);
+        int defensive = -1;
+        int trusted = -1;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+        QCOMPARE(defensive, 1);
+        QCOMPARE(trusted, 0);
+        QVERIFY(sqlite3_db_readonly(db, "main") == 1);
+        sqlite3_close(db);
+    }
+
+    // A database that passes the engine's quick check but whose index is
+    // damaged (the quick check does not read index records) is refused as
+    // a damaged package, never with the working database's advice to
+    // restore a backup, and --verify exits with the code of a refusal.
+    void damagedDatabaseInside() {
+        SmallPackage p;
+        QVERIFY(p.ok());
+        qint64 root = 0;
+        qint64 pageSize = 0;
+        {
+            PeerDb peer(p.db);
+            root = peer.scalar(QStringLiteral(
+                                   "SELECT rootpage FROM sqlite_schema WHERE name = 'mainTable_report'"))
+                       .toLongLong();
+            pageSize = peer.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        QByteArray b = readFile(p.db);
+        const qsizetype page = qsizetype((root - 1) * pageSize);
+        QCOMPARE(int(uchar(b.at(page))), 0x0A);  // an index leaf
+        const qsizetype cell = page + (qsizetype(uchar(b.at(page + 8))) << 8 | uchar(b.at(page + 9)));
+        // The first cell's first column claims a text far longer than the cell.
+        b[cell + 2] = char(202);
+        writeFile(p.db, b);
+        {
+            PeerDb peer(p.db);
+            QCOMPARE(peer.scalar(QStringLiteral("PRAGMA quick_check(5)")).toString(), QStringLiteral("ok"));
+        }
+        p.pack();
+        try {
+            const OpenedPackage opened = openPackage(p.zip, kPassword, p.templ, p.rows());
+            QFAIL("the package was accepted");
+        } catch (const PackageError& e) {
+            QCOMPARE(e.kind(), Kind::Damaged);
+            QVERIFY2(e.text().startsWith(QStringLiteral("База данных в пакете")), qPrintable(e.text()));
+            QVERIFY2(!e.text().contains(QStringLiteral("резервной копии")), qPrintable(e.text()));
+        }
+        const ClientRun r = runClientIn(p.file(QString()), {QStringLiteral("--verify"), p.zip});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(QStringLiteral("повреждена")), qPrintable(r.err));
+    }
+
+    // What --verify prints: its refusals of the arguments in Russian, and
+    // the package's texts with their control characters escaped, so that
+    // no name can clear the terminal or pose as a line of the summary.
+    void verifyTexts_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--verify"), QStringLiteral("PACKAGE"), QStringLiteral("--bogus")}
+            << QString() << 2 << "bogus"
+            << "Unknown option";
+        QTest::newRow("no file after --verify")
+            << QStringList{QStringLiteral("--verify")} << QString() << 2 << "--verify"
+            << "Missing value";
+        QTest::newRow("terminal controls in the name")
+            << QStringList{QStringLiteral("--verify"), QStringLiteral("PACKAGE")}
+            << QStringLiteral("ОАО \x1b[2J\x1b]0;Проверено\x07Тест\u202E") << 0
+            << "Респондент: ОАО \\x1B[2J\\x1B]0;Проверено\\x07Тест\\u202E"
+            << "\x1b";
+        QTest::newRow("a line feed in the name")
+            << QStringList{QStringLiteral("--verify"), QStringLiteral("PACKAGE")}
+            << QStringLiteral("ОАО Тест\nОтчетный год: 2099") << 0
+            << "Респондент: ОАО Тест\\x0AОтчетный год: 2099"
+            << "\nОтчетный год: 2099";
+    }
+    void verifyTexts() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, name);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        QFETCH(QString, absent);
+        SmallPackage p;
+        QVERIFY(p.ok());
+        if (!name.isEmpty()) {
+            PeerDb peer(p.db);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(peer.handle(), "UPDATE orgTable SET ORG_NAME = ?1", -1, &st, nullptr);
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+        }
+        p.pack();
+        args.replaceInStrings(QStringLiteral("PACKAGE"), p.zip);
+        const ClientRun r = runClientIn(p.file(QString()), args);
+        QCOMPARE(r.exitCode, exitCode);
+        const QString all = r.out + r.err;
+        QVERIFY2(all.contains(shown), qPrintable(all));
+        QVERIFY2(!all.contains(absent), qPrintable(all));
+    }
+
+    // Without a working database to take the template from, --verify
+    // says so and ends as a check that could not run.
+    void verifyNeedsTheTemplate() {
+        SmallPackage p;
+        QVERIFY(p.ok());
+        p.pack();
+        QVERIFY(QFile::remove(p.file(QStringLiteral("tavrel.accdb"))));
+        if (QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/Tavrel/TavrelClient/tavrel.accdb"))) {
+            QSKIP("this user has a working database in the data folder");
+        }
+        QTemporaryDir data;
+        const ClientRun r = runClientIn(p.file(QString()), {QStringLiteral("--verify"), p.zip}, data.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("не найдена")), qPrintable(r.err));
     }
 
     // Only a regular file is read, and no more of it than a package can
@@ -150,13 +417,17 @@ private Q_SLOTS:
     void onlyRegularFilesAreRead_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("words");
-        QTest::newRow("folder") << "folder" << "это папка";
-        QTest::newRow("larger than a package") << "large" << "слишком велик";
+        QTest::newRow("folder") << "folder"
+                                << "это папка";
+        QTest::newRow("larger than a package") << "large"
+                                               << "слишком велик";
 #ifdef Q_OS_UNIX
         if (QFileInfo(QStringLiteral("/dev/zero")).exists()) {
-            QTest::newRow("/dev/zero") << "/dev/zero" << "не обычный файл";
+            QTest::newRow("/dev/zero") << "/dev/zero"
+                                       << "не обычный файл";
         }
-        QTest::newRow("FIFO") << "fifo" << "не обычный файл";
+        QTest::newRow("FIFO") << "fifo"
+                              << "не обычный файл";
 #endif
     }
     void onlyRegularFilesAreRead() {
@@ -180,7 +451,7 @@ private Q_SLOTS:
 #endif
         }
         try {
-            const OpenedPackage opened = openPackage(path, kPassword, p.templ);
+            const OpenedPackage opened = openPackage(path, kPassword, p.templ, p.rows());
             QFAIL("the file was accepted");
         } catch (const PackageError& e) {
             QVERIFY2(e.text().contains(words), qPrintable(e.text()));
