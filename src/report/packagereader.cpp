@@ -190,7 +190,7 @@ struct ZipFileCloser {
 };
 
 QString zipText(zip_error_t* error) {
-    return QString::fromLocal8Bit(libzip::fn().zip_error_strerror(error));
+    return libzip::errorWords(error);
 }
 
 // Reads the one entry through libzip (decrypting it and checking its
@@ -221,7 +221,7 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
     zip_stat_t st;
     libzip::fn().zip_stat_init(&st);
     if (libzip::fn().zip_stat_index(archive.get(), 0, 0, &st) != 0) {
-        damaged(file, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive.get())));
+        damaged(file, zipText(libzip::fn().zip_get_error(archive.get())));
     }
     // Shown to the user, never used as a path.
     entryName = (st.valid & ZIP_STAT_NAME) ? QString::fromUtf8(st.name) : QString();

@@ -151,6 +151,49 @@ private Q_SLOTS:
         }
     }
 
+    // Archives that only libzip finds wrong are refused in Russian, never
+    // with the library's English text alone.
+    void libraryRefusalsInRussian_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("multi-disk") << "disk"
+                                    << "многотомного архива";
+        QTest::newRow("entry name of the local header differs") << "localName"
+                                                                << "противоречат друг другу";
+        QTest::newRow("directory size wrong") << "dirSize"
+                                              << "поврежден";
+    }
+    void libraryRefusalsInRussian() {
+        QFETCH(QString, damage);
+        QFETCH(QString, words);
+        SmallPackage p;
+        QVERIFY(p.ok());
+        p.pack();
+        QByteArray b = readFile(p.zip);
+        const qsizetype end = b.size() - 22;
+        if (damage == QLatin1String("disk")) {
+            b[end + 4] = 1;
+            b[end + 6] = 1;
+        } else if (damage == QLatin1String("localName")) {
+            b[30] = char(b.at(30) ^ 0x01);
+        } else {
+            b[end + 12] = char(b.at(end + 12) + 1);
+        }
+        const QString bad = p.file(QStringLiteral("bad.zip"));
+        writeFile(bad, b);
+        try {
+            const OpenedPackage opened = openPackage(bad, kPassword, p.templ, p.rows());
+            QFAIL("the archive was accepted");
+        } catch (const PackageError& e) {
+            QVERIFY2(e.text().contains(words), qPrintable(e.text()));
+            for (const char* english :
+                 {"Zip archive", "Not a zip", "not supported", "inconsistent", "Multi-disk"}) {
+                QVERIFY2(!e.text().contains(QLatin1String(english), Qt::CaseInsensitive),
+                         qPrintable(e.text()));
+            }
+        }
+    }
+
     // A package whose database is not what the export writes is refused,
     // naming the table and the row or the field, before anything of it is
     // shown: rows that do not match the template (which would be seeded
