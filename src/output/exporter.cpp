@@ -189,7 +189,8 @@ void Exporter::fillExportDatabase(const QString& file) {
     Dataset& mainExp = m_dm.mainTableExp;
 
     ExportSession session(m_dm);
-    exp.setConnectionString(WorkDatabase::exportConnectionString(native(file)));
+    // By its path as it is: a folder may be named "a;b" or hold quotes.
+    exp.setFile(file);
     exp.open();
     // The intermediate database lives only until it is packed: its writes
     // need not wait for the disk, and its rollback journal stays in memory
