@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "report/packagereader.h"
 #include "report/ziparchiver.h"
 #include "runclient.h"
+#include "store/apperror.h"
 #include "store/sqlite.h"
 #include "ziptestkit.h"
 
@@ -502,6 +504,145 @@ private Q_SLOTS:
         const ClientRun r = runClientIn(p.file(QString()), {QStringLiteral("--verify"), path});
         QCOMPARE(r.exitCode, 3);
         QVERIFY2(r.err.contains(words), qPrintable(r.err));
+    }
+
+    // The reader on damaged input: archives with bytes changed, cut,
+    // doubled or with offsets and sizes near the limits of their fields,
+    // and databases with bytes changed and packed again, so that the
+    // archive's own checks pass and the database's are reached. Each is
+    // either taken or refused as a package (PackageError); nothing else is
+    // thrown and nothing crashes. The seed is printed; TAVREL_FUZZ_SEED
+    // repeats a run.
+    void fuzz() {
+        bool given = false;
+        const quint32 seed = quint32(qEnvironmentVariableIntValue("TAVREL_FUZZ_SEED", &given));
+        const quint32 used = given ? seed : QRandomGenerator::global()->generate();
+        qInfo("fuzz seed %u (TAVREL_FUZZ_SEED=%u repeats this run)", used, used);
+        QRandomGenerator rnd(used);
+
+        SmallPackage p;
+        QVERIFY(p.ok());
+        {
+            PeerDb peer(p.db);
+            QCOMPARE(
+                peer.exec(
+                    "INSERT INTO mainTable (CURR_YEAR, ORG_IDENTIF, TBL, STR, STR_B, STR_TXT, COL1) VALUES "
+                    "(2021, '1234567890120001', 3, 118, NULL, 'Вещество', 1.5), "
+                    "(2021, '1234567890120001', 6, 1234567, '0012', 'Отход', 2), "
+                    "(2021, '1234567890120001', 7, NULL, '72', 'Мероприятие', 100);"
+                    "UPDATE mainTable SET COL1 = 10.25, COL6 = 12.5 WHERE TBL = 1 AND STR IN (101, 104)"),
+                SQLITE_OK);
+        }
+        p.pack();
+        const QByteArray archive = readFile(p.zip);
+        const QByteArray database = readFile(p.db);
+        const QList<reportshape::RowKey> rows = p.rows();
+        const QString file = p.file(QStringLiteral("fuzz.zip"));
+        int taken = 0;
+        int refused = 0;
+        const auto attempt = [&](const QString& what, int i) {
+            try {
+                const OpenedPackage opened = openPackage(file, kPassword, p.templ, rows);
+                const PackageSummary& s = opened.summary();
+                QVERIFY2(s.ident.size() == 16 && s.name.size() <= 1000 && s.year >= 2020 && s.year <= 2030,
+                         qPrintable(QStringLiteral("%1 %2, seed %3").arg(what).arg(i).arg(used)));
+                ++taken;
+            } catch (const PackageError&) {
+                ++refused;
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(QStringLiteral("%1 %2, seed %3: not refused as a package: %4")
+                                     .arg(what)
+                                     .arg(i)
+                                     .arg(used)
+                                     .arg(errorText(e))));
+            }
+        };
+
+        // The offsets of the fields a reader follows.
+        const qsizetype end = archive.size() - 22;
+        const qsizetype central = qsizetype(u32(archive, end + 16));
+        const QList<qsizetype> fields{0,
+                                      4,
+                                      6,
+                                      8,
+                                      14,
+                                      18,
+                                      22,
+                                      26,
+                                      28,
+                                      30,
+                                      central + 10,
+                                      central + 20,
+                                      central + 24,
+                                      central + 28,
+                                      central + 30,
+                                      central + 42,
+                                      end + 4,
+                                      end + 8,
+                                      end + 10,
+                                      end + 12,
+                                      end + 16,
+                                      end + 20};
+        const QList<quint32> edges{0, 1, 0x7FFF, 0xFFFF, 0x7FFFFFFD, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+        for (int i = 0; i < 2500; ++i) {
+            QByteArray b = archive;
+            const int changes = 1 + int(rnd.bounded(4));
+            for (int c = 0; c < changes; ++c) {
+                switch (rnd.bounded(5)) {
+                    case 0:
+                        b[qsizetype(rnd.bounded(int(b.size())))] = char(rnd.bounded(256));
+                        break;
+                    case 1: {
+                        const qsizetype at = fields.at(qsizetype(rnd.bounded(int(fields.size()))));
+                        const quint32 v = edges.at(qsizetype(rnd.bounded(int(edges.size()))));
+                        for (int k = 0; k < 4 && at + k < b.size(); ++k) {
+                            b[at + k] = char((v >> (8 * k)) & 0xFF);
+                        }
+                        break;
+                    }
+                    case 2:
+                        b.truncate(qsizetype(rnd.bounded(int(b.size()))));
+                        break;
+                    case 3: {
+                        const qsizetype at = qsizetype(rnd.bounded(int(b.size()) + 1));
+                        b.insert(at,
+                                 b.mid(qsizetype(rnd.bounded(int(b.size()) + 1)), 1 + int(rnd.bounded(64))));
+                        break;
+                    }
+                    default:
+                        b[qsizetype(rnd.bounded(int(b.size())))] ^= char(1 << rnd.bounded(8));
+                        break;
+                }
+                if (b.isEmpty()) {
+                    break;
+                }
+            }
+            writeFile(file, b);
+            attempt(QStringLiteral("archive"), i);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        const QString mutated = p.file(QString(QFileInfo(p.db).fileName()).prepend(QStringLiteral("m/")));
+        QVERIFY(QDir().mkpath(QFileInfo(mutated).absolutePath()));
+        for (int i = 0; i < 500; ++i) {
+            QByteArray b = database;
+            const int changes = 1 + int(rnd.bounded(6));
+            for (int c = 0; c < changes; ++c) {
+                const qsizetype at =
+                    rnd.bounded(4) == 0 ? qsizetype(rnd.bounded(100)) : qsizetype(rnd.bounded(int(b.size())));
+                b[at] = rnd.bounded(2) ? char(rnd.bounded(256)) : char(b.at(at) ^ char(1 << rnd.bounded(8)));
+            }
+            writeFile(mutated, b);
+            p.packFile(mutated, file);
+            attempt(QStringLiteral("database"), i);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        qInfo("%d taken, %d refused", taken, refused);
+        QVERIFY(refused > 0);
+        QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
