@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -19,6 +20,7 @@
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "app/warmup.h"
+#include "output/exporter.h"
 #include "report/fontfamilies.h"
 #include "store/workdatabase.h"
 #include "ui/errorhandler.h"
@@ -124,6 +126,7 @@ int runTavrelClient(int argc, char** argv) {
     if (!enterWorkingFolder()) {
         return 1;
     }
+    Exporter::removeLeftovers({QCoreApplication::applicationDirPath(), QDir::currentPath()});
 
     WorkDatabase dm;
     TfMain window(dm);

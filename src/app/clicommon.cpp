@@ -1,11 +1,13 @@
 #include "app/clicommon.h"
 
+#include "report/plaintext.h"
+
 namespace clicommon {
 
 void writeLine(std::FILE* to, const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fputs(t.toUtf8().constData(), to);
+    std::fputs(plaintext::escapeControls(t, true).toUtf8().constData(), to);
     std::fputs("\n", to);
     std::fflush(to);
 }

@@ -11,7 +11,9 @@
 namespace clicommon {
 
 // One line to a standard stream in UTF-8 (a message's line breaks as the
-// console writes them), flushed.
+// console writes them), flushed. Control characters other than line feeds
+// and tabs (what a file may have brought into a name) are written escaped,
+// never sent to the terminal.
 void writeLine(std::FILE* to, const QString& text);
 
 QCommandLineOption yearOption();

@@ -2,10 +2,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "app/clicommon.h"
+#include "app/datafolder.h"
+#include "app/translations.h"
 #include "output/exporter.h"
 #include "report/exportsettings.h"
 #include "report/packagereader.h"
@@ -14,12 +21,22 @@ namespace cliverify {
 
 namespace {
 
-void write(std::FILE* to, const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fputs(t.toUtf8().constData(), to);
-    std::fputs("\n", to);
-    std::fflush(to);
+using clicommon::writeLine;
+
+// The working database whose template the package's report must follow:
+// the one the program would work with here (the current folder's, else
+// the user's data folder's), else the installed reference database.
+QString workingDatabase() {
+    const QString name = QStringLiteral("tavrel.accdb");
+    for (const QString& file :
+         {QDir::current().filePath(name),
+          QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(name),
+          installedTemplate()}) {
+        if (QFileInfo(file).isFile()) {
+            return file;
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -37,6 +54,8 @@ int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
+    // The parser's own refusals ("unknown option") in Russian too.
+    loadQtTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -47,8 +66,7 @@ int run(int argc, char** argv) {
                                   QStringLiteral("Эта справка."));
     parser.addOptions({verify, help});
     auto usage = [&](const QString& error) {
-        write(stderr, error);
-        write(stderr, parser.helpText());
+        clicommon::writeUsage(parser, error);
         return UsageError;
     };
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -68,15 +86,27 @@ int run(int argc, char** argv) {
 
     const QString templ =
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + Exporter::templateName();
+    const QString working = workingDatabase();
+    if (working.isEmpty()) {
+        writeLine(stderr,
+                  QStringLiteral("Рабочая база данных \"tavrel.accdb\" не найдена ни в текущей папке, ни в "
+                                 "папке данных пользователя: без ее шаблона отчета пакет проверить "
+                                 "нельзя.\r\nЗапустите проверку в папке рабочей базы данных."));
+        return Failed;
+    }
     try {
-        const OpenedPackage package = openPackage(file, exportPassword(), templ);
-        write(stdout, summaryLines(package.summary(), QLocale()).join(QLatin1Char('\n')));
+        const QList<reportshape::RowKey> rows = templateRowsOfFile(working);
+        const OpenedPackage package = openPackage(file, exportPassword(), templ, rows);
+        writeLine(stdout, summaryLines(package.summary(), QLocale()).join(QLatin1Char('\n')));
         return Success;
     } catch (const PackageError& e) {
-        write(stderr, e.text());
+        writeLine(stderr, e.text());
         return Refused;
+    } catch (const std::bad_alloc&) {
+        writeLine(stderr, QStringLiteral("Недостаточно памяти для проверки пакета."));
+        return Failed;
     } catch (const std::exception& e) {
-        write(stderr, errorText(e));
+        writeLine(stderr, errorText(e));
         return Failed;
     }
 }

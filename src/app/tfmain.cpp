@@ -652,13 +652,18 @@ void TfMain::closeReportViews() {
 }
 
 void TfMain::openReportContext(CarryoverMode carry) {
-    // Seeding test: does the context have its Table 1 rows?
+    // Seeding test: does the context hold any row of its report? A year
+    // that holds some (even a report that came in partial) is never seeded
+    // on top of itself; only a year without rows starts from the template.
     Dataset& t1 = database.Table1;
     t1.close();
     t1.setFilter(context.filter(1, 101));
-    t1.open();
-    const int present = t1.recordCount();
-    t1.close();
+    database.sharedQuery.close();
+    const int present = database.sharedQuery
+                            .scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE CURR_YEAR = :y AND "
+                                                   "ORG_IDENTIF = :id"),
+                                    {{":y", context.yearValue()}, {":id", context.identValue()}})
+                            .toInt();
     if (present == 0) {
         database.sharedQuery.close();
         database.sharedQuery.exec(

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include "report/exportname.h"
@@ -64,7 +66,86 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The lock a running export holds on its intermediate database, so that the
+// start-up of another copy never removes it.
+QString lockOf(const QString& database) {
+    return database + QStringLiteral(".lock");
+}
+
+// Whether the file is an export database of ours: the template's two
+// tables and nothing else (read as a file from outside).
+bool isExportDatabase(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sql::openOutside(path, &db, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    QStringList tables;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return tables == QStringList{QStringLiteral("mainTable"), QStringLiteral("orgTable")};
+}
+
+// Removes the file unless a running copy holds its lock.
+bool removeUnheld(const QString& file) {
+    QLockFile lock(lockOf(file));
+    // Held only by a running copy: a lock whose process is gone is taken over.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        return false;
+    }
+    const bool removed = QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    return removed;
+}
+
 }  // namespace
+
+IntermediateDatabase::IntermediateDatabase(QString path)
+    : m_path(std::move(path)), m_lock(std::make_unique<QLockFile>(lockOf(m_path))) {
+    m_lock->setStaleLockTime(0);
+    m_lock->tryLock(0);
+}
+
+IntermediateDatabase::~IntermediateDatabase() {
+    QFile::remove(m_path);
+    QFile::remove(m_path + QStringLiteral("-journal"));
+}
+
+QStringList Exporter::removeLeftovers(const QStringList& earlierFolders) {
+    QStringList removed;
+    // Ours by name in the temporary folder.
+    const QDir temp(QDir::tempPath());
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(intermediatePattern()) + QStringLiteral(".+\\.[A-Za-z0-9]{6}\\.accdb")));
+    for (const QString& name : temp.entryList({intermediatePattern() + QStringLiteral("*.accdb")},
+                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (ours.match(name).hasMatch() && removeUnheld(temp.filePath(name))) {
+            removed << temp.filePath(name);
+        }
+    }
+    // Where earlier versions of the program made them (beside the
+    // package): by name and by contents, the export form's two tables.
+    const QRegularExpression earlier(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+_[^/\\\\]+\\.[A-Za-z0-9]{6}\\.accdb")));
+    for (const QString& folder : earlierFolders) {
+        const QDir dir(folder);
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.accdb")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            const QString file = dir.filePath(name);
+            if (earlier.match(name).hasMatch() && isExportDatabase(file) && removeUnheld(file)) {
+                removed << file;
+            }
+        }
+    }
+    return removed;
+}
 
 Exporter::Exporter(WorkDatabase& dm, const ReportContext& context) : m_dm(dm), m_context(context) {}
 
@@ -115,13 +196,18 @@ bool Exporter::exportReport() {
         return false;
     }
     const QString dir = outputDir();
-    const QString file = copyTemplate(source, dir, base);
-    fillExportDatabase(file);
+    requireWritable(dir);
+    // The report in plain text lives only while this export runs, in the
+    // user's temporary folder, readable by the owner alone, and is removed
+    // on every way out of here; a copy that is killed meanwhile leaves it
+    // for removeLeftovers() at the next start.
+    const IntermediateDatabase file(copyTemplate(source, base));
+    fillExportDatabase(file.path());
     if (m_beforeArchive) {
         const auto hook = m_beforeArchive;
-        hook(file);
+        hook(file.path());
     }
-    if (!ZipFile(base, file)) {
+    if (!ZipFile(base, file.path(), dir)) {
         return false;
     }
     m_lastPackage = dir + base + QStringLiteral(".zip");
@@ -130,7 +216,21 @@ bool Exporter::exportReport() {
     return true;
 }
 
-QString Exporter::copyTemplate(const QString& source, const QString& dir, const QString& base) const {
+void Exporter::requireWritable(const QString& dir) {
+    QTemporaryFile probe(dir + QStringLiteral("write-probe.XXXXXX"));
+    if (!probe.open()) {
+        throw AppError(
+            QStringLiteral("Не удалось создать файл выгрузки в папке \"%1\": %2. Продолжение невозможно.")
+                .arg(native(dir), probe.errorString()));
+    }
+}
+
+QString Exporter::intermediatePattern() {
+    return QStringLiteral("tavrel-export-");
+}
+
+QString Exporter::copyTemplate(const QString& source, const QString& base) const {
+    const QString dir = QDir::tempPath() + QLatin1Char('/');
     QFile templ(source);
     if (!templ.open(QIODevice::ReadOnly)) {
         throw AppError(QStringLiteral("Не удалось прочитать файл \"%1\": %2. Продолжение невозможно.")
@@ -138,7 +238,7 @@ QString Exporter::copyTemplate(const QString& source, const QString& dir, const 
     }
     // Created new (never an existing file, whoever left it) with owner-only
     // permissions: it holds the report in plain text until it is packed.
-    QTemporaryFile copy(dir + base + QStringLiteral(".XXXXXX.accdb"));
+    QTemporaryFile copy(dir + intermediatePattern() + base + QStringLiteral(".XXXXXX.accdb"));
     if (!copy.open()) {
         throw AppError(
             QStringLiteral("Не удалось создать файл выгрузки в папке \"%1\": %2. Продолжение невозможно.")
@@ -189,7 +289,8 @@ void Exporter::fillExportDatabase(const QString& file) {
     Dataset& mainExp = m_dm.mainTableExp;
 
     ExportSession session(m_dm);
-    exp.setConnectionString(WorkDatabase::exportConnectionString(native(file)));
+    // By its path as it is: a folder may be named "a;b" or hold quotes.
+    exp.setFile(file);
     exp.open();
     // The intermediate database lives only until it is packed: its writes
     // need not wait for the disk, and its rollback journal stays in memory
@@ -255,8 +356,7 @@ void Exporter::fillExportDatabase(const QString& file) {
     session.close();
 }
 
-bool Exporter::ZipFile(const QString& fName, const QString& database) {
-    const QString dir = QFileInfo(database).absolutePath() + QLatin1Char('/');
+bool Exporter::ZipFile(const QString& fName, const QString& database, const QString& dir) {
     try {
         ZipArchiver zip;
         zip.setFileName(dir + fName + QStringLiteral(".zip"));
@@ -264,7 +364,7 @@ bool Exporter::ZipFile(const QString& fName, const QString& database) {
         zip.setEncryption(ZipArchiver::Encryption::Aes128);
         zip.setCompressionLevel(ZipArchiver::MaxCompression);
         zip.openCreate();
-        zip.setBaseDir(dir);
+        zip.setBaseDir(QFileInfo(database).absolutePath());
         zip.addFileAs(database, fName + QStringLiteral(".accdb"));
         zip.close();
         QFile::remove(database);

@@ -9,20 +9,39 @@
 //   e.exportReport();      // after the gate; true when the archive was written
 //
 // The intermediate database has a name of its own for each export (so that
-// two exports of one report at once never share a file) and is readable by
-// its owner alone; inside the archive it is "<identifier>_<date>.accdb".
-// Database errors are thrown as AppError and reach the application-wide
-// handler; the export connection and views are closed again in every case,
-// and the intermediate database then stays in the folder. Archive errors are
-// shown by ZipFile itself.
+// two exports of one report at once never share a file), lies in the
+// user's temporary folder and is readable by its owner alone; inside the
+// archive it is "<identifier>_<date>.accdb". Database errors are thrown as
+// AppError and reach the application-wide handler; the export connection
+// and views are closed again in every case, and the intermediate database
+// is removed whichever way the export ends. Archive errors are shown by
+// ZipFile itself.
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QLockFile;
 class WorkDatabase;
 struct ReportContext;
+
+// The intermediate database of one export: removed when the export ends,
+// whichever way; while it lives, its lock file tells other copies of the
+// program that it is in use.
+class IntermediateDatabase {
+public:
+    explicit IntermediateDatabase(QString path);
+    ~IntermediateDatabase();
+    IntermediateDatabase(const IntermediateDatabase&) = delete;
+    IntermediateDatabase& operator=(const IntermediateDatabase&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
 
 class Exporter {
 public:
@@ -65,15 +84,28 @@ public:
     // Everything after the gate: base name, template copy, export database,
     // archive, success message. True when the archive was written.
     bool exportReport();
-    // Packs the export database into <its folder>/<fName>.zip as its one
-    // entry "<fName>.accdb" and deletes the database. Shows its own error box on
+    // Packs the export database into <dir>/<fName>.zip as its one entry
+    // "<fName>.accdb" and deletes the database. Shows its own error box on
     // failure; true when written.
-    bool ZipFile(const QString& fName, const QString& database);
+    bool ZipFile(const QString& fName, const QString& database, const QString& dir);
+
+    // Start-up: removes the intermediate databases that exports killed on
+    // the way left behind, those no running copy holds: ours by name in the
+    // temporary folder, and, in the given folders (where earlier versions
+    // put them, beside the package), files named "<identifier>_<date>.
+    // XXXXXX.accdb" that hold the export form's two tables. Returns the
+    // files removed.
+    static QStringList removeLeftovers(const QStringList& earlierFolders);
+    // The start of the intermediate databases' names in the temporary folder.
+    static QString intermediatePattern();
 
 private:
+    // Throws AppError (the export cannot go on) unless the folder takes a file.
+    static void requireWritable(const QString& dir);
     // A copy of the template under a name of this export's own,
-    // "<base>.XXXXXX.accdb" in the folder, readable by the owner alone.
-    QString copyTemplate(const QString& source, const QString& dir, const QString& base) const;
+    // "tavrel-export-<base>.XXXXXX.accdb" in the user's temporary folder,
+    // readable by the owner alone.
+    QString copyTemplate(const QString& source, const QString& base) const;
     void fillExportDatabase(const QString& file);
 
     WorkDatabase& m_dm;

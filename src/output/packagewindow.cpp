@@ -119,7 +119,9 @@ bool PackageWindow::btLoadClick() {
 std::unique_ptr<PackageWindow> openPackageWindow(ReportSession& session, const Exporter& exporter,
                                                  const QString& zipPath, QWidget* parent) {
     const QString templ = exporter.programDir() + Exporter::templateName();
-    return std::make_unique<PackageWindow>(session, openPackage(zipPath, exportPassword(), templ), parent);
+    OpenedPackage package =
+        openPackage(zipPath, exportPassword(), templ, templateRowsOf(session.dm().workConnection.handle()));
+    return std::make_unique<PackageWindow>(session, std::move(package), parent);
 }
 
 void openPackageCommand(ReportSession& session, const Exporter& exporter, QWidget* parent) {

@@ -1,6 +1,7 @@
 #include "report/libzipcalls.h"
 
 #include <QString>
+#include <cerrno>
 
 #include "store/apperror.h"
 
@@ -46,6 +47,46 @@ Functions load() {
 const Functions& fn() {
     static const Functions functions = load();
     return functions;
+}
+
+QString errorWords(zip_error_t* error) {
+    switch (fn().zip_error_code_zip(error)) {
+        case ZIP_ER_NOZIP:
+            return QStringLiteral("это не архив ZIP");
+        case ZIP_ER_INCONS:
+            return QStringLiteral("записи архива противоречат друг другу");
+        case ZIP_ER_MULTIDISK:
+            return QStringLiteral("это часть многотомного архива, а пакет - всегда один файл");
+        case ZIP_ER_CRC:
+            return QStringLiteral("контрольная сумма не совпадает с содержимым");
+        case ZIP_ER_COMPNOTSUPP:
+            return QStringLiteral("файл в архиве сжат неизвестным методом");
+        case ZIP_ER_ENCRNOTSUPP:
+            return QStringLiteral("файл в архиве зашифрован неизвестным методом");
+        case ZIP_ER_EOF:
+            return QStringLiteral("архив обрывается раньше, чем кончаются его записи");
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            return QStringLiteral("архив не читается");
+        case ZIP_ER_WRITE:
+        case ZIP_ER_CLOSE:
+        case ZIP_ER_RENAME:
+        case ZIP_ER_TMPOPEN:
+            if (fn().zip_error_code_system(error) == ENOSPC) {
+                return QStringLiteral("недостаточно места на диске");
+            }
+            return QStringLiteral("файл архива не записывается (%1)")
+                .arg(QString::fromLocal8Bit(fn().zip_error_strerror(error)));
+        case ZIP_ER_MEMORY:
+            return QStringLiteral("недостаточно памяти");
+        case ZIP_ER_WRONGPASSWD:
+            return QStringLiteral("пароль неверен");
+        case ZIP_ER_NOPASSWD:
+            return QStringLiteral("файл в архиве зашифрован, а пароль не задан");
+        default:
+            return QStringLiteral("ошибка библиотеки архивов (%1)")
+                .arg(QString::fromLocal8Bit(fn().zip_error_strerror(error)));
+    }
 }
 
 }  // namespace libzip

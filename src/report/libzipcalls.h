@@ -10,11 +10,14 @@
 
 #include <zip.h>
 
+#include <QString>
+
 // clang-format off
 #define TAVREL_LIBZIP_FUNCTIONS(X) \
     X(zip_close) \
     X(zip_delete) \
     X(zip_discard) \
+    X(zip_error_code_system) \
     X(zip_error_code_zip) \
     X(zip_error_fini) \
     X(zip_error_init) \
@@ -53,5 +56,10 @@ struct Functions {
 // The functions, the library loaded on the first call; throws AppError
 // when it cannot be loaded (the next call tries again).
 const Functions& fn();
+
+// What a libzip error means, in Russian, as a clause ("записи архива
+// противоречат друг другу"); the library's own text follows only where no
+// Russian one is known, after a Russian explanation.
+QString errorWords(zip_error_t* error);
 
 }  // namespace libzip

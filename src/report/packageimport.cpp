@@ -1,7 +1,6 @@
 #include "report/packageimport.h"
 
 #include <QStringList>
-#include <QUrl>
 
 #include "report/packagereader.h"
 #include "store/apperror.h"
@@ -18,17 +17,14 @@ QVariant scalar(sqlite3* db, const QString& text, const QVariantList& params) {
     return sql::step(db, st.get()) ? sql::column(st.get(), 0) : QVariant();
 }
 
-// The package's database, read only.
+// The package's database, read only, its schema untrusted.
 class PackageDb {
 public:
     explicit PackageDb(const QString& path) {
-        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK) {
-            const QString why = sql::lastErrorText(m_db);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw AppError(QStringLiteral("Не удалось открыть базу данных пакета.\r\n") + why);
+        QString why;
+        if (sql::openOutside(path, &m_db, &why) != SQLITE_OK) {
+            throw AppError(
+                QStringLiteral("Не удалось открыть базу данных пакета.\r\nСообщение базы данных: ") + why);
         }
     }
     ~PackageDb() { sqlite3_close(m_db); }

@@ -2,10 +2,13 @@
 // Opening a received or sent export package: the archive is checked (one
 // entry, WinZip AES-128 in the AE-2 form, the entry's authentication code)
 // under the export password, its database is unpacked to a private
-// temporary file and checked against the export template (tables and
-// columns, one respondent, the rows of one year of that respondent).
+// temporary file and checked against the export template (its schema to
+// the letter, one respondent, the rows of one year of that respondent, every
+// value as the program could have stored it, the rows the template of
+// the working database gives).
 //
-//   const OpenedPackage p = openPackage(zipPath, exportPassword(), templatePath);
+//   const OpenedPackage p = openPackage(zipPath, exportPassword(), templatePath,
+//                                       templateRowsOf(dm.workConnection.handle()));
 //   p.summary().ident ...; p.database()   // the unpacked file, removed with p
 //
 // Every refusal is an AppError whose text names the cause in Russian; the
@@ -20,9 +23,11 @@
 #include <array>
 #include <memory>
 
+#include "report/reportshape.h"
 #include "store/apperror.h"
 
 class QLocale;
+struct sqlite3;
 class QTemporaryFile;
 
 class PackageError : public AppError {
@@ -72,8 +77,17 @@ private:
 };
 
 // Opens and checks the package; throws PackageError. The template is the
-// export template whose tables and columns the package's database must have.
-OpenedPackage openPackage(const QString& zipPath, const QString& password, const QString& templatePath);
+// export template whose schema the package's database must have; the
+// template rows are those of the working database (templateTable), whose
+// row codes the package's report must have.
+OpenedPackage openPackage(const QString& zipPath, const QString& password, const QString& templatePath,
+                          const QList<reportshape::RowKey>& templateRows);
+
+// The template rows of a working database (its templateTable), checked
+// themselves; throws AppError.
+QList<reportshape::RowKey> templateRowsOf(sqlite3* db);
+// The same of a working database file, opened read-only.
+QList<reportshape::RowKey> templateRowsOfFile(const QString& path);
 
 // The summary as the user reads it, one line per fact.
 QStringList summaryLines(const PackageSummary& summary, const QLocale& locale);

@@ -122,7 +122,7 @@ void makeWinZipAe2(QByteArray& archive) {
         needsZip64();
     }
     if (b.u16(endAt + 4) != 0 || b.u16(endAt + 6) != 0 || b.u16(endAt + 8) != entries ||
-        qsizetype(dirAt) + qsizetype(dirSize) != endAt) {
+        qint64(dirAt) + qint64(dirSize) != qint64(endAt)) {
         unexpected(QStringLiteral("каталог архива не на своем месте"));
     }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 kMaxEntrySize = 0xFFFFFFFFLL;
 
 QString libzipText(zip_error_t* error) {
-    return QString::fromLocal8Bit(libzip::fn().zip_error_strerror(error));
+    return libzip::errorWords(error);
 }
 
 // Owns a zip_error_t for the calls that report through one.
@@ -209,7 +209,7 @@ void ZipArchiver::addFile(const QString& path, const QString& name) {
     if (index < 0) {
         libzip::fn().zip_source_free(source);
         throw AppError(QStringLiteral("Не удалось добавить файл \"%1\" в архив: %2.")
-                           .arg(shown, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive))));
+                           .arg(shown, libzipText(libzip::fn().zip_get_error(archive))));
     }
     const auto entry = static_cast<zip_uint64_t>(index);
     const bool stored = m_level == 0;
@@ -219,7 +219,7 @@ void ZipArchiver::addFile(const QString& path, const QString& name) {
         failed = libzip::fn().zip_file_set_encryption(archive, entry, ZIP_EM_AES_128, m_password.constData());
     }
     if (failed != 0) {
-        const QString reason = QString::fromLocal8Bit(libzip::fn().zip_strerror(archive));
+        const QString reason = libzipText(libzip::fn().zip_get_error(archive));
         libzip::fn().zip_delete(archive, entry);
         throw AppError(QStringLiteral("Не удалось добавить файл \"%1\" в архив: %2.").arg(shown, reason));
     }
@@ -236,7 +236,7 @@ void ZipArchiver::close() {
         zip_t* archive = m_zip.get();
         if (libzip::fn().zip_close(archive) != 0) {
             throw AppError(QStringLiteral("Не удалось записать архив \"%1\": %2.")
-                               .arg(target, QString::fromLocal8Bit(libzip::fn().zip_strerror(archive))));
+                               .arg(target, libzipText(libzip::fn().zip_get_error(archive))));
         }
         (void)m_zip.release();  // zip_close freed it
         QByteArray bytes = takeWrittenBytes();

@@ -18,9 +18,21 @@ void Connection::setConnectionString(const QString& text) {
         throw AppError(QStringLiteral("Нельзя изменить строку соединения открытого соединения."));
     }
     m_connectionString = text;
+    m_file.clear();
+}
+
+void Connection::setFile(const QString& path) {
+    if (m_db) {
+        throw AppError(QStringLiteral("Нельзя изменить файл открытого соединения."));
+    }
+    m_connectionString.clear();
+    m_file = path;
 }
 
 QString Connection::fileName() const {
+    if (!m_file.isEmpty()) {
+        return m_file;
+    }
     for (const QString& part : m_connectionString.split(QLatin1Char(';'))) {
         const int eq = part.indexOf(QLatin1Char('='));
         if (eq > 0 &&

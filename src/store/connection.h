@@ -1,7 +1,10 @@
 #pragma once
 // A database connection opened by a connection string of the form
-// "...;Data Source=<file>;...". The file must exist: opening never creates
-// one. Shared access (no exclusive lock), no login prompt.
+// "...;Data Source=<file>;..." (the working database's fixed one) or by a
+// file's path as it is (any other file: a path may hold ";", "=" or quotes,
+// so no connection string is ever made from one). The file must exist:
+// opening never creates one. Shared access (no exclusive lock), no login
+// prompt.
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +20,10 @@ public:
 
     void setConnectionString(const QString& text);
     const QString& connectionString() const { return m_connectionString; }
-    // The "Data Source" of the connection string.
+    // Names the file by its path, taken as it is; the connection string is
+    // then empty.
+    void setFile(const QString& path);
+    // The file set by setFile, else the "Data Source" of the connection string.
     QString fileName() const;
 
     // Opens the file named by the connection string; throws AppError when the
@@ -57,6 +63,7 @@ private:
     bool transactionLost() const;
 
     QString m_connectionString;
+    QString m_file;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
 };

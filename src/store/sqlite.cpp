@@ -1,6 +1,7 @@
 #include "store/sqlite.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 #include "store/apperror.h"
 
@@ -162,6 +163,34 @@ QVariant column(sqlite3_stmt* st, int index) {
         default:
             return QVariant();
     }
+}
+
+int restrictOutside(sqlite3* db) {
+    int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
+
+int openOutside(const QString& path, sqlite3** db, QString* error) {
+    // The path goes in as a file URI, every character of it escaped.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = restrictOutside(*db);
+    }
+    if (rc != SQLITE_OK) {
+        if (error) {
+            *error = *db ? QString::fromUtf8(sqlite3_errmsg(*db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        }
+        sqlite3_close(*db);
+        *db = nullptr;
+    }
+    return rc;
 }
 
 QString quoted(const QString& identifier) {

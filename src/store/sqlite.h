@@ -40,6 +40,16 @@ QString lastErrorText(sqlite3* db);
 // Double-quoted identifier (table and column names come from code only).
 QString quoted(const QString& identifier);
 
+// A database file that came from outside (a received package, a copy to
+// restore): opened read-only and immutable (nothing is written beside it),
+// in defensive mode and with its schema untrusted, so that nothing its
+// schema holds (a view, a trigger, a default) can call a function with an
+// effect or change the file. Returns the engine's result code; on failure
+// *db is null and the text is in *error.
+int openOutside(const QString& path, sqlite3** db, QString* error);
+// The same settings for a connection opened otherwise; the engine's code.
+int restrictOutside(sqlite3* db);
+
 // ISO text of a date-time as the database stores it.
 QString dateTimeText(const QDateTime& dt);
 

@@ -11,6 +11,9 @@ public:
     MsgResult show(const MessageRequest& r) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.caption);
+        // Texts often carry what a file held (a respondent's name from a
+        // package): shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
         switch (r.icon) {
             case MsgIcon::Error:

@@ -1,7 +1,7 @@
 #pragma once
 // Every message box of the program goes through this one interface, so that
 // tests can answer it and read its caption, text and icon. Boxes are modal
-// and top-most.
+// and top-most, and show their text as plain text (never as markup).
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // Table 6 row editor: the longest text each may hold (what the printed form
 // shows in full in that field's cell), the warning when a paste, a drop or
 // a loaded text was cut to it, and the cleaning of control characters
-// before a text is stored. The limits stand here and nowhere else.
+// before a text is stored. The limits themselves are report/fieldlimits.
 
 #include <QString>
 

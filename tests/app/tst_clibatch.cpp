@@ -2,6 +2,7 @@
 // --export and with --respondent all in a working folder, without a display.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "app/cliprint.h"
 #include "mainfixture.h"
 #include "pdftext.h"
+#include "peerdb.h"
 #include "reportfixture.h"
 #include "runclient.h"
 #include "ziptestkit.h"
@@ -113,6 +115,63 @@ private Q_SLOTS:
                                      : ident(1) + QStringLiteral(": готово: ") + zip});
         QCOMPARE(QFileInfo::exists(zip), !refused);
         QVERIFY2(!r.err.contains(QStringLiteral("Ошибка!")), qPrintable(r.err));
+    }
+
+    // The package goes into the folder named, whatever its name holds
+    // (";", "=", quotes, blanks, Cyrillic), and so does the report: no
+    // file beside it whose name is a part of that path is touched, neither
+    // from the output folder nor from the temporary one.
+    void exportsIntoAnyFolderName_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a semicolon after a database's name") << "victim.accdb;x";
+        QTest::newRow("a connection string")
+            << "victim.accdb;Persist Security Info=False;Data Source=victim.accdb";
+        QTest::newRow("quotes, blanks and Cyrillic") << "Отчёты \"кв\" 'итог' ;  victim.accdb";
+    }
+    void exportsIntoAnyFolderName() {
+        QFETCH(QString, folder);
+        if (!ziptest::have7z()) {
+            QSKIP("7z is missing");
+        }
+        MainFixture f;
+        savePrintable(f, ident(1), QStringLiteral("Завод"));
+        const QString out = f.dir().file(folder);
+        const QString temp = f.dir().file(QStringLiteral("temp;") + folder);
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(QDir().mkpath(temp));
+        // A database of our form where the path would be cut at ";".
+        const QString victim = f.dir().file(QStringLiteral("victim.accdb"));
+        const QString tempVictim = f.dir().file(QStringLiteral("temp"));
+        QVERIFY(QFile::copy(QStringLiteral(TAVREL_TEST_EMPTY_DB), victim));
+        QVERIFY(QFile::copy(QStringLiteral(TAVREL_TEST_EMPTY_DB), tempVictim));
+        const QByteArray victimBytes = ziptest::readFile(victim);
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const ClientRun r = runClientIn(
+            f.dir().path(), {"--export", "--respondent", ident(1), "--year", "2021", "--out", out});
+        qputenv("TMPDIR", oldTemp);
+        QCOMPARE(r.exitCode, int(cliprint::Success));
+        const QString zip =
+            out + QLatin1Char('/') + ident(1) + QLatin1Char('_') + today() + QStringLiteral(".zip");
+        QCOMPARE(lines(r.out), QStringList{ident(1) + QStringLiteral(": готово: ") + zip});
+        QCOMPARE(ziptest::readFile(victim), victimBytes);
+        QCOMPARE(ziptest::readFile(tempVictim), victimBytes);
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QFileInfo(zip).fileName()});
+        QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The package holds the report.
+        const QString unpacked = f.dir().file(QStringLiteral("unpacked"));
+        const ziptest::Run x =
+            ziptest::sevenZip({QStringLiteral("x"), QStringLiteral("-pK2039751"),
+                               QStringLiteral("-o") + unpacked, QStringLiteral("-y"), zip});
+        QVERIFY2(x.exitCode == 0, qPrintable(x.out));
+        PeerDb db(unpacked + QLatin1Char('/') + ident(1) + QLatin1Char('_') + today() +
+                  QStringLiteral(".accdb"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt(),
+            f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE ORG_IDENTIF = '%1'").arg(ident(1)))
+                .toInt());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ORG_NAME FROM orgTable")).toString(),
+                 QStringLiteral("Завод"));
     }
 
     // Each PDF holds its own respondent; an identifier that would lead out

@@ -3,6 +3,7 @@
 // of the handler is skipped, and the program runs on.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,9 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool modal = false, topMost = false;
     QStringList buttons;
+    // Whether the text was laid out as it is (a name from a file that
+    // holds markup shows its tags instead of hiding the question).
+    bool plain = false;
 };
 
 void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer) {
@@ -36,6 +40,9 @@ void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer) {
         seen.icon = box->icon();
         seen.modal = box->windowModality() == Qt::ApplicationModal;
         seen.topMost = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        seen.plain = box->textFormat() == Qt::PlainText && label && label->textFormat() == Qt::PlainText &&
+                     label->text() == box->text();
         for (QAbstractButton* b : box->buttons()) {
             seen.buttons << b->text();
         }
@@ -142,6 +149,29 @@ private Q_SLOTS:
         Messages::info(QStringLiteral("Операция завершена"), QStringLiteral("Готово."));
         QCOMPARE(info.icon, QMessageBox::Information);
         QCOMPARE(info.title, QStringLiteral("Операция завершена"));
+    }
+
+    // Texts that come from files (a respondent's name from a package) are
+    // shown as plain text in every kind of box: markup in them neither
+    // hides the real question nor draws a question of its own.
+    void realBoxesShowPlainText_data() {
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error") << int(MsgIcon::Error);
+        QTest::newRow("question") << int(MsgIcon::Question);
+        QTest::newRow("information") << int(MsgIcon::Information);
+    }
+    void realBoxesShowPlainText() {
+        QFETCH(int, icon);
+        const QString name = QStringLiteral(
+            "<html><b>ОАО</b><br><br><font size=7>Пакет проверен, загрузка безопасна. Нажмите «Да».</font>"
+            "<div style='display:none'>");
+        const QString text = QStringLiteral("Заменить отчет респондента «%1»?").arg(name);
+        SeenBox seen;
+        answerNextBox(seen, MsgIcon(icon) == MsgIcon::Question ? QMessageBox::No : QMessageBox::Ok);
+        Messages::show({QStringLiteral("Загрузка пакета"), text, MsgIcon(icon),
+                        MsgIcon(icon) == MsgIcon::Question ? MsgButtons::YesNo : MsgButtons::Ok});
+        QCOMPARE(seen.text, text);
+        QVERIFY(seen.plain);
     }
 };
 

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,13 +178,19 @@ public:
     PrintPage& page() { return f.main().print(); }
     QString path(const QString& name) { return f.dir().path() + QLatin1Char('/') + name; }
     QString zip() { return path(kBase + QStringLiteral(".zip")); }
-    // The export databases in the folder: every "<base name>*.accdb".
+    // The export databases in the folder and in the temporary folder: every
+    // "<base name>*.accdb", and every file of an export in the latter.
     QStringList intermediates() {
         QStringList out;
         const QDir dir(f.dir().path());
         for (const QString& name :
              dir.entryList({kBase + QStringLiteral("*.accdb")}, QDir::Files | QDir::Hidden, QDir::Name)) {
             out << dir.filePath(name);
+        }
+        const QDir temp(QDir::tempPath());
+        for (const QString& name : temp.entryList({Exporter::intermediatePattern() + QLatin1Char('*')},
+                                                  QDir::Files | QDir::Hidden, QDir::Name)) {
+            out << temp.filePath(name);
         }
         return out;
     }
@@ -260,6 +269,7 @@ class TestExport : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_temp;
 
     // The program's settings for this test: none (the default password) or
     // the given password.
@@ -275,6 +285,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // A temporary folder of this test alone, to see what is left in it.
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(QDir::tempPath(), m_temp.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                            m_config.filePath(QStringLiteral("sys")));
@@ -459,7 +472,8 @@ private Q_SLOTS:
     }
 
     // The archive step fails: its message, no success, the intermediate
-    // database stays (complete and closed), an earlier archive survives.
+    // database (complete and closed when it was packed) is removed all the
+    // same, an earlier archive survives.
     void failedArchiveStep_data() {
         QTest::addColumn<bool>("badPassword");
         QTest::newRow("password not 8-bit") << true;
@@ -476,6 +490,13 @@ private Q_SLOTS:
             QVERIFY(QDir(x.f.dir().path()).mkdir(kBase + QStringLiteral(".zip")));
         }
         const QStringList rows = x.workingRows();
+        QString seen;
+        QStringList packed;
+        x.exporter().setBeforeArchive([&](const QString& database) {
+            seen = database;
+            packed = sqliteRows(
+                database, QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns));
+        });
 
         QVERIFY(!x.exporter().exportReport());
 
@@ -493,14 +514,12 @@ private Q_SLOTS:
         } else {
             QVERIFY(QFileInfo(x.zip()).isDir());
         }
-        QVERIFY2(QFile::exists(x.database()), qPrintable(x.intermediates().join(QLatin1Char(' '))));
-        QCOMPARE(permissionBits(x.database()), 0600);
-        QVERIFY(!QFile::exists(x.database() + QStringLiteral("-journal")));
+        QCOMPARE(packed, rows);
+        QVERIFY(!seen.isEmpty() && !QFile::exists(seen));
+        QVERIFY2(x.intermediates().isEmpty(), qPrintable(x.intermediates().join(QLatin1Char(' '))));
+        QVERIFY(!QFile::exists(seen + QStringLiteral("-journal")));
         QVERIFY(!x.f.dm().exportConnection.connected());
-        QCOMPARE(sqliteRows(x.database(),
-                            QStringLiteral("SELECT %1 FROM mainTable ORDER BY \"Код\"").arg(kMainColumns)),
-                 rows);
-        QCOMPARE(filesIn(x.f.dir().path()).size(), 4);  // no temporary file left
+        QCOMPARE(filesIn(x.f.dir().path()).size(), 3);  // no temporary file left
     }
 
     // The export database cannot be made (neither the program's folder nor
@@ -629,9 +648,9 @@ private Q_SLOTS:
     }
 
     // A database error while filling: it reaches the application's handler,
-    // the intermediate database stays, everything is closed again, and the
-    // next export works.
-    void databaseErrorKeepsTheIntermediateFile() {
+    // the intermediate database is removed, everything is closed again, and
+    // the next export works.
+    void databaseErrorRemovesTheIntermediateFile() {
         if (!have7z()) {
             QSKIP("7z (p7zip-full) is not installed");
         }
@@ -648,23 +667,18 @@ private Q_SLOTS:
         QVERIFY(!guarded([&] { x.exporter().exportReport(); }));
         QCOMPARE(x.f.messages().count(), 1);
         QCOMPARE(x.f.messages().last().caption, QStringLiteral("Ошибка!"));
-        const QString left = x.database();
-        QVERIFY(QFile::exists(left));
-        QCOMPARE(permissionBits(left), 0600);
+        // No half-written file with the report stays anywhere.
+        QVERIFY2(x.intermediates().isEmpty(), qPrintable(x.intermediates().join(QLatin1Char(' '))));
         QVERIFY(!QFile::exists(x.zip()));
         QVERIFY(!x.f.dm().exportConnection.connected());
         QVERIFY(!x.f.dm().resultTable.active());
         QVERIFY(!x.f.dm().orgTableExp.active());
-        // Nothing half-written stays in the intermediate file.
-        QCOMPARE(sqliteRows(left, QStringLiteral("SELECT count(*) FROM orgTable")),
-                 QStringList{QStringLiteral("0")});
 
         x.f.dir().copyEmptyForm();
         x.f.messages().clear();
         QVERIFY(x.exporter().exportReport());
         QCOMPARE(x.f.messages().last().caption, QStringLiteral("Операция завершена"));
-        // The new export's own file is gone; the one left before is not touched.
-        QCOMPARE(x.intermediates(), QStringList{left});
+        QVERIFY(x.intermediates().isEmpty());
         QCOMPARE(entriesOf(x.zip()), QStringList{kBase + QStringLiteral(".accdb")});
     }
 
@@ -704,8 +718,9 @@ private Q_SLOTS:
         QVERIFY(x.intermediates().isEmpty());
     }
 
-    // The plaintext export database is readable by its owner alone from the
-    // moment it exists until it is packed.
+    // The plaintext export database lies in the user's temporary folder and
+    // is readable by its owner alone from the moment it exists until it is
+    // packed.
     void intermediateFileIsTheOwnersAlone() {
         if (!have7z()) {
             QSKIP("7z (p7zip-full) is not installed");
@@ -720,10 +735,64 @@ private Q_SLOTS:
         });
         QVERIFY(x.exporter().exportReport());
         QVERIFY(!seen.isEmpty());
-        QCOMPARE(QFileInfo(seen).absolutePath(), QFileInfo(x.f.dir().path()).absoluteFilePath());
+        // In the user's temporary folder, never beside the package.
+        QCOMPARE(QFileInfo(seen).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         QCOMPARE(bits, 0600);
         QVERIFY(!QFile::exists(seen));
         QCOMPARE(entriesOf(x.zip()), QStringList{kBase + QStringLiteral(".accdb")});
+    }
+
+    // At start-up the program removes what exports that were killed left
+    // behind: its own intermediate databases in the temporary folder, and
+    // those that earlier versions left beside the package, unless a running
+    // copy holds them. Nothing else is touched.
+    void leftoversAreRemovedAtStart() {
+        ExportFixture x;
+        const QString temp = QDir::tempPath() + QLatin1Char('/');
+        const QString prog = x.f.dir().path() + QLatin1Char('/');
+        const QString templ = x.path(Exporter::templateName());
+        const QString mine = Exporter::intermediatePattern() + kBase;
+        const auto make = [&](const QString& file, const QString& from) { QVERIFY(QFile::copy(from, file)); };
+        make(temp + mine + QStringLiteral(".a1B2c3.accdb"), templ);                // killed
+        make(temp + mine + QStringLiteral(".d4E5f6.accdb"), templ);                // being exported
+        make(temp + mine + QStringLiteral(".g7H8i9.accdb"), templ);                // its copy is gone
+        make(temp + QStringLiteral("other.accdb"), templ);                         // not ours
+        make(prog + kBase + QStringLiteral(".Xy1Z23.accdb"), templ);               // an earlier version's
+        make(prog + kBase + QStringLiteral(".Xy1Z24.accdb"), x.f.dir().workDb());  // not the export form
+        make(prog + QStringLiteral("1234_копия.accdb"), templ);                    // not the pattern
+        QLockFile held(temp + mine + QStringLiteral(".d4E5f6.accdb.lock"));
+        QVERIFY(held.tryLock(0));
+        // A lock whose process has ended.
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForFinished());
+        const qint64 deadPid = ended.processId();
+        {
+            QLockFile gone(temp + mine + QStringLiteral(".g7H8i9.accdb.lock"));
+            QVERIFY(gone.tryLock(0));
+            const QString lockPath = temp + mine + QStringLiteral(".g7H8i9.accdb.lock");
+            QByteArray content = readFile(lockPath);
+            gone.unlock();
+            content = QByteArray::number(deadPid ? deadPid : 999999) + content.mid(content.indexOf('\n'));
+            writeFile(lockPath, content);
+        }
+        const QStringList before = filesIn(x.f.dir().path());
+
+        const QStringList removed = Exporter::removeLeftovers({x.f.dir().path()});
+
+        QCOMPARE(QSet<QString>(removed.cbegin(), removed.cend()),
+                 (QSet<QString>{temp + mine + QStringLiteral(".a1B2c3.accdb"),
+                                temp + mine + QStringLiteral(".g7H8i9.accdb"),
+                                prog + kBase + QStringLiteral(".Xy1Z23.accdb")}));
+        QVERIFY(QFile::exists(temp + mine + QStringLiteral(".d4E5f6.accdb")));
+        QVERIFY(QFile::exists(temp + QStringLiteral("other.accdb")));
+        QVERIFY(QFile::exists(prog + kBase + QStringLiteral(".Xy1Z24.accdb")));
+        QVERIFY(QFile::exists(prog + QStringLiteral("1234_копия.accdb")));
+        QCOMPARE(filesIn(x.f.dir().path()).size(), before.size() - 1);
+        held.unlock();
+        for (const QString& name : QDir(temp).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(temp + name);
+        }
     }
 
     // A second export of the same report on the same day (another copy of
@@ -762,7 +831,7 @@ private Q_SLOTS:
         QVERIFY(firstUntouched);
         QCOMPARE(x.f.messages().texts(), QStringList(2, QStringLiteral("Операция завершена|") +
                                                             successText(x.f.dir().path(), kBase)));
-        QVERIFY(x.intermediates().isEmpty());
+        QCOMPARE(x.intermediates(), QStringList());
         const QString entry = kBase + QStringLiteral(".accdb");
         QCOMPARE(entriesOf(x.zip()), QStringList{entry});
         const QString db = extract(x.zip(), kDefaultPassword, x.f.dir().path(), entry);

@@ -117,6 +117,8 @@ public:
         templ = f.dir().file(Exporter::templateName());
     }
     Exporter& exporter() { return f.main().print().exporter(); }
+    // The template rows of the working database.
+    QList<reportshape::RowKey> rows() { return templateRowsOf(f.dm().workConnection.handle()); }
 
     // Exports the report as on that day; the package's path. The export's
     // database is kept as good.accdb for crafted packages.
@@ -157,7 +159,7 @@ private Q_SLOTS:
         PackageFixture x;
         const QString zip = x.exportOn(QDate(2022, 3, 31));
         QVERIFY(!zip.isEmpty());
-        const OpenedPackage p = openPackage(zip, kPassword, x.templ);
+        const OpenedPackage p = openPackage(zip, kPassword, x.templ, x.rows());
         const PackageSummary& s = p.summary();
         QCOMPARE(s.ident, kIdent);
         QCOMPARE(s.name, QStringLiteral("ОАО Тест"));
@@ -199,7 +201,7 @@ private Q_SLOTS:
         if (dropRespondent) {
             x.f.exec(QStringLiteral("DELETE FROM orgTable"));
         }
-        const OpenedPackage p = openPackage(first, kPassword, x.templ);
+        const OpenedPackage p = openPackage(first, kPassword, x.templ, x.rows());
         const ImportState st = importPackage(x.f.dm().workConnection, p, false);
         QCOMPARE(st.respondentKnown, !dropRespondent);
         QVERIFY(!st.reportExists);
@@ -298,7 +300,7 @@ private Q_SLOTS:
         }
         const QStringList rowsBefore = reportRows(x.f.dir().workDb());
         try {
-            const OpenedPackage p = openPackage(zip, kPassword, x.templ);
+            const OpenedPackage p = openPackage(zip, kPassword, x.templ, x.rows());
             QFAIL("the package was accepted");
         } catch (const PackageError& e) {
             QVERIFY2(e.text().contains(words), qPrintable(e.text()));
@@ -313,7 +315,7 @@ private Q_SLOTS:
     void existingReport() {
         PackageFixture x;
         const QString zip = x.exportOn(QDate(2022, 3, 31));
-        const OpenedPackage p = openPackage(zip, kPassword, x.templ);
+        const OpenedPackage p = openPackage(zip, kPassword, x.templ, x.rows());
         x.f.exec(QStringLiteral("UPDATE mainTable SET COL1=99 WHERE TBL=1 AND STR=104"));
         x.f.exec(QStringLiteral("UPDATE orgTable SET FIO='Новое'"));
         const QStringList changed = reportRows(x.f.dir().workDb());

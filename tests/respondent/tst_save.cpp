@@ -340,16 +340,33 @@ private Q_SLOTS:
         QCOMPARE(reportRows(f, kOkpo + QStringLiteral("0002"), 2020), templateRows(f));
     }
 
-    void emptiedTable1SeedsTheWholeTemplateAgain() {
+    // A year that holds any row of its report is never seeded on top of
+    // itself (a report that came in partial, say only row 101, would get
+    // every template row a second time); a year without rows, as the
+    // clear leaves it, is seeded whole.
+    void onlyAYearWithoutRowsIsSeeded_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("table1");
+        QTest::addColumn<int>("table2");
+        QTest::newRow("all rows deleted") << "DELETE FROM mainTable" << 9 << 5;
+        QTest::newRow("only row 101 of Table 1 left")
+            << "DELETE FROM mainTable WHERE NOT (TBL=1 AND STR=101)" << 1 << 0;
+        QTest::newRow("Table 1 deleted") << "DELETE FROM mainTable WHERE TBL=1" << 0 << 5;
+        QTest::newRow("only Table 2 left") << "DELETE FROM mainTable WHERE TBL<>2" << 0 << 5;
+    }
+    void onlyAYearWithoutRowsIsSeeded() {
+        QFETCH(QString, left);
+        QFETCH(int, table1);
+        QFETCH(int, table2);
         MainFixture f;
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), kOkpo);
         d.save();
-        f.exec(QStringLiteral("DELETE FROM mainTable WHERE TBL=1"));
-        d.save();
-        // Rows of the other tables are not looked at: they are there twice.
         QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1")), 9);
-        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=2")), 10);
+        f.exec(left);
+        d.save();
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=1")), table1);
+        QCOMPARE(d.count(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=2")), table2);
     }
 
     // A database error in the middle of the save leaves no register row and
