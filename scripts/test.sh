@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the x86-64 and the i386 program from the
-# same source and runs the whole test suite on both.
+# same source and runs the whole test suite on both, and once more on an
+# x86-64 build with AddressSanitizer and UndefinedBehaviorSanitizer (any
+# report of theirs fails the test that caused it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,7 +11,7 @@ bash scripts/check-tools.sh
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs=$(nproc)
-for preset in x64 i386; do
+for preset in x64 i386 sanitize; do
   cmake --preset "$preset" -DTAVREL_WERROR="$werror" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
 done
@@ -26,7 +28,7 @@ if ! bash scripts/pdf-printer.sh start "$printer_state"; then
   echo "No PDF printer queue: the tests that print through it are skipped." >&2
 fi
 status=0
-for preset in x64 i386; do
+for preset in x64 i386 sanitize; do
   echo "== tests: $preset =="
   ctest --preset "$preset" -j"$jobs" || status=1
 done
