@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -297,6 +298,35 @@ private Q_SLOTS:
             const QString end = text.right(12).trimmed();
             QVERIFY2(pdfText.contains(end), qPrintable(end));
         }
+    }
+
+    // A file may hold a text far beyond the box (an older file, another
+    // program): it is laid out in time that grows with its length, not
+    // with its square, and shown in full.
+    void aVeryLongStoredTextIsLaidOutPromptly_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("10 000") << 10000;
+        QTest::newRow("100 000") << 100000;
+    }
+    void aVeryLongStoredTextIsLaidOutPromptly() {
+        QFETCH(int, length);
+        MainFixture f;
+        f.openReport(kIdent);
+        const QString name = filled(QStringLiteral("Открытое акционерное общество "), length).trimmed();
+        reportfixture::setRespondent(f, {qMakePair(QStringLiteral("ORG_NAME"), QVariant(name))});
+        reportfixture::enterPrintPage(f);
+        QElapsedTimer clock;
+        clock.start();
+        const rpt::LaidOutReport report = reportfixture::layout(f);
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms < 5000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        int words = 0;
+        for (const rpt::LaidOutPage& page : report.pages) {
+            for (const rpt::PageText& t : page.texts) {
+                words += int(t.text().count(QStringLiteral("акционерное")));
+            }
+        }
+        QCOMPARE(words, int(name.count(QStringLiteral("акционерное"))));
     }
 };
 
