@@ -82,10 +82,17 @@ void BackupPanel::btRestoreClick() {
         return;
     }
     WorkDatabase& dm = m_session.dm();
-    if (!dm.lockWorkingFile() || dm.otherCopiesRunning()) {
-        ShowErrorBox(
-            QStringLiteral("Файл tavrel.accdb открыт другой копией программы. Закройте ее и повторите "
-                           "восстановление."));
+    // Before the question and again after it: a copy may start meanwhile.
+    const auto aloneOnTheFile = [&dm] {
+        if (!dm.lockWorkingFile() || dm.otherCopiesRunning()) {
+            ShowErrorBox(
+                QStringLiteral("Файл tavrel.accdb открыт другой копией программы. Закройте ее и повторите "
+                               "восстановление."));
+            return false;
+        }
+        return true;
+    };
+    if (!aloneOnTheFile()) {
         return;
     }
     const QString working = workingFile();
@@ -97,7 +104,8 @@ void BackupPanel::btRestoreClick() {
                 .arg(native(file))
                 .arg(restore.summary().respondents)
                 .arg(restore.summary().reports)
-                .arg(native(backup::dailyFolder(working))))) {
+                .arg(native(backup::dailyFolder(working)))) ||
+        !aloneOnTheFile()) {
         return;
     }
     const QString kept =

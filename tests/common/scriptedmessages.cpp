@@ -7,6 +7,11 @@ MsgResult ScriptedMessages::show(const MessageRequest& request) {
     if (request.buttons == MsgButtons::Ok) {
         return MsgResult::Ok;
     }
+    if (m_whileAsked) {
+        const std::function<void()> action = std::move(m_whileAsked);
+        m_whileAsked = nullptr;
+        action();
+    }
     return m_answers.isEmpty() ? MsgResult::No : m_answers.takeFirst();
 }
 

@@ -3,6 +3,7 @@
 // queue (an unscripted question is answered No, so a test never hangs).
 
 #include <QList>
+#include <functional>
 
 #include "ui/messages.h"
 
@@ -19,6 +20,9 @@ public:
     void answer(MsgResult r) { m_answers.append(r); }
     void answerYes() { answer(MsgResult::Yes); }
     void answerNo() { answer(MsgResult::No); }
+    // Runs while the next question is open (as if the user did something
+    // elsewhere before answering it).
+    void whileNextQuestion(std::function<void()> action) { m_whileAsked = std::move(action); }
 
     const QList<MessageRequest>& shown() const { return m_shown; }
     int count() const { return int(m_shown.size()); }
@@ -33,4 +37,5 @@ public:
 private:
     QList<MessageRequest> m_shown;
     QList<MsgResult> m_answers;
+    std::function<void()> m_whileAsked;
 };

@@ -196,6 +196,31 @@ private Q_SLOTS:
         QVERIFY(!QDir(f.dir().file(QStringLiteral("backup"))).exists());
     }
 
+    // A copy started while the question is open: the restore is refused
+    // after the Yes too, and nothing is replaced.
+    void restoreRefusedWhenAnotherCopyStartsDuringTheQuestion() {
+        MainFixture f;
+        f.openReport(kFirst);
+        Chooser chooser;
+        QTemporaryDir media;
+        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
+        panel(f).btBackup->click();
+        f.messages().clear();
+        WorkDatabase other;
+        f.messages().whileNextQuestion([&other] {
+            other.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
+            other.workConnection.open();
+            other.lockWorkingFile();
+        });
+        f.messages().answerYes();
+        panel(f).btRestore->click();
+        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
+        QVERIFY2(f.messages().last().text.contains(QStringLiteral("открыт другой копией программы")),
+                 qPrintable(f.messages().last().text));
+        QVERIFY(!QDir(f.dir().file(QStringLiteral("backup"))).exists());
+    }
+
     void cancelledDialogDoesNothing() {
         MainFixture f;
         f.messages().clear();
