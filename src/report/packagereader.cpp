@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTemporaryFile>
+#include <optional>
 
 #include "report/fieldlimits.h"
 #include "report/libzipcalls.h"
@@ -132,6 +133,34 @@ void checkLayout(const QByteArray& b, const QString& file) {
     }
 }
 
+// A stored entry's CRC, once its contents are known: AE-2 leaves the
+// CRC zero (its authentication code stands for it), but libzip checks the
+// CRC of stored data all the same. The bytes with the CRC written into
+// the entry's headers (and its data descriptor, when there is one); the
+// authentication code is still checked on the second reading. Called
+// only after checkLayout.
+QByteArray withStoredCrc(QByteArray b, quint32 crc) {
+    const auto put32 = [&b](qint64 at, quint32 v) {
+        if (at >= 0 && at <= qint64(b.size()) - 4) {
+            for (int i = 0; i < 4; ++i) {
+                b[qsizetype(at + i)] = char((v >> (8 * i)) & 0xFF);
+            }
+        }
+    };
+    const qint64 central = u32(b, endOfDirectory(b) + 16);
+    const qint64 localAt = u32(b, central + 42);
+    put32(central + 16, crc);
+    put32(localAt + 14, crc);
+    if (u16(b, localAt + 6) & 0x08) {
+        qint64 at = localAt + 30 + u16(b, localAt + 26) + u16(b, localAt + 28) + u32(b, central + 20);
+        if (u32(b, at) == 0x08074b50) {
+            at += 4;
+        }
+        put32(at, crc);
+    }
+    return b;
+}
+
 // The archive's bytes. Only a regular file is opened (a device such as
 // /dev/zero never ends, a pipe waits for a writer), and it is read up to
 // the limit as it is read, whatever size the file system reports.
@@ -194,9 +223,12 @@ QString zipText(zip_error_t* error) {
 }
 
 // Reads the one entry through libzip (decrypting it and checking its
-// authentication code) and inflates it into the file.
-void unpack(const QByteArray& bytes, const QString& file, const QString& password, QTemporaryFile& out,
-            QString& entryName) {
+// authentication code) and inflates it into the file. For a stored entry
+// whose only fault is the CRC (AE-2 leaves it zero), returns the CRC of
+// what was read instead of refusing, so that it can be read again with
+// that CRC in place; otherwise returns nothing.
+std::optional<quint32> unpackOnce(const QByteArray& bytes, const QString& file, const QString& password,
+                                  QTemporaryFile& out, QString& entryName, bool crcInPlace) {
     zip_error_t error;
     libzip::fn().zip_error_init(&error);
     zip_source_t* source =
@@ -273,8 +305,10 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
     char buf[64 * 1024];
     qint64 written = 0;
     bool ended = !deflated;
+    uLong crc = crc32(0L, Z_NULL, 0);
     auto put = [&](const char* data, qint64 n) {
         written += n;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
         if (written > kMaxDatabaseSize || (declared >= 0 && written > declared)) {
             damaged(file, QStringLiteral("распакованный файл больше заявленного размера"));
         }
@@ -288,6 +322,9 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
         if (n < 0) {
             zip_error_t* e = libzip::fn().zip_file_get_error(entry.get());
             if (libzip::fn().zip_error_code_zip(e) == ZIP_ER_CRC) {
+                if (!deflated && !crcInPlace && declared >= 0 && written == declared) {
+                    return quint32(crc);
+                }
                 damaged(file, QStringLiteral("код проверки подлинности (HMAC) не совпадает с содержимым"));
             }
             damaged(file, zipText(e));
@@ -328,6 +365,20 @@ void unpack(const QByteArray& bytes, const QString& file, const QString& passwor
         throw AppError(QStringLiteral("Не удалось записать временный файл \"%1\": %2.")
                            .arg(native(out.fileName()), out.errorString()));
     }
+    return std::nullopt;
+}
+
+void unpack(const QByteArray& bytes, const QString& file, const QString& password, QTemporaryFile& out,
+            QString& entryName) {
+    const std::optional<quint32> crc = unpackOnce(bytes, file, password, out, entryName, false);
+    if (!crc) {
+        return;
+    }
+    if (!out.resize(0) || !out.seek(0)) {
+        throw AppError(QStringLiteral("Не удалось записать временный файл \"%1\": %2.")
+                           .arg(native(out.fileName()), out.errorString()));
+    }
+    unpackOnce(withStoredCrc(bytes, *crc), file, password, out, entryName, true);
 }
 
 // A database opened for reading only, nothing written beside it, its

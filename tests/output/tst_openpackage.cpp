@@ -24,6 +24,7 @@
 #include "report/ziparchiver.h"
 #include "respondent/respondentpage.h"
 #include "runclient.h"
+#include "store/apperror.h"
 #include "store/workdatabase.h"
 #include "ziptestkit.h"
 
@@ -67,15 +68,17 @@ QStringList reportRows(const QString& file) {
                   QStringLiteral("SELECT %1 FROM orgTable WHERE ORG_IDENTIF='%2'").arg(kOrgRow, kIdent));
 }
 
-// Packs files as the export does, under the given password (none: not encrypted).
-void pack(const QString& zipPath, const QStringList& files, const QString& password) {
+// Packs files as the export does, under the given password (none: not
+// encrypted); level 0 stores them, as other archivers may.
+void pack(const QString& zipPath, const QStringList& files, const QString& password,
+          int level = ZipArchiver::MaxCompression) {
     ZipArchiver zip;
     zip.setFileName(zipPath);
     if (!password.isEmpty()) {
         zip.setPassword(password);
         zip.setEncryption(ZipArchiver::Encryption::Aes128);
     }
-    zip.setCompressionLevel(ZipArchiver::MaxCompression);
+    zip.setCompressionLevel(level);
     zip.openCreate();
     for (const QString& f : files) {
         zip.addFileAs(f, QFileInfo(f).fileName());
@@ -308,6 +311,25 @@ private Q_SLOTS:
         }
         QCOMPARE(leftTemporaries(), QStringList());
         QCOMPARE(reportRows(x.f.dir().workDb()), rowsBefore);
+    }
+
+    // A package whose entry is stored rather than deflated (AE-2 leaves its
+    // CRC zero) is read as the export's own.
+    void storedEntryIsTaken() {
+        PackageFixture x;
+        QVERIFY(!x.exportOn(QDate(2022, 3, 31)).isEmpty());
+        const QString zip = x.f.dir().file(QStringLiteral("stored.zip"));
+        const QString db = x.f.dir().file(QStringLiteral("1234567890120001_31.03.2022.accdb"));
+        QVERIFY(QFile::copy(x.good(), db));
+        pack(zip, {db}, kPassword, 0);
+        const QByteArray bytes = readFile(zip);
+        QCOMPARE(u16(bytes, 8), quint16(99));  // AES, the real method in the extra field
+        try {
+            const OpenedPackage p = openPackage(zip, kPassword, x.templ, x.rows());
+            QCOMPARE(p.summary().ident, kIdent);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
     }
 
     // An existing report is replaced only when asked to; a failure on the
