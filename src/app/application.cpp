@@ -16,6 +16,7 @@
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
+#include "app/programinfo.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "app/warmup.h"
@@ -98,6 +99,10 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    // Without a display and without an application object.
+    if (programinfo::requested(argc, argv)) {
+        return programinfo::run(argc, argv);
+    }
     if (cliverify::requested(argc, argv)) {
         return cliverify::run(argc, argv);
     }

@@ -8,9 +8,14 @@
 #include <dlfcn.h>
 #endif
 
+#include <atomic>
+
 namespace libzip {
 
 namespace {
+
+// Its version, once the library is loaded.
+std::atomic<const char*> g_version{nullptr};
 
 Functions load() {
     Functions f;
@@ -33,10 +38,16 @@ Functions load() {
     }
     TAVREL_LIBZIP_FUNCTIONS(TAVREL_LIBZIP_RESOLVE)
 #undef TAVREL_LIBZIP_RESOLVE
+    // Asked only for the program's information: an old library without it
+    // still writes packages.
+    const auto version =
+        reinterpret_cast<decltype(&::zip_libzip_version)>(dlsym(library, "zip_libzip_version"));
+    g_version = version ? version() : "?";
 #else
 #define TAVREL_LIBZIP_LINKED(name) f.name = &::name;
     TAVREL_LIBZIP_FUNCTIONS(TAVREL_LIBZIP_LINKED)
 #undef TAVREL_LIBZIP_LINKED
+    g_version = ::zip_libzip_version();
 #endif
     return f;
 }
@@ -46,6 +57,16 @@ Functions load() {
 const Functions& fn() {
     static const Functions functions = load();
     return functions;
+}
+
+const char* loadedVersion() {
+#ifndef TAVREL_LIBZIP_SONAME
+    // Linked with the program: loaded already.
+    if (!g_version) {
+        fn();
+    }
+#endif
+    return g_version;
 }
 
 }  // namespace libzip

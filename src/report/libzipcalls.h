@@ -54,4 +54,8 @@ struct Functions {
 // when it cannot be loaded (the next call tries again).
 const Functions& fn();
 
+// The version of the library as it reports it, or null while it has not
+// been loaded yet (asking never loads it).
+const char* loadedVersion();
+
 }  // namespace libzip
