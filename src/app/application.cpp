@@ -5,8 +5,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <cstdio>
 
@@ -20,6 +18,7 @@
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "app/warmup.h"
+#include "app/windowstate.h"
 #include "report/fontfamilies.h"
 #include "store/workdatabase.h"
 #include "ui/errorhandler.h"
@@ -139,10 +138,10 @@ int runTavrelClient(int argc, char** argv) {
     }
     QObject::connect(
         &window, &TfMain::fileCheckFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                               screen->availableGeometry()));
-    }
+    // Where the window was last time, and the last respondent and year.
+    auto* state = new WindowState(window);
+    state->restoreGeometry();
+    state->offerLastChoice();
     // Start-up measurement (the benchmark): leave the message loop right
     // after the window's first paint, without the closing question; with
     // TAVREL_QUIT_WHEN_READY once it also takes input.
@@ -160,6 +159,7 @@ int runTavrelClient(int argc, char** argv) {
     daily.startWhenChecked(window, QFileInfo(dm.workConnection.fileName()).absoluteFilePath(),
                            QDate::currentDate());
     const int code = app.exec();
+    state->save();
     // A failed check closed the connection (its message box may have ended
     // the loop as the last window closed).
     return dm.workConnection.connected() ? code : 1;

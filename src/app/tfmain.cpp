@@ -695,6 +695,7 @@ void TfMain::openReportContext(CarryoverMode carry) {
     PageControl->setActivePage(table1Sheet);
     PageControlChange();
     table1().scrollHome();
+    Q_EMIT reportOpened();
 }
 
 bool TfMain::markGraph6Total() {

@@ -146,6 +146,8 @@ Q_SIGNALS:
     void fileCheckPassed();
     // The background check failed; the start-up message has been shown.
     void fileCheckFailed();
+    // A save of the title block has opened the report and entered Table 1.
+    void reportOpened();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
