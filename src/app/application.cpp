@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -15,6 +16,7 @@
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
 #include "app/programinfo.h"
+#include "app/supportlog.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "app/warmup.h"
@@ -79,6 +81,12 @@ private:
     bool m_done = false;
 };
 
+// The end of the run in the log.
+int finished(int code) {
+    qInfo().noquote() << QStringLiteral("Завершение работы, код %1").arg(code);
+    return code;
+}
+
 }  // namespace
 
 void applyFont() {
@@ -102,8 +110,22 @@ int runTavrelClient(int argc, char** argv) {
     if (programinfo::requested(argc, argv)) {
         return programinfo::run(argc, argv);
     }
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
+    const SupportLog log(SupportLog::defaultFile());
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    qInfo().noquote() << QStringLiteral("Запуск %1 (%2), папка %3%4")
+                             .arg(programinfo::versionLine(),
+                                  programinfo::buildLines().join(QStringLiteral(", ")),
+                                  QDir::toNativeSeparators(QDir::currentPath()),
+                                  arguments.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(", аргументы: ") + arguments.join(QLatin1Char(' ')));
     if (cliverify::requested(argc, argv)) {
-        return cliverify::run(argc, argv);
+        return finished(cliverify::run(argc, argv));
     }
     const bool batch = clibatch::requested(argc, argv);
     const bool check = clicheck::requested(argc, argv);
@@ -114,27 +136,30 @@ int runTavrelClient(int argc, char** argv) {
     WarmUp warmUp;
     TavrelApplication app(argc, argv);
     const WarmUp::Listing warmedUp = warmUp.applicationCreated();
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     loadQtTranslations();
     applyFont();
     if (commandLine) {
         if (batch) {
-            return clibatch::run(QCoreApplication::arguments());
+            return finished(clibatch::run(QCoreApplication::arguments()));
         }
-        return check ? clicheck::run(QCoreApplication::arguments())
-                     : cliprint::run(QCoreApplication::arguments());
+        return finished(check ? clicheck::run(QCoreApplication::arguments())
+                              : cliprint::run(QCoreApplication::arguments()));
     }
     if (!enterWorkingFolder()) {
-        return 1;
+        return finished(1);
     }
+    qInfo().noquote() << QStringLiteral("Рабочая база: %1")
+                             .arg(QDir::toNativeSeparators(
+                                 QDir::current().absoluteFilePath(QStringLiteral("tavrel.accdb"))));
+    // Every message box goes to the log with its text and answer.
+    const LoggedMessages loggedMessages;
 
     WorkDatabase dm;
     TfMain window(dm);
     // The window is shown at once; the check of every page of the file runs
     // meanwhile, and a damaged file ends the program as at start-up.
     if (!window.FormCreate(TfMain::FileCheck::InBackground)) {
-        return 1;
+        return finished(1);
     }
     QObject::connect(
         &window, &TfMain::fileCheckFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
@@ -162,5 +187,5 @@ int runTavrelClient(int argc, char** argv) {
     state->save();
     // A failed check closed the connection (its message box may have ended
     // the loop as the last window closed).
-    return dm.workConnection.connected() ? code : 1;
+    return finished(dm.workConnection.connected() ? code : 1);
 }
