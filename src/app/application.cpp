@@ -83,7 +83,7 @@ private:
 
 // The end of the run in the log.
 int finished(int code) {
-    qInfo().noquote() << QStringLiteral("Завершение работы, код %1").arg(code);
+    qCInfo(supportLog).noquote() << QStringLiteral("Завершение работы, код %1").arg(code);
     return code;
 }
 
@@ -117,13 +117,13 @@ int runTavrelClient(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    qInfo().noquote() << QStringLiteral("Запуск %1 (%2), папка %3%4")
-                             .arg(programinfo::versionLine(),
-                                  programinfo::buildLines().join(QStringLiteral(", ")),
-                                  QDir::toNativeSeparators(QDir::currentPath()),
-                                  arguments.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral(", аргументы: ") + arguments.join(QLatin1Char(' ')));
+    qCInfo(supportLog).noquote() << QStringLiteral("Запуск %1 (%2), папка %3%4")
+                                        .arg(programinfo::versionLine(),
+                                             programinfo::buildLines().join(QStringLiteral(", ")),
+                                             QDir::toNativeSeparators(QDir::currentPath()),
+                                             arguments.isEmpty() ? QString()
+                                                                 : QStringLiteral(", аргументы: ") +
+                                                                       arguments.join(QLatin1Char(' ')));
     if (cliverify::requested(argc, argv)) {
         return finished(cliverify::run(argc, argv));
     }
@@ -138,6 +138,8 @@ int runTavrelClient(int argc, char** argv) {
     const WarmUp::Listing warmedUp = warmUp.applicationCreated();
     loadQtTranslations();
     applyFont();
+    // The desktop groups the window under its menu entry (tavrelclient.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrelclient"));
     if (commandLine) {
         if (batch) {
             return finished(clibatch::run(QCoreApplication::arguments()));
@@ -148,9 +150,9 @@ int runTavrelClient(int argc, char** argv) {
     if (!enterWorkingFolder()) {
         return finished(1);
     }
-    qInfo().noquote() << QStringLiteral("Рабочая база: %1")
-                             .arg(QDir::toNativeSeparators(
-                                 QDir::current().absoluteFilePath(QStringLiteral("tavrel.accdb"))));
+    qCInfo(supportLog).noquote() << QStringLiteral("Рабочая база: %1")
+                                        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(
+                                            QStringLiteral("tavrel.accdb"))));
     // Every message box goes to the log with its text and answer.
     const LoggedMessages loggedMessages;
 

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <memory>
 
+#include "ui/errorhandler.h"
+
 namespace {
 
 struct LogFile {
@@ -76,6 +78,11 @@ void writeToLog(QtMsgType type, const QMessageLogContext& context, const QString
                  QLatin1Char(' ') + QString::fromUtf8(levelName(type)) + QStringLiteral(": ") + text +
                  QLatin1Char('\n'))
                     .toUtf8();
+            // The user's data folder is made by the program that works there,
+            // never for the log alone: until it exists nothing is written.
+            if (!g_log->file.isOpen() && QFileInfo(QFileInfo(g_log->path).absolutePath()).isDir()) {
+                g_log->file.open(QIODevice::WriteOnly | QIODevice::Append);
+            }
             if (g_log->file.isOpen() && g_log->file.size() > 0 &&
                 g_log->file.size() + line.size() > g_log->limit) {
                 rotate(*g_log);
@@ -86,7 +93,9 @@ void writeToLog(QtMsgType type, const QMessageLogContext& context, const QString
             }
         }
     }
-    if (previous) {
+    // The program's own lines are for the log only: standard error stays
+    // as the command-line modes write it.
+    if (previous && qstrcmp(context.category, supportLog().categoryName()) != 0) {
         previous(type, context, message);
     }
 }
@@ -110,10 +119,9 @@ SupportLog::SupportLog(const QString& file, qint64 limitBytes, int files) {
     log->path = QFileInfo(file).absoluteFilePath();
     log->limit = limitBytes;
     log->files = qMax(1, files);
-    QDir().mkpath(QFileInfo(log->path).absolutePath());
+    // Opened with the first line once its folder is there; a log that
+    // cannot be written leaves the program working all the same.
     log->file.setFileName(log->path);
-    // A log that cannot be written leaves the program working all the same.
-    log->file.open(QIODevice::WriteOnly | QIODevice::Append);
     const QMutexLocker lock(&g_mutex);
     g_log = std::move(log);
     g_log->previous = qInstallMessageHandler(writeToLog);
@@ -155,9 +163,9 @@ MsgResult LoggedMessages::show(const MessageRequest& request) {
     const QString line = QStringLiteral("%1 «%2»: %3 [%4]")
                              .arg(QString::fromUtf8(kind), request.caption, request.text, answerText(result));
     if (request.icon == MsgIcon::Error) {
-        qWarning().noquote() << line;
+        qCWarning(supportLog).noquote() << line;
     } else {
-        qInfo().noquote() << line;
+        qCInfo(supportLog).noquote() << line;
     }
     return result;
 }

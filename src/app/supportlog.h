@@ -8,6 +8,11 @@
 // checks, exports and imports (their message boxes). The export password
 // is never logged: nothing that logs is ever given it.
 //
+// The lines the program writes for the log (supportLog(), errorhandler.h)
+// go to the log only; Qt's own messages also go where they went before.
+// The file is written once the data folder exists (the program that works
+// there makes it); the log never makes it by itself.
+//
 // When the file would grow past its limit it becomes "TavrelClient.1.log"
 // (the one before becomes "TavrelClient.2.log"; older ones go), so the
 // log never takes more than a few megabytes.

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -68,6 +70,10 @@ private Q_SLOTS:
         {
             const SupportLog log(file);
             QCOMPARE(SupportLog::currentFile(), file);
+            // The log never makes its folder: written once it is there.
+            qInfo("раньше папки");
+            QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("sub"))));
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
             qInfo("начало");
             qWarning("две\r\nстроки");
         }
@@ -186,6 +192,9 @@ private Q_SLOTS:
         QDir(dir.path()).mkdir(QStringLiteral("out"));
         QTemporaryDir home;
         usePassword(home.filePath(QStringLiteral("config")));
+        // As an earlier run of the installed program left it.
+        const QString folder = home.filePath(QStringLiteral("data/Tavrel/TavrelClient"));
+        QVERIFY(QDir().mkpath(folder));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -196,8 +205,10 @@ private Q_SLOTS:
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(TAVREL_TEST_BIN_DIR "/TavrelClient"), arguments);
         QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QString folder = home.filePath(QStringLiteral("data/Tavrel/TavrelClient"));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(p.exitCode() == 0, err.constData());
+        // The log's lines stay out of standard error.
+        QVERIFY2(!err.contains("Запуск"), err.constData());
         const QString text = readAll(folder + QStringLiteral("/TavrelClient.log"));
         QVERIFY2(text.contains(QStringLiteral("сведения: Запуск TavrelClient " TAVREL_VERSION)),
                  qPrintable(text));
