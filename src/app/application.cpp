@@ -6,8 +6,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,10 +15,13 @@
 #include "app/cliverify.h"
 #include "app/dailybackup.h"
 #include "app/datafolder.h"
+#include "app/programinfo.h"
+#include "app/supportlog.h"
 #include "app/tfmain.h"
 #include "app/translations.h"
 #include "app/warmup.h"
 #include "output/exporter.h"
+#include "app/windowstate.h"
 #include "report/fontfamilies.h"
 #include "store/workdatabase.h"
 #include "ui/errorhandler.h"
@@ -81,6 +82,12 @@ private:
     bool m_done = false;
 };
 
+// The end of the run in the log.
+int finished(int code) {
+    qCInfo(supportLog).noquote() << QStringLiteral("Завершение работы, код %1").arg(code);
+    return code;
+}
+
 }  // namespace
 
 void applyFont() {
@@ -100,8 +107,26 @@ void applyFont() {
 }
 
 int runTavrelClient(int argc, char** argv) {
+    // Without a display and without an application object.
+    if (programinfo::requested(argc, argv)) {
+        return programinfo::run(argc, argv);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
+    const SupportLog log(SupportLog::defaultFile());
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    qCInfo(supportLog).noquote() << QStringLiteral("Запуск %1 (%2), папка %3%4")
+                                        .arg(programinfo::versionLine(),
+                                             programinfo::buildLines().join(QStringLiteral(", ")),
+                                             QDir::toNativeSeparators(QDir::currentPath()),
+                                             arguments.isEmpty() ? QString()
+                                                                 : QStringLiteral(", аргументы: ") +
+                                                                       arguments.join(QLatin1Char(' ')));
     if (cliverify::requested(argc, argv)) {
-        return cliverify::run(argc, argv);
+        return finished(cliverify::run(argc, argv));
     }
     const bool batch = clibatch::requested(argc, argv);
     const bool check = clicheck::requested(argc, argv);
@@ -112,35 +137,40 @@ int runTavrelClient(int argc, char** argv) {
     WarmUp warmUp;
     TavrelApplication app(argc, argv);
     const WarmUp::Listing warmedUp = warmUp.applicationCreated();
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("TavrelClient"));
     loadQtTranslations();
     applyFont();
+    // The desktop groups the window under its menu entry (tavrelclient.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrelclient"));
     if (commandLine) {
         if (batch) {
-            return clibatch::run(QCoreApplication::arguments());
+            return finished(clibatch::run(QCoreApplication::arguments()));
         }
-        return check ? clicheck::run(QCoreApplication::arguments())
-                     : cliprint::run(QCoreApplication::arguments());
+        return finished(check ? clicheck::run(QCoreApplication::arguments())
+                              : cliprint::run(QCoreApplication::arguments()));
     }
     if (!enterWorkingFolder()) {
-        return 1;
+        return finished(1);
     }
     Exporter::removeLeftovers({QCoreApplication::applicationDirPath(), QDir::currentPath()});
+    qCInfo(supportLog).noquote() << QStringLiteral("Рабочая база: %1")
+                                        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(
+                                            QStringLiteral("tavrel.accdb"))));
+    // Every message box goes to the log with its text and answer.
+    const LoggedMessages loggedMessages;
 
     WorkDatabase dm;
     TfMain window(dm);
     // The window is shown at once; the check of every page of the file runs
     // meanwhile, and a damaged file ends the program as at start-up.
     if (!window.FormCreate(TfMain::FileCheck::InBackground)) {
-        return 1;
+        return finished(1);
     }
     QObject::connect(
         &window, &TfMain::fileCheckFailed, &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                               screen->availableGeometry()));
-    }
+    // Where the window was last time, and the last respondent and year.
+    auto* state = new WindowState(window);
+    state->restoreGeometry();
+    state->offerLastChoice();
     // Start-up measurement (the benchmark): leave the message loop right
     // after the window's first paint, without the closing question; with
     // TAVREL_QUIT_WHEN_READY once it also takes input.
@@ -158,7 +188,8 @@ int runTavrelClient(int argc, char** argv) {
     daily.startWhenChecked(window, QFileInfo(dm.workConnection.fileName()).absoluteFilePath(),
                            QDate::currentDate());
     const int code = app.exec();
+    state->save();
     // A failed check closed the connection (its message box may have ended
     // the loop as the last window closed).
-    return dm.workConnection.connected() ? code : 1;
+    return finished(dm.workConnection.connected() ? code : 1);
 }

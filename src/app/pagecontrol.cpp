@@ -1,6 +1,7 @@
 #include "app/pagecontrol.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -131,7 +132,11 @@ PageControlWidget::PageControlWidget(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_tabs);
+    m_tabRow = new QHBoxLayout;
+    m_tabRow->setContentsMargins(0, 0, 0, 0);
+    m_tabRow->setSpacing(2);
+    m_tabRow->addWidget(m_tabs, 1);
+    layout->addLayout(m_tabRow);
     layout->addWidget(m_frame, 1);
     m_frame->setFrameShape(QFrame::StyledPanel);
     auto step = [this](int delta) {
@@ -153,6 +158,10 @@ PageControlWidget::PageControlWidget(QWidget* parent)
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, [step] { step(-1); });
     }
+}
+
+void PageControlWidget::setCornerWidget(QWidget* widget) {
+    m_tabRow->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 int PageControlWidget::addPage(QWidget* page, const QString& caption, const QIcon& icon) {

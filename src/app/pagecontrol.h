@@ -10,6 +10,7 @@
 #include <functional>
 
 class QFrame;
+class QHBoxLayout;
 class QStackedLayout;
 class PageControlWidget;
 
@@ -53,6 +54,8 @@ public:
     bool userSelect(int index);
 
     PageTabBar* tabBar() const { return m_tabs; }
+    // A widget at the right end of the tab row (the window's help button).
+    void setCornerWidget(QWidget* widget);
 
 Q_SIGNALS:
     // Before a page becomes the visible one (its contents can still be
@@ -66,6 +69,7 @@ private:
     PageTabBar* m_tabs;
     QFrame* m_frame;
     QStackedLayout* m_stack;
+    QHBoxLayout* m_tabRow = nullptr;
     bool m_inUserSelect = false;
     ChangingHandler m_changing;
     ChangeHandler m_change;

@@ -1,6 +1,8 @@
 #include "app/reportcheckcontrol.h"
 
+#include <QDebug>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -77,6 +79,9 @@ void ReportCheckControl::run() {
     }
     panel().show();
     refresh();
+    qCInfo(supportLog).noquote() << QStringLiteral("Проверка отчета %1 за %2 год: %3")
+                                        .arg(m_main.context.ident, m_main.context.year,
+                                             m_panel->summary()->text());
     m_panel->raise();
     m_panel->activateWindow();
     m_panel->list()->setFocus();

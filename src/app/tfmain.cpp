@@ -10,12 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/aboutbox.h"
+#include "app/helpwindow.h"
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
 #include "output/printpage.h"
@@ -99,6 +104,7 @@ TfMain::TfMain(WorkDatabase& dm, QWidget* parent)
     setMinimumSize(904, 540);
     identSlots << QString();
     buildPages();
+    buildHelp();
 }
 
 TfMain::~TfMain() {
@@ -164,6 +170,56 @@ void TfMain::buildPages() {
     });
     connectGuarded(respondent().cbYear, qOverload<int>(&QComboBox::activated), this,
                    [this] { cbYearChange(); });
+}
+
+void TfMain::buildHelp() {
+    // The icon of the desktop entry.
+    Q_INIT_RESOURCE(appicon);
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 128}) {
+        icon.addPixmap(tabMark(QStringLiteral(":/appicon/%1.rgba").arg(side), side, 1));
+    }
+    setWindowIcon(icon);
+
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btHelp"));
+    button->setText(QStringLiteral("?"));
+    button->setToolTip(QStringLiteral("Справка и сведения о программе"));
+    button->setAccessibleName(QStringLiteral("Справка"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    QAction* help = menu->addAction(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("actHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction* about = menu->addAction(QStringLiteral("О программе…"));
+    about->setObjectName(QStringLiteral("actAbout"));
+    about->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    button->setMenu(menu);
+    PageControl->setCornerWidget(button);
+    // The keys work on every page, whatever has the focus.
+    addAction(help);
+    addAction(about);
+    connectGuarded(help, &QAction::triggered, this, [this] { showHelp(); });
+    connectGuarded(about, &QAction::triggered, this, [this] { showAbout(); });
+}
+
+void TfMain::showHelp() {
+    if (!m_help) {
+        m_help = new HelpWindow(this);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void TfMain::showAbout() {
+    // The working file carries no data version yet; its version goes here
+    // once WorkDatabase offers it (the box shows the line when given one).
+    const QString dataVersion;
+    auto* box = new AboutBox(QFileInfo(database.workConnection.fileName()).absolutePath(), dataVersion, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TfMain::buildPage(QWidget* sheet) {
@@ -700,6 +756,7 @@ void TfMain::openReportContext(CarryoverMode carry) {
     PageControl->setActivePage(table1Sheet);
     PageControlChange();
     table1().scrollHome();
+    Q_EMIT reportOpened();
 }
 
 bool TfMain::markGraph6Total() {

@@ -26,6 +26,7 @@ class Table6Page;
 class Table7Page;
 class PrintPage;
 class ReportCheckControl;
+class HelpWindow;
 
 class TfMain : public QWidget, public SessionWindow {
     Q_OBJECT
@@ -95,6 +96,11 @@ public:
     Table6Page& table6();
     Table7Page& table7();
     PrintPage& print();
+    // F1: the short help, in a window beside this one.
+    void showHelp();
+    // Ctrl+F1 and the help button's menu: "О программе".
+    void showAbout();
+
     // "Проверить отчет": F9, the print page's button and the list.
     ReportCheckControl& reportCheck() const { return *m_reportCheck; }
 
@@ -146,6 +152,8 @@ Q_SIGNALS:
     void fileCheckPassed();
     // The background check failed; the start-up message has been shown.
     void fileCheckFailed();
+    // A save of the title block has opened the report and entered Table 1.
+    void reportOpened();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,6 +162,8 @@ protected:
 
 private:
     void buildPages();
+    // The icon, the help button and its keys.
+    void buildHelp();
     // Makes the page of that tab sheet if it is not made yet.
     void buildPage(QWidget* sheet);
     // The print page's fields as start-up leaves them.
@@ -183,6 +193,7 @@ private:
     Table7Page* m_table7 = nullptr;
     PrintPage* m_print = nullptr;
     ReportCheckControl* m_reportCheck = nullptr;
+    HelpWindow* m_help = nullptr;
 
     // The background check is due but not started yet.
     bool m_fileCheckPending = false;

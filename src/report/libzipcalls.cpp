@@ -9,9 +9,14 @@
 #include <dlfcn.h>
 #endif
 
+#include <atomic>
+
 namespace libzip {
 
 namespace {
+
+// Its version, once the library is loaded.
+std::atomic<const char*> g_version{nullptr};
 
 Functions load() {
     Functions f;
@@ -34,10 +39,16 @@ Functions load() {
     }
     TAVREL_LIBZIP_FUNCTIONS(TAVREL_LIBZIP_RESOLVE)
 #undef TAVREL_LIBZIP_RESOLVE
+    // Asked only for the program's information: an old library without it
+    // still writes packages.
+    const auto version =
+        reinterpret_cast<decltype(&::zip_libzip_version)>(dlsym(library, "zip_libzip_version"));
+    g_version = version ? version() : "?";
 #else
 #define TAVREL_LIBZIP_LINKED(name) f.name = &::name;
     TAVREL_LIBZIP_FUNCTIONS(TAVREL_LIBZIP_LINKED)
 #undef TAVREL_LIBZIP_LINKED
+    g_version = ::zip_libzip_version();
 #endif
     return f;
 }
@@ -87,6 +98,16 @@ QString errorWords(zip_error_t* error) {
             return QStringLiteral("ошибка библиотеки архивов (%1)")
                 .arg(QString::fromLocal8Bit(fn().zip_error_strerror(error)));
     }
+}
+
+const char* loadedVersion() {
+#ifndef TAVREL_LIBZIP_SONAME
+    // Linked with the program: loaded already.
+    if (!g_version) {
+        fn();
+    }
+#endif
+    return g_version;
 }
 
 }  // namespace libzip

@@ -61,5 +61,8 @@ const Functions& fn();
 // противоречат друг другу"); the library's own text follows only where no
 // Russian one is known, after a Russian explanation.
 QString errorWords(zip_error_t* error);
+// The version of the library as it reports it, or null while it has not
+// been loaded yet (asking never loads it).
+const char* loadedVersion();
 
 }  // namespace libzip

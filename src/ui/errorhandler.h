@@ -7,6 +7,11 @@
 #include <type_traits>
 #include <utility>
 
+#include <QLoggingCategory>
+
+// The category of the lines the program writes for its log for support.
+Q_DECLARE_LOGGING_CATEGORY(supportLog)
+
 void reportError(const std::exception& e);
 
 // Runs f; an error escaping it goes to the application-wide handler.
