@@ -16,8 +16,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/datafolder.h"
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
+#include "app/startupgrade.h"
 #include "output/printpage.h"
 #include "report/backup.h"
 #include "report/tableedits.h"
@@ -276,6 +278,9 @@ bool TfMain::FormCreate(FileCheck check) {
             database.checkWorkingStructure();
             m_fileCheckPending = true;
         }
+        // A file of an older program gets this one's schema and reference
+        // data before anything reads them.
+        upgradeAtStart(database.workConnection, installedTemplate());
         database.orgTable.open();
         if (!fileCheckRunning()) {
             openDictionaries();
