@@ -86,3 +86,14 @@ CREATE TABLE admH (
 
 CREATE INDEX admH_parent ON admH (pId);
 CREATE INDEX admH_level ON admH (hL);
+
+-- The versions of this file: of its schema and of its reference data (the
+-- template, the dictionaries and the classifier). A file without the table,
+-- or without the row of a part, holds version 1 of it. The build writes the
+-- data version from data/VERSION; the schema version here is raised with
+-- each schema step of the program (src/store/dbversion.cpp).
+CREATE TABLE dbVersion (
+    part    TEXT PRIMARY KEY,
+    version INTEGER NOT NULL
+) STRICT;
+INSERT INTO dbVersion (part, version) VALUES ('schema', 1);

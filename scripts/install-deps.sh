@@ -13,7 +13,7 @@ NATIVE_PKGS=(
   p7zip-full poppler-utils xvfb xauth
   qt6-translations-l10n
   cups cups-client cups-daemon printer-driver-cups-pdf
-  dpkg-dev file e2fsprogs
+  dpkg-dev file e2fsprogs lintian
 )
 I386_PKGS=(
   g++-i686-linux-gnu
@@ -22,7 +22,8 @@ I386_PKGS=(
 
 # Every program the scripts, the build, the tests and the README's commands
 # run, with the package that brings it. Tools called by other tools are
-# listed too: cpack's Debian generator needs "file" and "dpkg-shlibdeps".
+# listed too: cpack's Debian generator needs "file" and "dpkg-shlibdeps",
+# the build compresses the package's manual page and changelog with "gzip".
 # scripts/check-tools.sh checks that each one is here and that its package
 # is in the lists above or on every Debian system (essential or required);
 # a tool only a fresh machine would miss fails that check, not a newcomer.
@@ -30,7 +31,7 @@ I386_PKGS=(
 TOOLS=(
   cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build pkg-config:pkgconf
   git:git g++:g++ i686-linux-gnu-g++:g++-i686-linux-gnu
-  file:file dpkg-shlibdeps:dpkg-dev objdump:binutils dpkg-deb:dpkg
+  file:file dpkg-shlibdeps:dpkg-dev objdump:binutils dpkg-deb:dpkg lintian:lintian gzip:gzip
   sqlite3:sqlite3 7z:p7zip-full pdftotext:poppler-utils pdffonts:poppler-utils
   pdftoppm:poppler-utils pdftocairo:poppler-utils xvfb-run:xvfb Xvfb:xvfb xauth:xauth chattr:e2fsprogs
   cupsd:cups-daemon lpstat:cups-client lpadmin:cups-client cupsenable:cups-client

@@ -20,14 +20,17 @@
 #include <QVBoxLayout>
 
 #include "app/aboutbox.h"
+#include "app/datafolder.h"
 #include "app/helpwindow.h"
 #include "app/pagecontrol.h"
 #include "app/reportcheckcontrol.h"
+#include "app/startupgrade.h"
 #include "output/printpage.h"
 #include "report/backup.h"
 #include "report/tableedits.h"
 #include "respondent/respondentpage.h"
 #include "store/apperror.h"
+#include "store/dbversion.h"
 #include "store/filecheck.h"
 #include "store/workdatabase.h"
 #include "tables/fixedtableframe.h"
@@ -214,9 +217,16 @@ void TfMain::showHelp() {
 }
 
 void TfMain::showAbout() {
-    // The working file carries no data version yet; its version goes here
-    // once WorkDatabase offers it (the box shows the line when given one).
-    const QString dataVersion;
+    // The reference data of the working file (the box leaves the line out
+    // when the file cannot be asked).
+    QString dataVersion;
+    if (database.workConnection.connected()) {
+        try {
+            dataVersion =
+                QString::number(dbversion::read(database.workConnection.handle(), dbversion::Part::Data));
+        } catch (const AppError&) {
+        }
+    }
     auto* box = new AboutBox(QFileInfo(database.workConnection.fileName()).absolutePath(), dataVersion, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -332,6 +342,9 @@ bool TfMain::FormCreate(FileCheck check) {
             database.checkWorkingStructure();
             m_fileCheckPending = true;
         }
+        // A file of an older program gets this one's schema and reference
+        // data before anything reads them.
+        upgradeAtStart(database.workConnection, installedTemplate());
         database.orgTable.open();
         if (!fileCheckRunning()) {
             openDictionaries();

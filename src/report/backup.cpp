@@ -277,20 +277,30 @@ QString dailyCopyPath(const QString& workingFile, const QDate& day) {
            day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".accdb");
 }
 
-QString beforeRestorePath(const QString& workingFile, const QDateTime& when, int number) {
-    return dailyFolder(workingFile) + QStringLiteral("/tavrel-before-restore-") +
+QString beforePath(Before what, const QString& workingFile, const QDateTime& when, int number) {
+    return dailyFolder(workingFile) +
+           (what == Before::Restore ? QStringLiteral("/tavrel-before-restore-")
+                                    : QStringLiteral("/tavrel-before-update-")) +
            when.toString(QStringLiteral("yyyy-MM-dd-HHmmss-zzz")) +
            (number > 1 ? QStringLiteral("-%1").arg(number) : QString()) + QStringLiteral(".accdb");
 }
 
+QString beforeRestorePath(const QString& workingFile, const QDateTime& when, int number) {
+    return beforePath(Before::Restore, workingFile, when, number);
+}
+
 QString keepBeforeRestore(sqlite3* working, const QString& workingFile, const QDateTime& when) {
+    return keepBefore(Before::Restore, working, workingFile, when);
+}
+
+QString keepBefore(Before what, sqlite3* working, const QString& workingFile, const QDateTime& when) {
     const QString folder = dailyFolder(workingFile);
     if (!QDir().mkpath(folder)) {
         throw AppError(QStringLiteral("Не удалось создать папку \"%1\".").arg(native(folder)));
     }
     const char* file = sqlite3_db_filename(working, "main");
     for (int number = 1; number <= 1000; ++number) {
-        const QString target = beforeRestorePath(workingFile, when, number);
+        const QString target = beforePath(what, workingFile, when, number);
         if (!QFileInfo::exists(target) &&
             writeCopyImpl(working, QString::fromUtf8(file ? file : ""), target, durable::Replace::No)) {
             return target;
@@ -365,8 +375,9 @@ void removeLeftovers(const QString& workingFile) {
                                       QLatin1Char('$')));
     removeMatching(
         dailyFolder(workingFile),
-        QRegularExpression(QStringLiteral("^tavrel-(\\d{4}-\\d{2}-\\d{2}|before-restore-[0-9-]+)\\.accdb") +
-                           own + QLatin1Char('$')));
+        QRegularExpression(
+            QStringLiteral("^tavrel-(\\d{4}-\\d{2}-\\d{2}|before-(restore|update)-[0-9-]+)\\.accdb") + own +
+            QLatin1Char('$')));
 }
 
 }  // namespace backup

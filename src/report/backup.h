@@ -83,14 +83,20 @@ QString dailyCopyPath(const QString& workingFile, const QDate& day);
 // name form).
 QStringList dailyCopies(const QString& workingFile);
 
-// Where the working database is kept before a restore replaces it:
-// "<backup folder>/tavrel-before-restore-YYYY-MM-DD-HHmmss-zzz[-N].accdb"
-// (never removed by the rotation of the daily copies).
+// What the copy of the working database is kept before.
+enum class Before { Restore, Update };
+// Where the working database is kept before a restore replaces it, or before
+// a newer program updates its reference data or schema:
+// "<backup folder>/tavrel-before-restore-YYYY-MM-DD-HHmmss-zzz[-N].accdb",
+// "…/tavrel-before-update-…" (never removed by the rotation of the daily
+// copies).
 QString beforeRestorePath(const QString& workingFile, const QDateTime& when, int number = 1);
-// Writes the copy of the working database kept before a restore, under the
-// first of those names (N = 2, 3, … after the first) that no file has; it
-// never replaces a file. Returns its path; throws AppError.
+QString beforePath(Before what, const QString& workingFile, const QDateTime& when, int number = 1);
+// Writes the copy of the working database kept before it, under the first
+// of those names (N = 2, 3, … after the first) that no file has; it never
+// replaces a file. Returns its path; throws AppError.
 QString keepBeforeRestore(sqlite3* working, const QString& workingFile, const QDateTime& when);
+QString keepBefore(Before what, sqlite3* working, const QString& workingFile, const QDateTime& when);
 
 enum class DailyResult { Made, AlreadyThere };
 // Makes the copy of `day` unless it exists, then keeps the newest `keep`

@@ -369,10 +369,13 @@ void checkReports(sqlite3* db, const QList<reportshape::RowKey>& templ) {
 void copyRows(sqlite3* from, sqlite3* to) {
     QStringList tables;
     {
+        // The versions stay those of the fresh database: its schema is the
+        // program's own, and its reference data, of no known version, count
+        // as the first (brought up to date at the next start).
         const sql::StmtPtr st = sql::prepare(
             to,
             QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 7) <> "
-                           "'sqlite_' ORDER BY rowid"));
+                           "'sqlite_' AND name <> 'dbVersion' ORDER BY rowid"));
         while (sql::step(to, st.get())) {
             tables << sql::column(st.get(), 0).toString();
         }

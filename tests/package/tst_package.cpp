@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("program") << "-rwxr-xr-x" << kProgram;
         QTest::newRow("export template beside it") << "-rw-r--r--"
                                                    << "usr/libexec/tavrelclient/emptyForm.accdb";
-        QTest::newRow("reference database, read-only") << "-r--r--r--" << kTemplate;
+        // Root's own file: no user may write it, and the program only reads it.
+        QTest::newRow("reference database, root's") << "-rw-r--r--" << kTemplate;
         QTest::newRow("command on the PATH")
             << "lrwxrwxrwx"
             << "usr/bin/TavrelClient -> ../libexec/tavrelclient/TavrelClient";
@@ -109,6 +110,12 @@ private Q_SLOTS:
                                        << "usr/share/applications/tavrelclient.desktop";
         QTest::newRow("icon") << "-rw-r--r--"
                               << "usr/share/icons/hicolor/scalable/apps/tavrelclient.svg";
+        QTest::newRow("copyright") << "-rw-r--r--"
+                                   << "usr/share/doc/tavrelclient/copyright";
+        QTest::newRow("changelog") << "-rw-r--r--"
+                                   << "usr/share/doc/tavrelclient/changelog.gz";
+        QTest::newRow("manual page") << "-rw-r--r--"
+                                     << "usr/share/man/man1/TavrelClient.1.gz";
     }
     void holdsTheFiles() {
         QFETCH(QString, mode);
@@ -138,6 +145,36 @@ private Q_SLOTS:
             names << d.trimmed().section(QLatin1Char(' '), 0, 0);
         }
         QVERIFY2(names.contains(package), qPrintable(depends.out));
+    }
+
+    // libzip is loaded on first use, so the tools cannot see it: the package
+    // names it with the oldest version the program is built for.
+    void libzipHasAVersion() {
+        const Result depends =
+            run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
+        QVERIFY2(depends.out.contains(QRegularExpression(QStringLiteral("(^|, )libzip4 \\(>= 1\\.7\\.3\\)"))),
+                 qPrintable(depends.out));
+    }
+
+    // Debian's own check of the package: no error and no warning.
+    void lintianFindsNoErrorOrWarning() {
+        const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+        if (lintian.isEmpty()) {
+            QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
+        }
+        const Result r =
+            run(lintian, {QStringLiteral("--display-info"), QStringLiteral("--no-tag-display-limit"), m_deb});
+        // The hardening of the build is only an information to lintian, but
+        // a fault of the build all the same.
+        QStringList faults;
+        for (const QString& line : r.out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")) ||
+                (line.startsWith(QLatin1String("I: ")) && line.contains(QLatin1String(": hardening-")))) {
+                faults << line;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out));
     }
 
     void architectureOfTheBuild() {

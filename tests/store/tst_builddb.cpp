@@ -46,6 +46,7 @@ struct Fixture {
         put("substances.csv", kSubstances);
         put("measures.csv", kMeasures);
         put("admH.csv", kAdmH);
+        put("VERSION", "3\n");
     }
     void put(const char* name, const QByteArray& content) {
         writeFile(dir.file(QString::fromLatin1(name)), content);
@@ -138,6 +139,22 @@ private Q_SLOTS:
         QCOMPARE(q.scalar("SELECT prefix FROM admH WHERE Id=100", {}).toString(), QStringLiteral("д."));
     }
 
+    // The schema's own rows and the data version of the data folder: the
+    // program compares them with its own at start-up.
+    void writesTheVersions() {
+        Fixture f;
+        refdata::buildDatabase(f.options());
+        Connection c;
+        c.setConnectionString(WorkDatabase::exportConnectionString(f.out()));
+        c.open();
+        Query q(c);
+        QCOMPARE(q.scalar("SELECT group_concat(part || '=' || version) FROM (SELECT * FROM dbVersion ORDER "
+                          "BY part)",
+                          {})
+                     .toString(),
+                 QStringLiteral("data=3,schema=1"));
+    }
+
     void onlyTheNamedTables() {
         Fixture f;
         refdata::buildDatabase(f.options({"orgTable", "mainTable"}));
@@ -148,6 +165,7 @@ private Q_SLOTS:
         QVERIFY(c.hasTable("mainTable"));
         QVERIFY(!c.hasTable("templateTable"));
         QVERIFY(!c.hasTable("admH"));
+        QVERIFY(!c.hasTable("dbVersion"));
     }
 
     void faultStopsTheBuild_data() {
@@ -193,6 +211,10 @@ private Q_SLOTS:
                                                QByteArray(256, 'x') + QByteArray(",Всего\n")
                                         << "template.csv:2: "
                                         << "CHECK constraint failed";
+        for (const char* version : {"zwei\n", "0\n", "", "2\n3\n"}) {
+            QTest::addRow("data version \"%s\"", version) << "VERSION" << QByteArray(version) << "VERSION:1: "
+                                                          << "one whole number from 1 up expected";
+        }
     }
     void faultStopsTheBuild() {
         QFETCH(QString, file);

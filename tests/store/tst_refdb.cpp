@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QTest>
 
 #include "report/reportcontext.h"
@@ -138,9 +139,21 @@ private Q_SLOTS:
         QCOMPARE(db.count(table), rows);
     }
 
-    void workingDatabaseHoldsFiveTables() {
+    void workingDatabaseHoldsSixTables() {
         Db db(workDb());
-        QCOMPARE(db.tables(), (QStringList{"addTable", "admH", "mainTable", "orgTable", "templateTable"}));
+        QCOMPARE(db.tables(),
+                 (QStringList{"addTable", "admH", "dbVersion", "mainTable", "orgTable", "templateTable"}));
+    }
+
+    // The versions of the schema and of the data folder's reference data.
+    void workingDatabaseCarriesItsVersions() {
+        Db db(workDb());
+        QFile version(QStringLiteral(TAVREL_TEST_DATA_DIR "/VERSION"));
+        QVERIFY(version.open(QIODevice::ReadOnly));
+        QCOMPARE(db.q.scalar("SELECT version FROM dbVersion WHERE part='data'", {}).toInt(),
+                 version.readAll().trimmed().toInt());
+        QCOMPARE(db.q.scalar("SELECT version FROM dbVersion WHERE part='schema'", {}).toInt(), 1);
+        QCOMPARE(db.count("dbVersion"), 2);
     }
 
     void dictionariesAndTemplateRows() {

@@ -52,10 +52,12 @@ QStringList readLines(const QString& path) {
     return lines;
 }
 
-// The table a CREATE TABLE or CREATE INDEX ... ON statement belongs to.
+// The table a CREATE TABLE, CREATE INDEX ... ON or INSERT INTO statement
+// belongs to.
 QString statementTable(const QString& stmt) {
-    static const QRegularExpression table(QStringLiteral(R"re(CREATE\s+TABLE\s+"?(\w+)"?)re"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression table(
+        QStringLiteral(R"re(^(?:CREATE\s+TABLE|INSERT\s+INTO)\s+"?(\w+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(
         QStringLiteral(R"re(CREATE\s+(?:UNIQUE\s+)?INDEX\s+\w+\s+ON\s+"?(\w+)"?)re"),
         QRegularExpression::CaseInsensitiveOption);
@@ -87,6 +89,30 @@ bool wanted(const QStringList& only, const QString& table) {
         }
     }
     return false;
+}
+
+const QString kVersionTable = QStringLiteral("dbVersion");
+
+// The version of the reference data: the one number of the data folder's
+// VERSION file, written into every database that has the version table.
+void writeDataVersion(sqlite3* db, const QString& dataDir) {
+    const QString path = dataDir + QStringLiteral("/VERSION");
+    const QStringList lines = readLines(path);
+    bool ok = false;
+    const int version = lines.size() == 1 ? lines.first().trimmed().toInt(&ok) : 0;
+    if (!ok || version < 1) {
+        throw LoadError(QStringLiteral("%1:1: one whole number from 1 up expected").arg(path));
+    }
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO dbVersion (part, version) VALUES ('data', ?1)", -1, &raw,
+                           nullptr) != SQLITE_OK) {
+        throw LoadError(QStringLiteral("%1: %2").arg(path, engineText(db)));
+    }
+    StmtPtr st(raw);
+    sqlite3_bind_int(st.get(), 1, version);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        throw LoadError(QStringLiteral("%1: %2").arg(path, engineText(db)));
+    }
 }
 
 struct ParentRule {
@@ -248,6 +274,9 @@ void build(sqlite3* db, const BuildOptions& options) {
             }
         }
         loadFile(db, options.dataDir, words.at(0), words.at(1), fixed, hasRule ? &rule : nullptr);
+    }
+    if (wanted(options.onlyTables, kVersionTable)) {
+        writeDataVersion(db, options.dataDir);
     }
     exec(db, QStringLiteral("COMMIT"), options.outputFile);
 }

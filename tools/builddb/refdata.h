@@ -19,8 +19,8 @@ public:
 bool splitCsvLine(const QString& line, QStringList& fields, QString& reason);
 
 struct BuildOptions {
-    QString schemaFile;      // SQL with one CREATE statement per table or index
-    QString dataDir;         // folder holding load.txt and the CSV files
+    QString schemaFile;      // SQL: CREATE statements of tables and indexes, INSERT rows
+    QString dataDir;         // folder holding load.txt, the CSV files and VERSION
     QString outputFile;      // database file to create (replaced when present)
     QStringList onlyTables;  // empty: every table of the schema and all data
 };
