@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "report/installedfiles.h"
 #include "ui/messages.h"
 
 namespace {
@@ -53,8 +54,7 @@ QString copyWhole(const QString& source, const QString& target) {
 }  // namespace
 
 QString installedTemplate() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           QStringLiteral(TAVREL_TEMPLATE_RELDIR) + QLatin1Char('/') + kWorkingDb);
+    return installed::templateFile();
 }
 
 WorkingFolder prepareWorkingFolder(const QString& current, const QString& templateFile,

@@ -11,6 +11,7 @@
 
 #include "report/exportname.h"
 #include "report/exportsettings.h"
+#include "report/installedfiles.h"
 #include "report/reportcontext.h"
 #include "report/ziparchiver.h"
 #include "store/apperror.h"
@@ -163,9 +164,12 @@ QString Exporter::outputDir() const {
         QString dir = QDir(m_outputDir).absolutePath();
         return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
     }
+    // An installed program's folder belongs to the package manager: the
+    // package goes beside the working database, even where the folder
+    // would take a file (a user working as root).
     const QString program = programDir();
     QTemporaryFile probe(program + QStringLiteral("write-probe.XXXXXX"));
-    if (probe.open()) {
+    if (!installed::isInstalled(program) && probe.open()) {
         return program;
     }
     QString dir = QFileInfo(m_dm.workConnection.fileName()).absolutePath();

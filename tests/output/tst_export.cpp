@@ -603,6 +603,29 @@ private Q_SLOTS:
             rows);
     }
 
+    // An installed program (its reference database installed beside it)
+    // never leaves a package in its own folder, even where that folder
+    // takes a file (root): the package goes beside the working database.
+    void installedProgramFolderTakesNoPackage() {
+        ExportFixture x;
+        x.fillReport();
+        const QString work = x.f.dir().path();
+        const QString prog = x.f.dir().file(QStringLiteral("usr/libexec/tavrelclient"));
+        const QString shared = QDir::cleanPath(prog + QStringLiteral("/" TAVREL_TEMPLATE_RELDIR));
+        QVERIFY(QDir().mkpath(prog));
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QFile::copy(x.path(Exporter::templateName()), prog + QStringLiteral("/emptyForm.accdb")));
+        QVERIFY(QFile::copy(x.f.dir().workDb(), shared + QStringLiteral("/tavrel.accdb")));
+        x.exporter().setProgramDir(prog);
+
+        bool written = false;
+        QVERIFY(guarded([&] { written = x.exporter().exportReport(); }));
+        QVERIFY(written);
+        QCOMPARE(filesIn(prog), QStringList{QStringLiteral("emptyForm.accdb")});
+        QVERIFY2(QFileInfo::exists(x.zip()), qPrintable(x.f.messages().texts().join(QLatin1Char('\n'))));
+        QCOMPARE(QFileInfo(x.zip()).absolutePath(), QFileInfo(work).absoluteFilePath());
+    }
+
     // A file or folder under the package's entry name, left from before, is
     // neither filled nor packed nor removed.
     void leftoverUnderTheEntryNameIsLeftAlone_data() {
