@@ -50,7 +50,7 @@ declare -A seen=()
 for tool in "${called[@]}" "${!tool_pkg[@]}"; do
   [ -n "${seen[$tool]:-}" ] && continue
   seen[$tool]=1
-  path=$(command -v "$tool" 2>/dev/null || true)
+  path=$(type -P "$tool" 2>/dev/null || true)
   owner=""
   if [ -n "$path" ]; then
     owner=$(dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
