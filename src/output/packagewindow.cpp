@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@ PackageWindow::PackageWindow(ReportSession& session, OpenedPackage package, QWid
     lbSummary->setTextFormat(Qt::PlainText);
     lbSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lbSummary->setText(summaryLines(m_package->summary(), QLocale()).join(QLatin1Char('\n')));
+    // A long name wraps: the window fits the screen, its buttons in reach.
+    lbSummary->setWordWrap(true);
     lbState = new QLabel(this);
     lbState->setObjectName(QStringLiteral("lbState"));
     lbState->setTextFormat(Qt::PlainText);
@@ -65,8 +68,18 @@ PackageWindow::PackageWindow(ReportSession& session, OpenedPackage package, QWid
     layout->addWidget(lbState);
     layout->addStretch(1);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     showState();
+    fitToScreen();
+}
+
+void PackageWindow::fitToScreen() {
+    const QRect screen = (parentWidget() ? parentWidget()->screen() : this->screen())->availableGeometry();
+    // Room for the window's frame, which the window system adds.
+    const QSize room = screen.size() - QSize(40, 80);
+    const int width = qMin(qMax(sizeHint().width(), 560), room.width());
+    resize(width,
+           qMin(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(), room.height()));
+    setMaximumSize(screen.size());
 }
 
 PackageWindow::~PackageWindow() = default;

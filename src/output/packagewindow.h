@@ -30,6 +30,8 @@ public:
 
 private:
     void showState();
+    // Sized to its texts, within the screen it opens on.
+    void fitToScreen();
 
     ReportSession& m_session;
     std::unique_ptr<OpenedPackage> m_package;

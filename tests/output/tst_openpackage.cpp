@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +313,32 @@ private Q_SLOTS:
         }
         QCOMPARE(leftTemporaries(), QStringList());
         QCOMPARE(reportRows(x.f.dir().workDb()), rowsBefore);
+    }
+
+    // The window fits the screen whatever the respondent's name: long
+    // texts wrap, and both buttons can be reached.
+    void windowFitsTheScreen() {
+        PackageFixture x;
+        const QString name =
+            QString(QStringLiteral("Очень длинное название предприятия ")).repeated(27).left(1000);
+        x.f.exec(QStringLiteral("UPDATE orgTable SET ORG_NAME='%1'").arg(name));
+        x.f.dm().orgTable.refresh();
+        const QString zip = x.exportOn(QDate(2022, 3, 31));
+        QVERIFY(!zip.isEmpty());
+        const auto window =
+            openPackageWindow(x.f.main().session(), x.f.main().print().exporter(), zip, nullptr);
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(window->frameGeometry().width() <= screen.width(),
+                 qPrintable(QString::number(window->frameGeometry().width())));
+        QVERIFY(window->frameGeometry().height() <= screen.height());
+        for (QPushButton* b : {window->btLoad, window->btClose}) {
+            const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+            QVERIFY2(screen.contains(r), qPrintable(b->text()));
+        }
+        QVERIFY(window->lbSummary->text().contains(name.left(200)));
     }
 
     // A package whose entry is stored rather than deflated (AE-2 leaves its
