@@ -390,7 +390,7 @@ void TfMain::settleFileCheck() {
             RespondentPage& r = respondent();
             r.fillRegionLists();
             r.FillOrgCombo();
-            r.OrgCombo->setCurrentIndex(0);
+            r.readyForNewRespondent();
         } catch (const std::exception& e) {
             found = errorText(e);
         }
@@ -534,7 +534,7 @@ void TfMain::prepareWindow() {
     } else {
         r.FillOrgCombo();
     }
-    r.OrgCombo->setCurrentIndex(0);
+    r.readyForNewRespondent();
 }
 
 void TfMain::databaseReplaced() {

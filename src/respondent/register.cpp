@@ -63,15 +63,21 @@ void RespondentPage::showNewRespondentItemOnly() {
     OrgCombo->setCurrentIndex(-1);
 }
 
+void RespondentPage::readyForNewRespondent() {
+    OrgCombo->setCurrentIndex(0);
+    m_loadedItem = 0;
+    enableSave(true);
+}
+
 void RespondentPage::OrgComboCloseUp() {
-    saveAndContinueButton->setEnabled(false);
+    enableSave(false);
     QString years;
     const int item = OrgCombo->currentIndex();
     m_loadedItem = item;
     if (item < 0) {
         return;
     }
-    saveAndContinueButton->setEnabled(true);
+    enableSave(true);
     session().setPageLock(0);
     if (item >= 1) {
         Dataset& org = dm().orgTable;

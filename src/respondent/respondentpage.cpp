@@ -173,9 +173,7 @@ void RespondentPage::buildControls() {
         counter->setMinimumWidth(24);
     }
     saveAndContinueButton = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
-    saveAndContinueButton->setToolTip(
-        QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
-    saveAndContinueButton->setEnabled(false);
+    enableSave(false);
     savedYearsLabel = named(new QLabel(p), "Label49");
     savedYearsLabel->setWordWrap(true);
     lbOKPOreg = warning(QStringLiteral("Код ОКПО не соответствует региону."), "lbOKPOreg", p);
@@ -293,6 +291,16 @@ void RespondentPage::buildControls() {
     outer->addLayout(form, 3);
     outer->addWidget(divider);
     outer->addLayout(status, 1);
+}
+
+void RespondentPage::enableSave(bool enabled) {
+    saveAndContinueButton->setEnabled(enabled);
+    const QString does = QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета");
+    saveAndContinueButton->setToolTip(
+        enabled
+            ? does
+            : does + QStringLiteral(".\nКнопка станет доступна, когда в списке \"Респондент:\" будет "
+                                    "выбран респондент или пункт \"Создать новое юрлицо/подразделение\"."));
 }
 
 void RespondentPage::wireEvents() {

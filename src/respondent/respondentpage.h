@@ -66,6 +66,10 @@ public:
     // register not read: for a window that takes no input yet.
     void showNewRespondentItemOnly();
     void OrgComboCloseUp();
+    // The selector on its first item and the title block ready for a new
+    // respondent, as after choosing that item, without emptying the boxes
+    // (start-up: they are empty already).
+    void readyForNewRespondent();
 
     // Registration number checks.
     void onOkpoEdited();
@@ -88,6 +92,9 @@ private:
     void buildControls();
     void wireEvents();
     void setRegionDigit(int digit);
+    // "Сохранить и продолжить" enabled or not, its tooltip saying what
+    // enables it while it is not.
+    void enableSave(bool enabled);
 
     // The completion of the OKPO before a save, with its question; false
     // when the user stopped the save.

@@ -132,6 +132,27 @@ private Q_SLOTS:
         QCOMPARE(f.dm().Table1.recordCount(), 8);
     }
 
+    // A new user types the first respondent at once, without opening the
+    // selector: the title block is ready for a new respondent at start.
+    void firstRespondentSavesWithoutOpeningTheSelector() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
+        d.type(d.r.edORG_NAME, QStringLiteral("ОАО Первый"));
+        d.type(d.r.edUNP, QStringLiteral("123456789"));
+        d.type(d.r.edOKPO, kOkpo);
+        d.chooseAddress(0, 0, 0);
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2021")));
+        f.messages().clear();
+        d.save();
+        QVERIFY2(f.messages().count() == 0, qPrintable(f.messages().texts().join(QLatin1Char('\n'))));
+        const QString ident = kOkpo + QStringLiteral("0001");
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), ident).toString(),
+                 QStringLiteral("ОАО Первый"));
+        QCOMPARE(reportRows(f, ident, 2021), templateRows(f));
+        QCOMPARE(f.main().pageLock(), 1);
+    }
+
     // Another copy of the program is writing to the file when the user
     // saves; it finishes within the busy wait, so the save waits for it and
     // goes through.
