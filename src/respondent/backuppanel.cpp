@@ -90,7 +90,7 @@ void BackupPanel::btRestoreClick() {
     }
     const QString working = workingFile();
     backup::PreparedRestore restore(file, working);
-    if (!Messages::ask(
+    if (!Messages::askDefaultNo(
             QStringLiteral("Восстановление данных"),
             QStringLiteral("Заменить все данные программы данными из копии \"%1\" (респондентов: %2, "
                            "отчетов: %3)?\r\nТекущие данные будут сохранены в папке \"%4\".")

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
@@ -23,8 +24,9 @@ void RespondentPage::onClearYearClicked() {
                            "повторите очистку."));
         return;
     }
-    if (!Messages::ask(QStringLiteral("Удаление данных"),
-                       QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"))) {
+    if (!Messages::askDefaultNo(QStringLiteral("Удаление данных"),
+                                namedQuestion(QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"),
+                                              {reportLine(dm().sharedQuery, m.context)}))) {
         return;
     }
     m.setPageLock(0);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "report/totaltext.h"
 #include "store/workdatabase.h"
@@ -355,7 +356,7 @@ ReportRow FixedTableFrame::storedTotalRow() const {
 }
 
 bool FixedTableFrame::clearTable() {
-    if (!m_session || !askClear()) {
+    if (!askClear()) {
         return false;
     }
     try {
@@ -412,9 +413,10 @@ void FixedTableFrame::resetHeader(int column) {
     m_grid->gridModel().setHeaderText(column, QStringLiteral(" "));
 }
 
-bool FixedTableFrame::askClear(int table) {
-    return Messages::ask(QStringLiteral("Удаление данных"),
-                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
+bool FixedTableFrame::askClear(int table, const ReportSession& session) {
+    return Messages::askDefaultNo(QStringLiteral("Удаление данных"),
+                                  namedQuestion(QStringLiteral("Очистить содержимое Таблицы %1?").arg(table),
+                                                {reportLine(session.dm().sharedQuery, session.context)}));
 }
 
 bool FixedTableFrame::eventFilter(QObject* watched, QEvent* event) {

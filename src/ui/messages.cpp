@@ -71,6 +71,12 @@ bool ask(const QString& caption, const QString& text) {
     return show({caption, text, MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes;
 }
 
+bool askDefaultNo(const QString& caption, const QString& text) {
+    MessageRequest r{caption, text, MsgIcon::Question, MsgButtons::YesNo};
+    r.defaultAnswer = MsgResult::No;
+    return show(r) == MsgResult::Yes;
+}
+
 void info(const QString& caption, const QString& text) {
     show({caption, text, MsgIcon::Information, MsgButtons::Ok});
 }

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QCOMPARE(chooser.asked, (QList<bool>{true, false}));
         QCOMPARE(f.messages().count(), 2);
         QCOMPARE(f.messages().shown().at(0).icon, MsgIcon::Question);
+        QCOMPARE(f.messages().shown().at(0).defaultAnswer, MsgResult::No);
         QVERIFY2(f.messages().shown().at(0).text.contains(QStringLiteral("(респондентов: 2, отчетов: 2)")),
                  qPrintable(f.messages().texts().join('\n')));
         QCOMPARE(f.messages().last().caption, QStringLiteral("Операция завершена"));

@@ -72,7 +72,9 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 2);
         const MessageRequest& question = f.messages().shown().at(0);
         QCOMPARE(question.caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(question.text, QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"));
+        QCOMPARE(question.text,
+                 QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?\r\nОтчет: ОАО А, 2021 год."));
+        QCOMPARE(question.defaultAnswer, MsgResult::No);
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Результат операции"));
         QCOMPARE(f.messages().last().text, QStringLiteral("Все таблицы успешно очищены"));

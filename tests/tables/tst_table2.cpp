@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
@@ -116,7 +119,9 @@ private Q_SLOTS:
         QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы 2?"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы 2?\r\nОтчет: ОАО Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         const int filled =
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=2 AND COL1 IS NOT NULL"))
@@ -138,6 +143,35 @@ private Q_SLOTS:
         QCOMPARE(grid.rowHeight(2), fitted);
         QCOMPARE(grid.horizontalHeader()->height(), header);
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("1")));
+    }
+
+    // The real question box: Enter (as Escape) answers No, and the table
+    // keeps its values.
+    void enterAtTheClearQuestionKeepsTheTable_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void enterAtTheClearQuestionKeepsTheTable() {
+        QFETCH(int, key);
+        MainFixture f;
+        tablepages::openPage(f, 2);
+        Table2Page& page = f.main().table2();
+        QVERIFY(gridinput::typeIntoCell(*page.Tbl2Grid, 2, 2, QStringLiteral("4")));
+        QTRY_COMPARE(tablepages::codelessCount(f, 2, 4.0), 1);
+        Messages::setSink(nullptr);
+        QString asked;
+        QTimer::singleShot(0, [key, &asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key(key));
+            }
+        });
+        QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
+        Messages::setSink(&f.messages());
+        QVERIFY2(asked.startsWith(QStringLiteral("Очистить содержимое Таблицы 2?")), qPrintable(asked));
+        QCOMPARE(stored(f, 2, 126, QStringLiteral("COL1")).toDouble(), 4.0);
+        QCOMPARE(tablepages::cellText(*page.Tbl2Grid, 2, 2), QStringLiteral("4"));
     }
 
     void otherContextsAndTablesUntouched() {

@@ -396,7 +396,15 @@ private Q_SLOTS:
         f.messages().answerNo();
         p.deleteRowButton->click();
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление показателя"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
+        // The row is named by its code and name, and the report by its
+        // respondent and year.
+        const QString name =
+            f.scalar(QStringLiteral("SELECT STR_TXT FROM mainTable WHERE TBL=3 AND STR=8")).toString();
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral(
+                     "Удалить выбранную строку?\r\nТаблица 3, строка 8 «%1».\r\nОтчет: ОАО Тест, 2021 год.")
+                     .arg(name));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(vt::rows(f, 3).recordCount(), 2);
 
@@ -467,7 +475,9 @@ private Q_SLOTS:
         button->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы %1?\r\nОтчет: ОАО Тест, 2021 год.").arg(table));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         const int after = f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt();
         QCOMPARE(after, yes ? before - 1 : before);
