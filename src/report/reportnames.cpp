@@ -24,6 +24,10 @@ QString reportLine(Query& q, const ReportContext& context) {
     return reportLine(respondentTitle(q, context.ident), context.year);
 }
 
+QString reportCaption(const QString& baseCaption, const QString& respondent, const QString& year) {
+    return baseCaption + QStringLiteral(" - Отчет за %1 год - ").arg(year) + respondent;
+}
+
 QString rowLine(int table, const ReportRow& row) {
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     QString code;

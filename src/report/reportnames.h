@@ -22,6 +22,11 @@ QString reportLine(const QString& respondent, const QString& year);
 // The report line of the context, its respondent read from the register.
 QString reportLine(Query& q, const ReportContext& context);
 
+// The window's caption while a report is open: the base caption, the year
+// and the respondent, the year first so that a long name cut at the end
+// still leaves it: "<base> - Отчет за <year> год - <respondent>".
+QString reportCaption(const QString& baseCaption, const QString& respondent, const QString& year);
+
 // "Таблица <n>, строка <code> «<caption>»." The code is the row's own:
 // STR in Table 3, STR and the facility number (STR_B) in Table 6, STR_B in
 // Table 7; a caption of several lines is written on one.

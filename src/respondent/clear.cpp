@@ -37,6 +37,8 @@ void RespondentPage::onClearYearClicked() {
                               {{":y", m.context.yearValue()}, {":id", m.context.identValue()}});
         tx.commit();
     }
+    // No report is open any more.
+    m.setCaption(m.baseCaption);
     OrgComboCloseUp();
     Messages::info(QStringLiteral("Результат операции"), QStringLiteral("Все таблицы успешно очищены"));
 }

@@ -86,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(rows(f, kB, 2020), full);
         QCOMPARE(registerDump(f), before);
         QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020"));
+        // The cleared report is open no more.
+        QCOMPARE(f.main().windowTitle(), f.main().baseCaption);
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО А"));
         QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);

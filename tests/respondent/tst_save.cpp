@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -121,7 +122,9 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->count(), 2);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
         QCOMPARE(f.main().identSlots.value(1), ident);
-        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" -   ОАО Тест  "));
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2021 год -   ОАО Тест  "));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2021"));
         QCOMPARE(f.dm().orgTable.recordCount(), 1);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
         QCOMPARE(f.main().pageLock(), 1);
@@ -214,7 +217,8 @@ private Q_SLOTS:
         // Selector and caption keep the name as it was listed.
         QCOMPARE(d.r.OrgCombo->count(), 2);
         QCOMPARE(d.r.OrgCombo->itemText(1), QStringLiteral("ОАО Тест"));
-        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" - ОАО Тест"));
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2021 год - ОАО Тест"));
     }
 
     void anotherYearSeedsOnlyThatYear() {
@@ -236,6 +240,11 @@ private Q_SLOTS:
                      "SELECT count(*) FROM mainTable WHERE CURR_YEAR=2022 AND COL1 IS NOT NULL")),
                  0);
         QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2022);
+        // Which report is open shows outside the title page too, and the
+        // saved years follow the save.
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2022 год - ОАО Тест"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2021, 2022"));
     }
 
     void checksInTheirOrder_data() {
