@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "report/reportsession.h"
@@ -246,12 +247,35 @@ void RespondentPage::buildControls() {
     form->addWidget(
         buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
                    edOKPO, p),
-        row, 0);
-    form->addWidget(edOKPO, row, 1);
-    form->addWidget(lbOKPOlen, row++, 2);
+        row, 0, Qt::AlignTop);
+    // The number boxes are as wide as their digits; the counter follows
+    // each box, and the OKPO hints follow its counter.
+    const auto numberRow = [](QLineEdit* box, QLabel* counter) {
+        box->setFixedWidth(
+            box->fontMetrics().horizontalAdvance(QString(box->maxLength() + 3, QLatin1Char('0'))) +
+            box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) * 2 + 8);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(box, 0, Qt::AlignTop);
+        // Level with the box's text however tall the hints make the row.
+        counter->setFixedHeight(box->sizeHint().height());
+        counter->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        line->addWidget(counter, 0, Qt::AlignTop);
+        return line;
+    };
+    auto* okpoLine = numberRow(edOKPO, lbOKPOlen);
+    auto* hints = new QVBoxLayout;
+    hints->setContentsMargins(0, 0, 0, 0);
+    hints->setSpacing(0);
+    for (QLabel* hint : {lbOKPOlength, lbOKPOadd, lbOKPOsub, lbOKPOreg}) {
+        hints->addWidget(hint);
+    }
+    okpoLine->addLayout(hints, 1);
+    form->addLayout(okpoLine, row++, 1, 1, 3);
     form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
-    form->addWidget(edUNP, row, 1);
-    form->addWidget(lbUNPlen, row++, 2);
+    auto* unpLine = numberRow(edUNP, lbUNPlen);
+    unpLine->addStretch(1);
+    form->addLayout(unpLine, row++, 1, 1, 3);
     form->addWidget(saveAndContinueButton, row++, 0, 1, 4, Qt::AlignLeft);
     form->setRowStretch(row, 1);
     // The captions keep one width at any window size and with any text in
@@ -281,10 +305,6 @@ void RespondentPage::buildControls() {
 
     auto* status = new QVBoxLayout;
     status->addWidget(savedYearsLabel);
-    status->addWidget(lbOKPOlength);
-    status->addWidget(lbOKPOadd);
-    status->addWidget(lbOKPOsub);
-    status->addWidget(lbOKPOreg);
     status->addStretch(1);
     status->addWidget(new BackupPanel(session(), p));
 
