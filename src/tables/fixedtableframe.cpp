@@ -100,11 +100,14 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_caption = new QLabel(&sheet);
     m_caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    // "Очистить" stands after the table's caption, at the top right, as on
+    // the pages of Tables 3, 6 and 7.
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->addWidget(m_clear, 0, Qt::AlignLeft | Qt::AlignBottom);
     controls->addStretch(1);
     controls->addWidget(m_caption);
+    controls->addSpacing(8);
+    controls->addWidget(m_clear, 0, Qt::AlignRight | Qt::AlignBottom);
 
     // Heading and grid: one column of fixed width, the heading directly
     // above the grid.
