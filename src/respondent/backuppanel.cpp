@@ -108,9 +108,11 @@ void BackupPanel::btRestoreClick() {
     } catch (...) {
         // The working database is as it was: the window goes on with it.
         m_session.window().databaseReplaced();
+        Q_EMIT databaseReplaced();
         throw;
     }
     m_session.window().databaseReplaced();
+    Q_EMIT databaseReplaced();
     Messages::info(
         QStringLiteral("Операция завершена"),
         QStringLiteral("Данные восстановлены из копии \"%1\".\r\nПрежние данные сохранены в файл \"%2\".")

@@ -1,7 +1,6 @@
 #include "respondent/respondentpage.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -52,33 +49,11 @@ QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
-// A style whose combo boxes open their list below the box with a fixed
-// number of rows that scroll, as a drop-down list does, instead of a popup
-// as tall and as wide as all of its items (which measures every item each
-// time it opens). It lives as long as the application.
-QStyle* dropDownListStyle() {
-    class DropDownList : public QProxyStyle {
-    public:
-        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                      QStyleHintReturn* returnData) const override {
-            if (hint == SH_ComboBox_Popup) {
-                return 0;
-            }
-            return QProxyStyle::styleHint(hint, option, widget, returnData);
-        }
-    };
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new DropDownList;
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
-// A list of the title block is as wide as its place in the form whatever
-// its items; an item too long for it shows cut, and the box's tooltip holds
+// A list of the title block opens as a drop-down list and is as wide as its
+// place in the form whatever its items; an item too long for it shows cut, and the box's tooltip holds
 // the whole text of the chosen item.
 void keepWidthWithAnyItems(QComboBox* combo) {
+    openAsDropDownList(*combo);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(12);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
@@ -123,7 +98,6 @@ void RespondentPage::buildControls() {
     OrgCombo->setMinimumContentsLength(40);
     QObject::connect(OrgCombo, &QComboBox::currentIndexChanged, OrgCombo,
                      [this] { OrgCombo->setToolTip(OrgCombo->currentText()); });
-    OrgCombo->setStyle(dropDownListStyle());
     if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
         list->setUniformItemSizes(true);
     }
@@ -132,6 +106,7 @@ void RespondentPage::buildControls() {
         cbYear->addItem(QString::number(y));
     }
     cbYear->setCurrentIndex(-1);
+    openAsDropDownList(*cbYear);
     clearYearButton = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
     clearYearButton->setToolTip(
         QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
@@ -139,10 +114,8 @@ void RespondentPage::buildControls() {
     edSUB_ORG_NAME = named(new QLineEdit(p), "edSUB_ORG_NAME");
     regionCombo = named(new QComboBox(p), "cbL1");
     districtCombo = named(new QComboBox(p), "cbL2");
-    districtCombo->setMaxVisibleItems(15);
     districtCombo->setEnabled(false);
     settlementCombo = named(new QComboBox(p), "cbL3");
-    settlementCombo->setMaxVisibleItems(15);
     settlementCombo->setEnabled(false);
     for (QComboBox* list : {regionCombo, districtCombo, settlementCombo}) {
         keepWidthWithAnyItems(list);
@@ -306,7 +279,11 @@ void RespondentPage::buildControls() {
     auto* status = new QVBoxLayout;
     status->addWidget(savedYearsLabel);
     status->addStretch(1);
-    status->addWidget(new BackupPanel(session(), p));
+    auto* backups = new BackupPanel(session(), p);
+    // The region lists are filled anew: the lists under them go with the
+    // data they were read from.
+    connect(backups, &BackupPanel::databaseReplaced, this, [this] { emptyAddressLists(); });
+    status->addWidget(backups);
 
     outer->addLayout(form, 3);
     outer->addWidget(divider);

@@ -57,6 +57,9 @@ public:
     void onTerritoryRegionChosen();
     void onDistrictChosen();
     void settlementKeyPress(QChar& key);
+    // Empties and disables the lists under the regions (districts,
+    // settlements, territory districts) with their ids; no region digit.
+    void emptyAddressLists();
     // The region digit kept with regionCombo (0 until an address region is chosen).
     int regionDigit() const;
 
