@@ -1,17 +1,15 @@
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include "app/pagecontrol.h"
 #include "app/tfmain.h"
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
+#include "realbox.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/fixedtableframe.h"
@@ -147,11 +145,7 @@ private Q_SLOTS:
 
     // The real question box: Enter (as Escape) answers No, and the table
     // keeps its values.
-    void enterAtTheClearQuestionKeepsTheTable_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-    }
+    void enterAtTheClearQuestionKeepsTheTable_data() { addNoKeys(); }
     void enterAtTheClearQuestionKeepsTheTable() {
         QFETCH(int, key);
         MainFixture f;
@@ -159,17 +153,12 @@ private Q_SLOTS:
         Table2Page& page = f.main().table2();
         QVERIFY(gridinput::typeIntoCell(*page.Tbl2Grid, 2, 2, QStringLiteral("4")));
         QTRY_COMPARE(tablepages::codelessCount(f, 2, 4.0), 1);
-        Messages::setSink(nullptr);
-        QString asked;
-        QTimer::singleShot(0, [key, &asked] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                asked = box->text();
-                QTest::keyClick(box, Qt::Key(key));
-            }
-        });
-        QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
-        Messages::setSink(&f.messages());
-        QVERIFY2(asked.startsWith(QStringLiteral("Очистить содержимое Таблицы 2?")), qPrintable(asked));
+        {
+            RealBox box(key);
+            QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
+            QVERIFY2(box.text.startsWith(QStringLiteral("Очистить содержимое Таблицы 2?")),
+                     qPrintable(box.text));
+        }
         QCOMPARE(stored(f, 2, 126, QStringLiteral("COL1")).toDouble(), 4.0);
         QCOMPARE(tablepages::cellText(*page.Tbl2Grid, 2, 2), QStringLiteral("4"));
     }

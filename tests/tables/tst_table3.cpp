@@ -2,13 +2,12 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
+#include "realbox.h"
 #include "store/workdatabase.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
@@ -439,11 +438,7 @@ private Q_SLOTS:
     // The real box of the delete question: its caption has room in the
     // title bar beside the frame's buttons, and Escape, as Enter, keeps the
     // row.
-    void theRealDeleteQuestion_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-    }
+    void theRealDeleteQuestion_data() { addNoKeys(); }
     void theRealDeleteQuestion() {
         QFETCH(int, key);
         MainFixture f;
@@ -452,41 +447,23 @@ private Q_SLOTS:
         vt::enterPage(f, f.main().table3Sheet);
         addRow(p, 8, QStringLiteral("1"));
         vt::clickRow(p.Tbl3Grid, 0);
-        Messages::setSink(nullptr);
-        int width = 0;
-        int captionWidth = 0;
-        QTimer::singleShot(0, [key, &width, &captionWidth] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                width = box->width();
-                captionWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
-                QTest::keyClick(box, Qt::Key(key));
-            }
-        });
-        p.deleteRowButton->click();
-        Messages::setSink(&f.messages());
-        QVERIFY(captionWidth > 0);
-        QVERIFY2(width >= captionWidth + 200,
-                 qPrintable(QStringLiteral("box %1, caption %2").arg(width).arg(captionWidth)));
+        {
+            RealBox box(key);
+            p.deleteRowButton->click();
+            QVERIFY(box.shown);
+            QVERIFY2(box.width >= box.captionWidth + 200,
+                     qPrintable(QStringLiteral("box %1, caption %2").arg(box.width).arg(box.captionWidth)));
+        }
         QCOMPARE(vt::rows(f, 3).recordCount(), 1);
     }
 
     // However short the question, the box leaves its caption room.
     void aShortQuestionKeepsItsCaption() {
-        ScriptedMessages none;
-        Messages::setSink(nullptr);
-        int width = 0;
-        int captionWidth = 0;
-        QTimer::singleShot(0, [&width, &captionWidth] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                width = box->width();
-                captionWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
-                QTest::keyClick(box, Qt::Key_Escape);
-            }
-        });
+        RealBox box(Qt::Key_Escape);
         QVERIFY(!Messages::askDefaultNo(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить?")));
-        QVERIFY(captionWidth > 0);
-        QVERIFY2(width >= captionWidth + 200,
-                 qPrintable(QStringLiteral("box %1, caption %2").arg(width).arg(captionWidth)));
+        QVERIFY(box.shown);
+        QVERIFY2(box.width >= box.captionWidth + 200,
+                 qPrintable(QStringLiteral("box %1, caption %2").arg(box.width).arg(box.captionWidth)));
     }
 
     void clearAsksForThePressedButtonsTable_data() {
