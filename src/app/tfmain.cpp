@@ -459,7 +459,7 @@ void TfMain::settleFileCheck() {
             RespondentPage& r = respondent();
             r.fillRegionLists();
             r.FillOrgCombo();
-            r.OrgCombo->setCurrentIndex(0);
+            r.readyForNewRespondent();
         } catch (const std::exception& e) {
             found = errorText(e);
         }
@@ -603,7 +603,7 @@ void TfMain::prepareWindow() {
     } else {
         r.FillOrgCombo();
     }
-    r.OrgCombo->setCurrentIndex(0);
+    r.readyForNewRespondent();
 }
 
 void TfMain::databaseReplaced() {

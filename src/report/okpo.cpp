@@ -26,15 +26,20 @@ OkpoCheck checkOkpo(const QString& text, bool subdivision, bool regionSelected, 
     result.counter = counterFor(text, kOkpoLength);
     result.warnings = shown;
     if (text.isEmpty()) {
+        // The three warnings stay as they were; the hint has no number to
+        // speak of, and one left from the last character would be wrong.
+        result.warnings.add = false;
         return result;
     }
     const auto length = text.size();
     result.warnings.length = length < kOkpoLength;
 
-    result.warnings.add = length == kBaseLength && regionSelected;
-    if (result.warnings.add) {
-        result.addText = okpoAddText(regionDigit);
-    }
+    // The hint tells what the save will make; the save refuses an address
+    // without a region before it completes anything.
+    const std::optional<QString> hint =
+        regionSelected ? okpoHint(text, subdivision, regionDigit) : std::nullopt;
+    result.warnings.add = hint.has_value();
+    result.addText = hint;
 
     if (length == kOkpoLength) {
         result.warnings.sub = subdivision && text.mid(9, 3) == QLatin1String("000");
@@ -69,27 +74,40 @@ QString okpoAddText(int regionDigit) {
     return QStringLiteral("Будет дополнен кодом \"") + regionCode(regionDigit) + QStringLiteral("\".");
 }
 
+std::optional<QString> okpoHint(const QString& text, bool subdivision, int regionDigit) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<QString> completed = completeOkpo(text, regionCode(regionDigit));
+    if (!completed) {
+        return std::nullopt;
+    }
+    QString hint = text.size() == kBaseLength
+                       ? okpoAddText(regionDigit)
+                       : QStringLiteral("Будет дополнен до \"") + *completed + QStringLiteral("\".");
+    if (subdivision && completed->endsWith(QLatin1String("000"))) {
+        hint += QStringLiteral("\nДля подразделения введите все 12 цифр: последние три — его номер.");
+    }
+    return hint;
+}
+
 int regionDigitForPosition(int position, int currentDigit) {
     static constexpr int kDigits[] = {1, 2, 3, 4, 6, 7, 5};
     constexpr int count = int(sizeof(kDigits) / sizeof(kDigits[0]));
     return position >= 0 && position < count ? kDigits[position] : currentDigit;
 }
 
-QStringList okpoCompletionSteps(const QString& okpo, bool subdivision, const QString& region) {
+QStringList okpoCompletionSteps(const QString& okpo, const QString& region) {
     QStringList steps;
     QString s = okpo;
     const auto complete = [&](const QString& next) {
         s = next;
         steps.append(s);
     };
-    if (s.size() < kBaseLength) {
-        if (subdivision) {
-            complete(filled(s, kOkpoLength));
-        } else if (s.size() < 4 || s.right(4) != region) {
-            complete(filled(s, kBaseLength) + region);
-        }
+    if (s.size() < kBaseLength && (s.size() < 4 || s.right(4) != region)) {
+        complete(filled(s, kBaseLength) + region);
     }
-    if (s.size() == kBaseLength && !subdivision) {
+    if (s.size() == kBaseLength) {
         complete(s + region);
     }
     if (s.size() < kOkpoLength) {
@@ -98,8 +116,8 @@ QStringList okpoCompletionSteps(const QString& okpo, bool subdivision, const QSt
     return steps;
 }
 
-std::optional<QString> completeOkpo(const QString& okpo, bool subdivision, const QString& region) {
-    const QStringList steps = okpoCompletionSteps(okpo, subdivision, region);
+std::optional<QString> completeOkpo(const QString& okpo, const QString& region) {
+    const QStringList steps = okpoCompletionSteps(okpo, region);
     if (steps.isEmpty()) {
         return std::nullopt;
     }

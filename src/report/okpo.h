@@ -30,7 +30,7 @@ struct LengthCounter {
 
 // Visibility of the four OKPO warnings:
 //   length - lbOKPOlength "Длина кода ОКПО должна быть 12 символов."
-//   add    - lbOKPOadd    "Будет дополнен кодом "<digit>000"."
+//   add    - lbOKPOadd    what the save's completion will make (okpoHint)
 //   sub    - lbOKPOsub    "Код ОКПО подразделения возможно неверный."
 //   region - lbOKPOreg    "Код ОКПО не соответствует региону."
 struct OkpoWarnings {
@@ -48,8 +48,8 @@ struct OkpoWarnings {
 struct OkpoCheck {
     LengthCounter counter;  // for lbOKPOlen
     OkpoWarnings warnings;  // new visibility of the four warnings
-    // New text of lbOKPOadd when it is shown by this check; nullopt leaves
-    // the label's text as it is.
+    // New text of lbOKPOadd when it is shown by this check (okpoHint);
+    // nullopt leaves the label's text as it is.
     std::optional<QString> addText;
 };
 
@@ -59,7 +59,7 @@ struct OkpoCheck {
 //   regionSelected - whether regionCombo has a selected entry
 //   regionDigit    - the region digit kept with regionCombo (0 before any choice)
 //   shown          - the warnings' current visibility; an empty text keeps
-//                    all four, and lbOKPOsub/lbOKPOreg keep theirs unless
+//                    all but the hint, which it hides, and lbOKPOsub/lbOKPOreg keep theirs unless
 //                    the text has 12 characters (lbOKPOreg also without a
 //                    selected region)
 OkpoCheck checkOkpo(const QString& text, bool subdivision, bool regionSelected, int regionDigit,
@@ -81,8 +81,15 @@ bool isSubdivision(const QString& subOrgName);
 // ("6000" for 6, "0000" before a region is chosen).
 QString regionCode(int regionDigit);
 
-// Text of lbOKPOadd: "Будет дополнен кодом \"" + digit + "000\".".
+// "Будет дополнен кодом \"" + digit + "000\".": the hint at eight characters.
 QString okpoAddText(int regionDigit);
+
+// Text of lbOKPOadd: what the completion at the save will make of the
+// number, nullopt when it stays as it is (12 characters) or is empty. Eight
+// characters give okpoAddText, other lengths "Будет дополнен до
+// \"<number>\"."; for a subdivision whose number will end in "000" (the
+// legal entity's own) a second line asks for its number.
+std::optional<QString> okpoHint(const QString& text, bool subdivision, int regionDigit);
 
 // Region digit after choosing entry `position` (from 0) of regionCombo: positions
 // 0..6 give 1, 2, 3, 4, 6, 7, 5; any other position (or -1, no selection)
@@ -94,14 +101,18 @@ int regionDigitForPosition(int position, int currentDigit);
 // okpoQuestion(step) and the next one runs only on Yes. Empty when the
 // OKPO is left as it is. With a four-character region code (regionCode())
 // there is never more than one step.
-//   okpo        - the text of edOKPO (not trimmed)
-//   subdivision - the subdivision flag
-//   region      - the region code, regionCode(region digit)
-QStringList okpoCompletionSteps(const QString& okpo, bool subdivision, const QString& region);
+//   okpo   - the text of edOKPO (not trimmed)
+//   region - the region code, regionCode(region digit)
+// Eight characters or fewer are the base code: it gets the region code
+// after it, for a subdivision too (zeros on the left would put a digit of
+// the base code in the region's place, and the number would fail the
+// region check at once); the subdivision's own number is then the user's
+// to type. Nine to eleven characters are filled with zeros on the left.
+QStringList okpoCompletionSteps(const QString& okpo, const QString& region);
 
 // The completed OKPO (the last completion step), or nullopt when the OKPO
 // stays unchanged and no question is asked.
-std::optional<QString> completeOkpo(const QString& okpo, bool subdivision, const QString& region);
+std::optional<QString> completeOkpo(const QString& okpo, const QString& region);
 
 // Question after a completion and its caption.
 QString okpoQuestion(const QString& completed);

@@ -97,7 +97,7 @@ void BackupPanel::btRestoreClick() {
     }
     const QString working = workingFile();
     backup::PreparedRestore restore(file, working);
-    if (!Messages::ask(
+    if (!Messages::askDefaultNo(
             QStringLiteral("Восстановление данных"),
             QStringLiteral("Заменить все данные программы данными из копии \"%1\" (респондентов: %2, "
                            "отчетов: %3)?\r\nТекущие данные будут сохранены в папке \"%4\".")
@@ -116,9 +116,11 @@ void BackupPanel::btRestoreClick() {
     } catch (...) {
         // The working database is as it was: the window goes on with it.
         m_session.window().databaseReplaced();
+        Q_EMIT databaseReplaced();
         throw;
     }
     m_session.window().databaseReplaced();
+    Q_EMIT databaseReplaced();
     Messages::info(
         QStringLiteral("Операция завершена"),
         QStringLiteral("Данные восстановлены из копии \"%1\".\r\nПрежние данные сохранены в файл \"%2\".")

@@ -27,6 +27,11 @@ public:
     void btBackupClick();
     void btRestoreClick();
 
+Q_SIGNALS:
+    // The working database was replaced by a copy (or a restore failed and
+    // the window was set up again over the database as it was).
+    void databaseReplaced();
+
 private:
     QString workingFile() const;
 

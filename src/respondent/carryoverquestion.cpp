@@ -7,9 +7,7 @@ namespace {
 const QString kCaption = QStringLiteral("Перенести из прошлого года");
 
 bool askDefaultNo(const QString& text) {
-    MessageRequest r{kCaption, text, MsgIcon::Question, MsgButtons::YesNo};
-    r.defaultAnswer = MsgResult::No;
-    return Messages::show(r) == MsgResult::Yes;
+    return Messages::askDefaultNo(kCaption, text);
 }
 
 }  // namespace

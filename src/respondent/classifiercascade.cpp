@@ -37,6 +37,18 @@ void RespondentPage::fillRegionLists() {
     fillClassifierList(1, territoryRegionCombo);
 }
 
+void RespondentPage::emptyAddressLists() {
+    ReportSession& m = session();
+    for (QComboBox* list : {districtCombo, settlementCombo, territoryDistrictCombo}) {
+        list->clear();
+        list->setEnabled(false);
+    }
+    m.districtIds.clear();
+    m.settlementIds.clear();
+    m.territoryDistrictIds.clear();
+    setRegionDigit(0);
+}
+
 void RespondentPage::fillClassifierList(int lvl, QComboBox* list) {
     ReportSession& m = session();
     Query& q = dm().sharedQuery;

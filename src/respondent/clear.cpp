@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/workdatabase.h"
@@ -23,8 +24,9 @@ void RespondentPage::onClearYearClicked() {
                            "повторите очистку."));
         return;
     }
-    if (!Messages::ask(QStringLiteral("Удаление данных"),
-                       QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"))) {
+    if (!Messages::askDefaultNo(QStringLiteral("Удаление данных"),
+                                namedQuestion(QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"),
+                                              {reportLine(dm().sharedQuery, m.context)}))) {
         return;
     }
     m.setPageLock(0);
@@ -35,6 +37,8 @@ void RespondentPage::onClearYearClicked() {
                               {{":y", m.context.yearValue()}, {":id", m.context.identValue()}});
         tx.commit();
     }
+    // No report is open any more.
+    m.setCaption(m.baseCaption);
     OrgComboCloseUp();
     Messages::info(QStringLiteral("Результат операции"), QStringLiteral("Все таблицы успешно очищены"));
 }

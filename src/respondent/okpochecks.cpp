@@ -41,8 +41,7 @@ void RespondentPage::onUnpEdited() {
 }
 
 bool RespondentPage::completeOkpoBeforeSave() {
-    const std::optional<QString> completed =
-        completeOkpo(edOKPO->text(), isSubdivision(edSUB_ORG_NAME->text()), regionCode(regionDigit()));
+    const std::optional<QString> completed = completeOkpo(edOKPO->text(), regionCode(regionDigit()));
     if (!completed) {
         return true;
     }

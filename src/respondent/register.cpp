@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "respondent/respondentpage.h"
 #include "store/sqlite.h"
@@ -45,12 +46,7 @@ void RespondentPage::FillOrgCombo() {
     QStringList items{kNewRespondentItem};
     while (sql::step(db, st.get())) {
         slots << text(0);
-        QString item = text(1);
-        const QString sub = text(2);
-        if (!sub.isEmpty()) {
-            item += QStringLiteral(" - ") + sub;
-        }
-        items << item;
+        items << respondentTitle(text(1), text(2));
     }
     // The search also finds a respondent by its OKPO (the identifier's head).
     OrgCombo->setItems(items, slots);
@@ -63,15 +59,21 @@ void RespondentPage::showNewRespondentItemOnly() {
     OrgCombo->setCurrentIndex(-1);
 }
 
+void RespondentPage::readyForNewRespondent() {
+    OrgCombo->setCurrentIndex(0);
+    m_loadedItem = 0;
+    enableSave(true);
+}
+
 void RespondentPage::OrgComboCloseUp() {
-    saveAndContinueButton->setEnabled(false);
+    enableSave(false);
     QString years;
     const int item = OrgCombo->currentIndex();
     m_loadedItem = item;
     if (item < 0) {
         return;
     }
-    saveAndContinueButton->setEnabled(true);
+    enableSave(true);
     session().setPageLock(0);
     if (item >= 1) {
         Dataset& org = dm().orgTable;

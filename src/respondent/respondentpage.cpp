@@ -1,7 +1,6 @@
 #include "respondent/respondentpage.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,11 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "report/reportsession.h"
@@ -51,33 +49,11 @@ QLabel* warning(const QString& text, const char* name, QWidget* parent) {
     return l;
 }
 
-// A style whose combo boxes open their list below the box with a fixed
-// number of rows that scroll, as a drop-down list does, instead of a popup
-// as tall and as wide as all of its items (which measures every item each
-// time it opens). It lives as long as the application.
-QStyle* dropDownListStyle() {
-    class DropDownList : public QProxyStyle {
-    public:
-        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                      QStyleHintReturn* returnData) const override {
-            if (hint == SH_ComboBox_Popup) {
-                return 0;
-            }
-            return QProxyStyle::styleHint(hint, option, widget, returnData);
-        }
-    };
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new DropDownList;
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
-// A list of the title block is as wide as its place in the form whatever
-// its items; an item too long for it shows cut, and the box's tooltip holds
+// A list of the title block opens as a drop-down list and is as wide as its
+// place in the form whatever its items; an item too long for it shows cut, and the box's tooltip holds
 // the whole text of the chosen item.
 void keepWidthWithAnyItems(QComboBox* combo) {
+    openAsDropDownList(*combo);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(12);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
@@ -122,7 +98,6 @@ void RespondentPage::buildControls() {
     OrgCombo->setMinimumContentsLength(40);
     QObject::connect(OrgCombo, &QComboBox::currentIndexChanged, OrgCombo,
                      [this] { OrgCombo->setToolTip(OrgCombo->currentText()); });
-    OrgCombo->setStyle(dropDownListStyle());
     if (auto* list = qobject_cast<QListView*>(OrgCombo->view())) {
         list->setUniformItemSizes(true);
     }
@@ -131,6 +106,7 @@ void RespondentPage::buildControls() {
         cbYear->addItem(QString::number(y));
     }
     cbYear->setCurrentIndex(-1);
+    openAsDropDownList(*cbYear);
     clearYearButton = named(new QPushButton(QStringLiteral("Очистить"), p), "btLoad");
     clearYearButton->setToolTip(
         QStringLiteral("Очистить ВСЕ таблицы отчета  выбранного респондента за выбранный год"));
@@ -138,10 +114,8 @@ void RespondentPage::buildControls() {
     edSUB_ORG_NAME = named(new QLineEdit(p), "edSUB_ORG_NAME");
     regionCombo = named(new QComboBox(p), "cbL1");
     districtCombo = named(new QComboBox(p), "cbL2");
-    districtCombo->setMaxVisibleItems(15);
     districtCombo->setEnabled(false);
     settlementCombo = named(new QComboBox(p), "cbL3");
-    settlementCombo->setMaxVisibleItems(15);
     settlementCombo->setEnabled(false);
     for (QComboBox* list : {regionCombo, districtCombo, settlementCombo}) {
         keepWidthWithAnyItems(list);
@@ -173,9 +147,7 @@ void RespondentPage::buildControls() {
         counter->setMinimumWidth(24);
     }
     saveAndContinueButton = named(new QPushButton(QStringLiteral("Сохранить и продолжить"), p), "Button1");
-    saveAndContinueButton->setToolTip(
-        QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета"));
-    saveAndContinueButton->setEnabled(false);
+    enableSave(false);
     savedYearsLabel = named(new QLabel(p), "Label49");
     savedYearsLabel->setWordWrap(true);
     lbOKPOreg = warning(QStringLiteral("Код ОКПО не соответствует региону."), "lbOKPOreg", p);
@@ -248,12 +220,35 @@ void RespondentPage::buildControls() {
     form->addWidget(
         buddyLabel(QStringLiteral("Регистрационный номер респондента в статистическом регистре (ОКПО):"),
                    edOKPO, p),
-        row, 0);
-    form->addWidget(edOKPO, row, 1);
-    form->addWidget(lbOKPOlen, row++, 2);
+        row, 0, Qt::AlignTop);
+    // The number boxes are as wide as their digits; the counter follows
+    // each box, and the OKPO hints follow its counter.
+    const auto numberRow = [](QLineEdit* box, QLabel* counter) {
+        box->setFixedWidth(
+            box->fontMetrics().horizontalAdvance(QString(box->maxLength() + 3, QLatin1Char('0'))) +
+            box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) * 2 + 8);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(box, 0, Qt::AlignTop);
+        // Level with the box's text however tall the hints make the row.
+        counter->setFixedHeight(box->sizeHint().height());
+        counter->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        line->addWidget(counter, 0, Qt::AlignTop);
+        return line;
+    };
+    auto* okpoLine = numberRow(edOKPO, lbOKPOlen);
+    auto* hints = new QVBoxLayout;
+    hints->setContentsMargins(0, 0, 0, 0);
+    hints->setSpacing(0);
+    for (QLabel* hint : {lbOKPOlength, lbOKPOadd, lbOKPOsub, lbOKPOreg}) {
+        hints->addWidget(hint);
+    }
+    okpoLine->addLayout(hints, 1);
+    form->addLayout(okpoLine, row++, 1, 1, 3);
     form->addWidget(buddyLabel(QStringLiteral("Учетный номер плательщика (УНП):"), edUNP, p), row, 0);
-    form->addWidget(edUNP, row, 1);
-    form->addWidget(lbUNPlen, row++, 2);
+    auto* unpLine = numberRow(edUNP, lbUNPlen);
+    unpLine->addStretch(1);
+    form->addLayout(unpLine, row++, 1, 1, 3);
     form->addWidget(saveAndContinueButton, row++, 0, 1, 4, Qt::AlignLeft);
     form->setRowStretch(row, 1);
     // The captions keep one width at any window size and with any text in
@@ -283,16 +278,26 @@ void RespondentPage::buildControls() {
 
     auto* status = new QVBoxLayout;
     status->addWidget(savedYearsLabel);
-    status->addWidget(lbOKPOlength);
-    status->addWidget(lbOKPOadd);
-    status->addWidget(lbOKPOsub);
-    status->addWidget(lbOKPOreg);
     status->addStretch(1);
-    status->addWidget(new BackupPanel(session(), p));
+    auto* backups = new BackupPanel(session(), p);
+    // The region lists are filled anew: the lists under them go with the
+    // data they were read from.
+    connect(backups, &BackupPanel::databaseReplaced, this, [this] { emptyAddressLists(); });
+    status->addWidget(backups);
 
     outer->addLayout(form, 3);
     outer->addWidget(divider);
     outer->addLayout(status, 1);
+}
+
+void RespondentPage::enableSave(bool enabled) {
+    saveAndContinueButton->setEnabled(enabled);
+    const QString does = QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета");
+    saveAndContinueButton->setToolTip(
+        enabled
+            ? does
+            : does + QStringLiteral(".\nКнопка станет доступна, когда в списке \"Респондент:\" будет "
+                                    "выбран респондент или пункт \"Создать новое юрлицо/подразделение\"."));
 }
 
 void RespondentPage::wireEvents() {

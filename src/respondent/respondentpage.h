@@ -57,6 +57,9 @@ public:
     void onTerritoryRegionChosen();
     void onDistrictChosen();
     void settlementKeyPress(QChar& key);
+    // Empties and disables the lists under the regions (districts,
+    // settlements, territory districts) with their ids; no region digit.
+    void emptyAddressLists();
     // The region digit kept with regionCombo (0 until an address region is chosen).
     int regionDigit() const;
 
@@ -66,6 +69,10 @@ public:
     // register not read: for a window that takes no input yet.
     void showNewRespondentItemOnly();
     void OrgComboCloseUp();
+    // The selector on its first item and the title block ready for a new
+    // respondent, as after choosing that item, without emptying the boxes
+    // (start-up: they are empty already).
+    void readyForNewRespondent();
 
     // Registration number checks.
     void onOkpoEdited();
@@ -88,6 +95,9 @@ private:
     void buildControls();
     void wireEvents();
     void setRegionDigit(int digit);
+    // "Сохранить и продолжить" enabled or not, its tooltip saying what
+    // enables it while it is not.
+    void enableSave(bool enabled);
 
     // The completion of the OKPO before a save, with its question; false
     // when the user stopped the save.

@@ -3,12 +3,14 @@
 // rows and views. Everything the save writes is one transaction.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <optional>
 
 #include "report/classifiercaption.h"
 #include "report/okpo.h"
 #include "report/reportcontext.h"
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "report/titlechecks.h"
 #include "respondent/carryoverquestion.h"
@@ -126,7 +128,7 @@ void RespondentPage::onSaveAndContinueClicked() {
                                  carryover::offer(dm().workConnection, cbYear->currentText().toInt(), ident));
         Transaction tx(dm().workConnection);
         writeRegisterRow(isNew, ident);
-        m.setCaption(m.baseCaption + QStringLiteral(" - ") + OrgCombo->currentText());
+        m.setCaption(reportCaption(m.baseCaption, OrgCombo->currentText(), m.context.year));
         m.window().openReportContext(carry);
         tx.commit();
     } catch (...) {
@@ -158,6 +160,8 @@ void RespondentPage::onSaveAndContinueClicked() {
         }
         throw;
     }
+    // The saved years with the year just saved.
+    savedYearsLabel->setText(savedYearsText(ident));
 }
 
 void RespondentPage::writeRegisterRow(bool isNew, const QString& ident) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "report/totaltext.h"
 #include "store/workdatabase.h"
@@ -99,11 +100,14 @@ FixedTableFrame::FixedTableFrame(QWidget& sheet, const Options& options)
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_caption = new QLabel(&sheet);
     m_caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    // "Очистить" stands after the table's caption, at the top right, as on
+    // the pages of Tables 3, 6 and 7.
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->addWidget(m_clear, 0, Qt::AlignLeft | Qt::AlignBottom);
     controls->addStretch(1);
     controls->addWidget(m_caption);
+    controls->addSpacing(8);
+    controls->addWidget(m_clear, 0, Qt::AlignRight | Qt::AlignBottom);
 
     // Heading and grid: one column of fixed width, the heading directly
     // above the grid.
@@ -355,7 +359,7 @@ ReportRow FixedTableFrame::storedTotalRow() const {
 }
 
 bool FixedTableFrame::clearTable() {
-    if (!m_session || !askClear()) {
+    if (!askClear()) {
         return false;
     }
     try {
@@ -412,9 +416,10 @@ void FixedTableFrame::resetHeader(int column) {
     m_grid->gridModel().setHeaderText(column, QStringLiteral(" "));
 }
 
-bool FixedTableFrame::askClear(int table) {
-    return Messages::ask(QStringLiteral("Удаление данных"),
-                         QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
+bool FixedTableFrame::askClear(int table, const ReportSession& session) {
+    return Messages::askDefaultNo(QStringLiteral("Удаление данных"),
+                                  namedQuestion(QStringLiteral("Очистить содержимое Таблицы %1?").arg(table),
+                                                {reportLine(session.dm().sharedQuery, session.context)}));
 }
 
 bool FixedTableFrame::eventFilter(QObject* watched, QEvent* event) {

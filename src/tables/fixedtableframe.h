@@ -79,10 +79,11 @@ public:
     void setHeaderStored(int column, const QVariant& stored);
     void resetHeader(int column);
 
-    // "Очистить содержимое Таблицы <n>?"; true on Yes. The pages of
-    // Tables 3, 6 and 7 ask the same.
-    bool askClear() const { return askClear(m_table); }
-    static bool askClear(int table);
+    // "Очистить содержимое Таблицы <n>?" with the report it belongs to,
+    // No by default; true on Yes. The pages of Tables 3, 6 and 7 ask the
+    // same.
+    bool askClear() const { return m_session && askClear(m_table, *m_session); }
+    static bool askClear(int table, const ReportSession& session);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

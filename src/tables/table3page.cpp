@@ -137,7 +137,6 @@ void Table3Page::buildControls() {
     substanceCombo =
         new DBLookupCombo(d.dsAdd1Table, QStringLiteral("NAME_S"), QStringLiteral("CODE"), table3Editor);
     substanceCombo->setObjectName(QStringLiteral("RxDBLookupCombo1"));
-    substanceCombo->setMaxVisibleItems(20);
     // Substance codes are written in four digits ("0118").
     substanceCombo->setCodeSearch(4);
     substanceCodeEdit = new DBEdit(d.dsAdd1Table, table3Editor);

@@ -1,6 +1,7 @@
 // The delete and clear operations that Tables 3, 6 and 7 share. The table
 // is the tag of the pressed button.
 
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
@@ -50,7 +51,10 @@ void Table3Page::onDeleteRowClicked(const TagButton& sender) {
         ShowErrorBox(QStringLiteral("Отсутствуют данные для удаления."));
         return;
     }
-    if (!Messages::ask(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить выбранную строку?"))) {
+    if (!Messages::askDefaultNo(
+            QStringLiteral("Удаление показателя"),
+            namedQuestion(QStringLiteral("Удалить выбранную строку?"),
+                          {rowLine(table, *row), reportLine(dm().sharedQuery, session().context)}))) {
         return;
     }
     const ReportRow shown = *row;
@@ -89,7 +93,7 @@ void Table3Page::followCurrentRow() {
 
 void Table3Page::btClearTbl3Click(const TagButton& sender) {
     const int table = variableTable(sender);
-    if (!FixedTableFrame::askClear(table)) {
+    if (!FixedTableFrame::askClear(table, session())) {
         return;
     }
     dm().reportStore.deleteRows(session().context.key(), table);

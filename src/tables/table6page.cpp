@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "report/editorrows.h"
+#include "report/reportnames.h"
 #include "report/reportsession.h"
 #include "store/apperror.h"
 #include "store/workdatabase.h"
@@ -185,9 +186,12 @@ void Table6Page::AddSaveTbl6LineClick() {
         }
     }
     const bool exists = !shown.isEmpty();
-    if (exists && !Messages::ask(QStringLiteral("Изменение данных"),
-                                 QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице. "
-                                                "Изменить имеющиеся значения?"))) {
+    if (exists &&
+        !Messages::askDefaultNo(
+            QStringLiteral("Изменение данных"),
+            namedQuestion(QStringLiteral("Отход с таким кодом и номером объекта уже есть в "
+                                         "таблице. Изменить имеющиеся значения?"),
+                          {rowLine(6, shown.first()), reportLine(dm().sharedQuery, session().context)}))) {
         return;
     }
 

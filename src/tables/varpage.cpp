@@ -188,10 +188,9 @@ ColumnHeading* heading(const char* name, QTableView& grid, QWidget* parent) {
 void layOut(QWidget& sheet, const Parts& parts) {
     auto* top = new QHBoxLayout;
     top->addWidget(parts.title, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(parts.unit);
-    right->addWidget(parts.clear, 0, Qt::AlignRight);
-    top->addLayout(right);
+    top->addWidget(parts.unit);
+    top->addSpacing(8);
+    top->addWidget(parts.clear, 0, Qt::AlignRight | Qt::AlignBottom);
     auto* layout = new QVBoxLayout(&sheet);
     layout->setSpacing(2);
     layout->addLayout(top);

@@ -69,7 +69,7 @@ struct Parts {
     ReportGrid* grid;
     QWidget* editor;
 };
-// The title with the unit and the clear button at its right, the note,
+// The title, the unit and the clear button after it at the right, the note,
 // the heading over the grid (which takes the spare height) and
 // the row editor under it.
 void layOut(QWidget& sheet, const Parts& parts);

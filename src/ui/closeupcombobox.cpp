@@ -1,9 +1,12 @@
 #include "ui/closeupcombobox.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
@@ -74,7 +77,43 @@ private:
     QString m_text;
 };
 
+namespace {
+
+// Rows an open list shows at most.
+constexpr int kVisibleRows = 15;
+
+// A style whose combo boxes open their list below the box with a fixed
+// number of rows that scroll, instead of a popup as tall and as wide as all
+// of its items (which measures every item each time it opens). It lives as
+// long as the application.
+QStyle* dropDownListStyle() {
+    class DropDownList : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            if (hint == SH_ComboBox_Popup) {
+                return 0;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownList;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+}  // namespace
+
+void openAsDropDownList(QComboBox& combo) {
+    combo.setStyle(dropDownListStyle());
+    combo.setMaxVisibleItems(kVisibleRows);
+}
+
 CloseUpComboBox::CloseUpComboBox(QWidget* parent) : QComboBox(parent) {
+    openAsDropDownList(*this);
     // An item chosen in the narrowed list, by its place in the whole one.
     connect(this, &QComboBox::activated, this, [this](int row) {
         if (m_filter && !m_search.isEmpty() && row >= 0) {

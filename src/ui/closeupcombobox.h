@@ -18,6 +18,11 @@
 class QStringListModel;
 class CloseUpSearchModel;
 
+// The list of the combo box opens below the box with at most 15 rows that
+// scroll, as a drop-down list does, in every style (some styles otherwise
+// open it as a menu as high as all of its items, up to the screen's).
+void openAsDropDownList(QComboBox& combo);
+
 class CloseUpComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -1,10 +1,14 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
+
+// What a title bar takes beside its caption: the icon and the buttons.
+constexpr int kTitleBarButtons = 220;
 
 class DialogSink final : public MessageSink {
 public:
@@ -36,6 +40,12 @@ public:
             box.setStandardButtons(QMessageBox::Ok);
             // Qt's Russian catalogue leaves "OK" in Latin letters.
             box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        }
+        // The caption keeps room in the title bar beside the frame's own
+        // buttons, however short the text.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int room = box.fontMetrics().horizontalAdvance(r.caption) + kTitleBarButtons;
+            grid->addItem(new QSpacerItem(room, 0), grid->rowCount(), 0, 1, grid->columnCount());
         }
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -72,6 +82,12 @@ MessageSink* sink() {
 
 bool ask(const QString& caption, const QString& text) {
     return show({caption, text, MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes;
+}
+
+bool askDefaultNo(const QString& caption, const QString& text) {
+    MessageRequest r{caption, text, MsgIcon::Question, MsgButtons::YesNo};
+    r.defaultAnswer = MsgResult::No;
+    return show(r) == MsgResult::Yes;
 }
 
 void info(const QString& caption, const QString& text) {

@@ -34,6 +34,9 @@ MessageSink* sink();
 
 // Question with Yes and No; true on Yes.
 bool ask(const QString& caption, const QString& text);
+// The same with No as the default, for a question that deletes or replaces
+// data: Enter and Escape answer No.
+bool askDefaultNo(const QString& caption, const QString& text);
 void info(const QString& caption, const QString& text);
 void error(const QString& caption, const QString& text);
 }  // namespace Messages

@@ -555,7 +555,9 @@ private Q_SLOTS:
         QCOMPARE(dm.templateTable.recordCount(), 25);
         QCOMPARE(r.cbYear->currentIndex(), -1);
         QVERIFY(r.clearYearButton->isEnabled());
-        QVERIFY(!r.saveAndContinueButton->isEnabled());
+        // Ready for a new respondent, as if the selector's first item had
+        // been chosen.
+        QVERIFY(r.saveAndContinueButton->isEnabled());
         QVERIFY(!r.lbOKPOlength->isVisibleTo(w.respondentSheet));
         QVERIFY(r.savedYearsLabel->text().isEmpty());
         for (QLineEdit* e : {r.edORG_NAME, r.edSUB_ORG_NAME, r.emailEdit, r.streetAddressEdit,

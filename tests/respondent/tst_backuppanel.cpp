@@ -75,12 +75,20 @@ private Q_SLOTS:
         f.exec(QStringLiteral("DELETE FROM mainTable WHERE ORG_IDENTIF = '2234567890120002'"));
         f.exec(QStringLiteral("DELETE FROM orgTable WHERE ORG_IDENTIF = '2234567890120002'"));
         const int afterMistake = rows(f.dir().workDb(), "SELECT count(*) FROM mainTable");
+        // An address chosen before the restore.
+        RespondentPage& r = f.main().respondent();
+        r.regionCombo->setCurrentIndex(0);
+        r.onRegionChosen();
+        r.districtCombo->setCurrentIndex(0);
+        r.onDistrictChosen();
+        QVERIFY(r.districtCombo->count() > 0 && r.settlementCombo->count() > 0);
         f.messages().clear();
         f.messages().answerYes();
         panel(f).btRestore->click();
         QCOMPARE(chooser.asked, (QList<bool>{true, false}));
         QCOMPARE(f.messages().count(), 2);
         QCOMPARE(f.messages().shown().at(0).icon, MsgIcon::Question);
+        QCOMPARE(f.messages().shown().at(0).defaultAnswer, MsgResult::No);
         QVERIFY2(f.messages().shown().at(0).text.contains(QStringLiteral("(респондентов: 2, отчетов: 2)")),
                  qPrintable(f.messages().texts().join('\n')));
         QCOMPARE(f.messages().last().caption, QStringLiteral("Операция завершена"));
@@ -98,6 +106,16 @@ private Q_SLOTS:
         QCOMPARE(f.main().pageLock(), 0);
         QCOMPARE(f.main().PageControl->activePage(), f.main().respondentSheet);
         QVERIFY(f.main().context.ident.isEmpty());
+        // The lists under the region are emptied with it: none holds an
+        // entry of the replaced data.
+        QCOMPARE(r.regionCombo->currentIndex(), -1);
+        for (QComboBox* list : {r.districtCombo, r.settlementCombo, r.territoryDistrictCombo}) {
+            QCOMPARE(list->count(), 0);
+            QVERIFY(!list->isEnabled());
+        }
+        QVERIFY(f.main().districtIds.isEmpty());
+        QVERIFY(f.main().settlementIds.isEmpty());
+        QVERIFY(f.main().territoryDistrictIds.isEmpty());
         QCOMPARE(f.main().respondent().OrgCombo->count(), 3);
     }
 

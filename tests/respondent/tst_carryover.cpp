@@ -1,11 +1,8 @@
 // Saving the title block for a new year of a respondent who has last year's
 // Tables 3, 6 and 7: the question, its answers, and a refused write.
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
 #include "peerdb.h"
+#include "realbox.h"
 #include "titleblockdriver.h"
 
 namespace {
@@ -122,26 +119,12 @@ private Q_SLOTS:
     }
 
     // The real box: Enter and Escape both answer No.
-    void theRealQuestionDefaultsToNo_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-    }
+    void theRealQuestionDefaultsToNo_data() { addNoKeys(); }
     void theRealQuestionDefaultsToNo() {
         QFETCH(int, key);
-        MessageSink* before = Messages::sink();
-        Messages::setSink(nullptr);
-        QTimer::singleShot(0, [key] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                QTest::keyClick(box, Qt::Key(key));
-            }
-        });
-        MessageRequest r{QStringLiteral("Перенести из прошлого года"), QStringLiteral("?"), MsgIcon::Question,
-                         MsgButtons::YesNo};
-        r.defaultAnswer = MsgResult::No;
-        const MsgResult got = Messages::show(r);
-        Messages::setSink(before);
-        QCOMPARE(got, MsgResult::No);
+        RealBox box(key);
+        QVERIFY(!Messages::askDefaultNo(QStringLiteral("Перенести из прошлого года"), QStringLiteral("?")));
+        QVERIFY(box.shown);
     }
 };
 

@@ -72,7 +72,9 @@ private Q_SLOTS:
         QCOMPARE(f.messages().count(), 2);
         const MessageRequest& question = f.messages().shown().at(0);
         QCOMPARE(question.caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(question.text, QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?"));
+        QCOMPARE(question.text,
+                 QStringLiteral("Очистить содержимое ВСЕХ таблиц отчета?\r\nОтчет: ОАО А, 2021 год."));
+        QCOMPARE(question.defaultAnswer, MsgResult::No);
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Результат операции"));
         QCOMPARE(f.messages().last().text, QStringLiteral("Все таблицы успешно очищены"));
@@ -84,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(rows(f, kB, 2020), full);
         QCOMPARE(registerDump(f), before);
         QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2020"));
+        // The cleared report is open no more.
+        QCOMPARE(f.main().windowTitle(), f.main().baseCaption);
         QCOMPARE(d.r.edORG_NAME->text(), QStringLiteral("ОАО А"));
         QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(f.main().pageLock(), 0);

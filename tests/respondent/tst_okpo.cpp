@@ -26,14 +26,17 @@ class TestOkpo : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every row of the completion outcome table, plus the worked examples.
+    // A subdivision is completed as its legal entity is: with the region
+    // code, so that the completed number passes the region check (its
+    // subdivision number is then the user's to type).
     void completion_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("subdivision");
         QTest::addColumn<int>("regionDigit");
         QTest::addColumn<QString>("after");  // empty: unchanged, no question
 
-        QTest::newRow("0-7, sub: empty") << "" << true << 2 << "000000000000";
-        QTest::newRow("0-7, sub: 3 chars") << "123" << true << 5 << "000000000123";
+        QTest::newRow("0-7, sub: empty") << "" << true << 2 << "000000002000";
+        QTest::newRow("0-7, sub: 3 chars") << "123" << true << 5 << "000001235000";
         QTest::newRow("0-7, sub: 7 ending in R") << "1235000" << true << 5 << "000001235000";
         QTest::newRow("0-7, entity: empty, digit 2") << "" << false << 2 << "000000002000";
         QTest::newRow("0-7, entity: 3 chars") << "123" << false << 5 << "000001235000";
@@ -44,7 +47,7 @@ private Q_SLOTS:
         QTest::newRow("4-7 ending in R, entity: 4") << "5000" << false << 5 << "000000005000";
         QTest::newRow("4-7 ending in R, entity: 7") << "1235000" << false << 5 << "000001235000";
         QTest::newRow("8, entity, digit 5") << "12345678" << false << 5 << "123456785000";
-        QTest::newRow("8, sub") << "12345678" << true << 5 << "000012345678";
+        QTest::newRow("8, sub") << "12345678" << true << 5 << "123456785000";
         QTest::newRow("9, entity") << "123456789" << false << 5 << "000123456789";
         QTest::newRow("9, sub") << "123456789" << true << 5 << "000123456789";
         QTest::newRow("11, entity") << "12345678901" << false << 5 << "012345678901";
@@ -59,8 +62,8 @@ private Q_SLOTS:
         QFETCH(QString, after);
 
         const QString code = regionCode(regionDigit);
-        const QStringList steps = okpoCompletionSteps(before, subdivision, code);
-        const std::optional<QString> completed = completeOkpo(before, subdivision, code);
+        const QStringList steps = okpoCompletionSteps(before, code);
+        const std::optional<QString> completed = completeOkpo(before, code);
         if (after.isEmpty()) {
             QVERIFY(steps.isEmpty());
             QVERIFY(!completed.has_value());
@@ -69,14 +72,25 @@ private Q_SLOTS:
             QVERIFY(completed.has_value());
             QCOMPARE(*completed, after);
             // The completed text passes the completion unchanged next time.
-            QVERIFY(!completeOkpo(after, subdivision, code).has_value());
+            QVERIFY(!completeOkpo(after, code).has_value());
+            // A completed number of 12 characters carries the region digit.
+            if (regionDigit != 0 && before.size() <= 8) {
+                QCOMPARE(after.mid(8, 1), QString::number(regionDigit));
+            }
+        }
+        // The hint says what the completion makes.
+        const std::optional<QString> hint = okpoHint(before, subdivision, regionDigit);
+        QCOMPARE(hint.has_value(), !after.isEmpty() && !before.isEmpty());
+        if (hint && before.size() != 8) {
+            QVERIFY2(hint->startsWith(QStringLiteral("Будет дополнен до \"") + after + QStringLiteral("\".")),
+                     qPrintable(*hint));
         }
     }
 
     // A region code of another length could need two completions; each is
     // listed so that each can be asked about.
     void completionStepsInOrder() {
-        QCOMPARE(okpoCompletionSteps("1", false, "7"), (QStringList{"000000017", "000000000017"}));
+        QCOMPARE(okpoCompletionSteps("1", "7"), (QStringList{"000000017", "000000000017"}));
     }
 
     void texts() {
@@ -119,14 +133,18 @@ private Q_SLOTS:
         const QString hint6 = "Будет дополнен кодом \"6000\".";
         QTest::newRow("8 digits, region 6") << "12345678" << false << true << 6 << ""
                                             << "la" << hint6;
-        QTest::newRow("8 digits, subdivision too") << "12345678" << true << true << 6 << ""
-                                                   << "la" << hint6;
+        QTest::newRow("8 digits, subdivision too")
+            << "12345678" << true << true << 6 << ""
+            << "la" << hint6 + "\nДля подразделения введите все 12 цифр: последние три — его номер.";
         QTest::newRow("8 digits, no region") << "12345678" << false << false << 0 << "a"
                                              << "l"
                                              << "";
-        QTest::newRow("9th digit hides the hint") << "123456786" << false << true << 6 << "la"
-                                                  << "l"
-                                                  << "";
+        QTest::newRow("9th digit: the hint tells the zeros") << "123456786" << false << true << 6 << "la"
+                                                             << "la"
+                                                             << "Будет дополнен до \"000123456786\".";
+        QTest::newRow("3 digits: the hint tells the region code") << "123" << false << true << 6 << ""
+                                                                  << "la"
+                                                                  << "Будет дополнен до \"000001236000\".";
         QTest::newRow("12th digit hides the length warning") << "123456786000" << false << true << 6 << "l"
                                                              << ""
                                                              << "";
@@ -152,11 +170,11 @@ private Q_SLOTS:
                                                         << ""
                                                         << "";
         QTest::newRow("shorter keeps sub and region") << "1234567830" << false << true << 3 << "sr"
-                                                      << "lsr"
-                                                      << "";
-        QTest::newRow("empty keeps all four") << "" << false << true << 3 << "lasr"
-                                              << "lasr"
-                                              << "";
+                                                      << "lasr"
+                                                      << "Будет дополнен до \"001234567830\".";
+        QTest::newRow("empty keeps three, hides the hint") << "" << false << true << 3 << "lasr"
+                                                           << "lsr"
+                                                           << "";
         QTest::newRow("empty keeps none") << "" << true << true << 3 << ""
                                           << ""
                                           << "";

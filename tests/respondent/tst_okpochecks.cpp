@@ -52,11 +52,12 @@ private Q_SLOTS:
         QVERIFY(r.lbOKPOadd->isVisible());
         QCOMPARE(r.lbOKPOadd->text(), QStringLiteral("Будет дополнен кодом \"6000\"."));
         d.type(r.edOKPO, QStringLiteral("6"));
-        QVERIFY(!r.lbOKPOadd->isVisible());
+        QCOMPARE(r.lbOKPOadd->text(), QStringLiteral("Будет дополнен до \"000123456786\"."));
         QVERIFY(r.lbOKPOlength->isVisible());
         d.type(r.edOKPO, QStringLiteral("000"));
         QCOMPARE(r.lbOKPOlen->text(), QStringLiteral("12"));
         QCOMPARE(labelColor(r.lbOKPOlen), kGreen);
+        QVERIFY(!r.lbOKPOadd->isVisible());
         QVERIFY(!r.lbOKPOlength->isVisible());
         QVERIFY(!r.lbOKPOreg->isVisible());
         // At most 12 characters.
@@ -158,32 +159,49 @@ private Q_SLOTS:
 
     // The completion at the save: one question, the completed number in the
     // box and in the register.
+    // The hint shown before the save (empty: none) says what the save makes.
     void completionAtSave_data() {
         QTest::addColumn<QString>("okpo");
         QTest::addColumn<QString>("subName");
         QTest::addColumn<int>("region");
+        QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("completed");
+        const QString forSubdivision =
+            QStringLiteral("\nДля подразделения введите все 12 цифр: последние три — его номер.");
         QTest::newRow("legal entity, 8 digits, region 5")
-            << QStringLiteral("12345678") << QString() << kDigit5 << QStringLiteral("123456785000");
-        QTest::newRow("subdivision, 8 digits") << QStringLiteral("12345678") << QStringLiteral("Филиал")
-                                               << kDigit5 << QStringLiteral("000012345678");
+            << QStringLiteral("12345678") << QString() << kDigit5
+            << QStringLiteral("Будет дополнен кодом \"5000\".") << QStringLiteral("123456785000");
+        QTest::newRow("subdivision, 8 digits, region 6")
+            << QStringLiteral("05822516") << QStringLiteral("Филиал") << kDigit6
+            << QStringLiteral("Будет дополнен кодом \"6000\".") + forSubdivision
+            << QStringLiteral("058225166000");
+        QTest::newRow("subdivision, 5 digits")
+            << QStringLiteral("12345") << QStringLiteral("Филиал") << kDigit2
+            << QStringLiteral("Будет дополнен до \"000123452000\".") + forSubdivision
+            << QStringLiteral("000123452000");
         QTest::newRow("legal entity, empty, region 2")
-            << QString() << QString() << kDigit2 << QStringLiteral("000000002000");
-        QTest::newRow("subdivision, empty")
-            << QString() << QStringLiteral("Филиал") << kDigit2 << QStringLiteral("000000000000");
+            << QString() << QString() << kDigit2 << QString() << QStringLiteral("000000002000");
+        QTest::newRow("subdivision, empty") << QString() << QStringLiteral("Филиал") << kDigit2 << QString()
+                                            << QStringLiteral("000000002000");
         QTest::newRow("ten digits") << QStringLiteral("1234567890") << QString() << kDigit2
+                                    << QStringLiteral("Будет дополнен до \"001234567890\".")
                                     << QStringLiteral("001234567890");
     }
     void completionAtSave() {
         QFETCH(QString, okpo);
         QFETCH(QString, subName);
         QFETCH(int, region);
+        QFETCH(QString, hint);
         QFETCH(QString, completed);
         MainFixture f;
         TitleBlockDriver d(f);
         d.fillNew(QStringLiteral("ОАО Тест"), QStringLiteral("123456789"), okpo, region, 0, 0,
                   QStringLiteral("2021"), subName);
         QVERIFY(d.r.territoryDistrictCombo->currentIndex() >= 0);
+        QCOMPARE(d.r.lbOKPOadd->isVisible(), !hint.isEmpty());
+        if (!hint.isEmpty()) {
+            QCOMPARE(d.r.lbOKPOadd->text(), hint);
+        }
         f.messages().clear();
         f.messages().answerYes();
         d.save();
@@ -196,6 +214,12 @@ private Q_SLOTS:
         QCOMPARE(f.scalar(QStringLiteral("SELECT ORG_OKPO FROM orgTable")).toString(), completed);
         QCOMPARE(f.scalar(QStringLiteral("SELECT ORG_IDENTIF FROM orgTable")).toString(),
                  completed + QStringLiteral("0001"));
+        // A number completed from eight digits or fewer carries the region
+        // of the address.
+        if (okpo.size() <= 8) {
+            d.toTitlePage();
+            QVERIFY(!d.r.lbOKPOreg->isVisible());
+        }
     }
 
     void noAtTheQuestionWritesNothingAndKeepsTheCompletedNumber() {

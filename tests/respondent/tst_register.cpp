@@ -53,12 +53,33 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->count(), 1);
         QCOMPARE(d.r.OrgCombo->itemText(0), kNewItem);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 0);
-        QVERIFY(!d.r.saveAndContinueButton->isEnabled());
+        // Ready for a new respondent at start; choosing the item again
+        // still empties the block.
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
         d.type(d.r.edORG_NAME, QStringLiteral("черновик"));
         QVERIFY(d.choose(d.r.OrgCombo, 0));
         QVERIFY(d.r.saveAndContinueButton->isEnabled());
         QCOMPARE(d.r.edORG_NAME->text(), QString());
         QCOMPARE(d.r.savedYearsLabel->text(), QString());
+    }
+
+    // A disabled "Сохранить и продолжить" says what enables it; enabled, it
+    // says what it does.
+    void disabledSaveSaysWhatEnablesIt() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QPushButton* save = d.r.saveAndContinueButton;
+        const QString doesTip = QStringLiteral("Сохранить данные и перейти к заполнению таблиц отчета");
+        QCOMPARE(save->toolTip(), doesTip);
+        d.r.OrgCombo->setCurrentIndex(-1);
+        d.r.OrgComboCloseUp();
+        QVERIFY(!save->isEnabled());
+        QVERIFY2(save->toolTip().startsWith(doesTip) &&
+                     save->toolTip().contains(QStringLiteral("\"Респондент:\"")),
+                 qPrintable(save->toolTip()));
+        QVERIFY(d.choose(d.r.OrgCombo, 0));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(save->toolTip(), doesTip);
     }
 
     void listsNamesAndSubdivisions() {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -121,7 +122,9 @@ private Q_SLOTS:
         QCOMPARE(d.r.OrgCombo->count(), 2);
         QCOMPARE(d.r.OrgCombo->currentIndex(), 1);
         QCOMPARE(f.main().identSlots.value(1), ident);
-        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" -   ОАО Тест  "));
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2021 год -   ОАО Тест  "));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2021"));
         QCOMPARE(f.dm().orgTable.recordCount(), 1);
         QCOMPARE(f.dm().orgTable.value(QStringLiteral("ORG_IDENTIF")).toString(), ident);
         QCOMPARE(f.main().pageLock(), 1);
@@ -130,6 +133,27 @@ private Q_SLOTS:
             QVERIFY(f.dm().reportView(t).active());
         }
         QCOMPARE(f.dm().Table1.recordCount(), 8);
+    }
+
+    // A new user types the first respondent at once, without opening the
+    // selector: the title block is ready for a new respondent at start.
+    void firstRespondentSavesWithoutOpeningTheSelector() {
+        MainFixture f;
+        TitleBlockDriver d(f);
+        QVERIFY(d.r.saveAndContinueButton->isEnabled());
+        d.type(d.r.edORG_NAME, QStringLiteral("ОАО Первый"));
+        d.type(d.r.edUNP, QStringLiteral("123456789"));
+        d.type(d.r.edOKPO, kOkpo);
+        d.chooseAddress(0, 0, 0);
+        QVERIFY(d.chooseText(d.r.cbYear, QStringLiteral("2021")));
+        f.messages().clear();
+        d.save();
+        QVERIFY2(f.messages().count() == 0, qPrintable(f.messages().texts().join(QLatin1Char('\n'))));
+        const QString ident = kOkpo + QStringLiteral("0001");
+        QCOMPARE(registerValue(f, QStringLiteral("ORG_NAME"), ident).toString(),
+                 QStringLiteral("ОАО Первый"));
+        QCOMPARE(reportRows(f, ident, 2021), templateRows(f));
+        QCOMPARE(f.main().pageLock(), 1);
     }
 
     // Another copy of the program is writing to the file when the user
@@ -193,7 +217,8 @@ private Q_SLOTS:
         // Selector and caption keep the name as it was listed.
         QCOMPARE(d.r.OrgCombo->count(), 2);
         QCOMPARE(d.r.OrgCombo->itemText(1), QStringLiteral("ОАО Тест"));
-        QCOMPARE(f.main().windowTitle(), f.main().baseCaption + QStringLiteral(" - ОАО Тест"));
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2021 год - ОАО Тест"));
     }
 
     void anotherYearSeedsOnlyThatYear() {
@@ -215,6 +240,11 @@ private Q_SLOTS:
                      "SELECT count(*) FROM mainTable WHERE CURR_YEAR=2022 AND COL1 IS NOT NULL")),
                  0);
         QCOMPARE(registerValue(f, QStringLiteral("CURR_YEAR"), ident).toInt(), 2022);
+        // Which report is open shows outside the title page too, and the
+        // saved years follow the save.
+        QCOMPARE(f.main().windowTitle(),
+                 f.main().baseCaption + QStringLiteral(" - Отчет за 2022 год - ОАО Тест"));
+        QCOMPARE(d.r.savedYearsLabel->text(), QStringLiteral("Сохраненные данные: 2021, 2022"));
     }
 
     void checksInTheirOrder_data() {

@@ -96,6 +96,36 @@ private Q_SLOTS:
         QCOMPARE(d.r.districtCombo->toolTip(), district);
     }
 
+    // The OKPO hints stand beside the box they speak of, after its counter.
+    void okpoHintsStandBesideTheBox_data() { longTextsKeepTheLayout_data(); }
+    void okpoHintsStandBesideTheBox() {
+        QFETCH(QSize, size);
+        MainFixture f;
+        TitleBlockDriver d(f);
+        f.main().resize(size);
+        QVERIFY(d.choose(d.r.regionCombo, 0));
+        d.type(d.r.edOKPO, QStringLiteral("12345678"));
+        TitleBlockDriver::settle();
+        QWidget* sheet = &d.r.sheet();
+        const QRect box(d.r.edOKPO->mapTo(sheet, QPoint()), d.r.edOKPO->size());
+        const QRect counter(d.r.lbOKPOlen->mapTo(sheet, QPoint()), d.r.lbOKPOlen->size());
+        QVERIFY(counter.left() >= box.right());
+        for (QLabel* hint : {d.r.lbOKPOlength, d.r.lbOKPOadd}) {
+            QVERIFY(hint->isVisible());
+            const QRect at(hint->mapTo(sheet, QPoint()), hint->size());
+            QVERIFY2(at.left() > counter.right() && at.left() - counter.right() < 30,
+                     qPrintable(QStringLiteral("%1 at x %2, counter ends at %3")
+                                    .arg(hint->objectName())
+                                    .arg(at.left())
+                                    .arg(counter.right())));
+            QVERIFY2(at.top() < box.bottom() + 2 * box.height() && at.bottom() > box.top() - box.height(),
+                     qPrintable(QStringLiteral("%1 at y %2, box at %3")
+                                    .arg(hint->objectName())
+                                    .arg(at.top())
+                                    .arg(box.top())));
+        }
+    }
+
     // The captions keep one width whatever the window's size.
     void labelColumnIsFixed() {
         MainFixture f;

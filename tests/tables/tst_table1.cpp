@@ -437,7 +437,9 @@ private Q_SLOTS:
         QTest::mouseClick(p.page().btClearTbl1, Qt::LeftButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы 1?"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы 1?\r\nОтчет: ОАО Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(f.messages().last().buttons, MsgButtons::YesNo);
 

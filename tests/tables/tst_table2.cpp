@@ -9,6 +9,7 @@
 #include "gridinput.h"
 #include "localemain.h"
 #include "mainfixture.h"
+#include "realbox.h"
 #include "store/workdatabase.h"
 #include "tablepages.h"
 #include "tables/fixedtableframe.h"
@@ -116,7 +117,9 @@ private Q_SLOTS:
         QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы 2?"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы 2?\r\nОтчет: ОАО Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         const int filled =
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=2 AND COL1 IS NOT NULL"))
@@ -138,6 +141,26 @@ private Q_SLOTS:
         QCOMPARE(grid.rowHeight(2), fitted);
         QCOMPARE(grid.horizontalHeader()->height(), header);
         QVERIFY(!gridinput::typeIntoCell(grid, 1, 2, QStringLiteral("1")));
+    }
+
+    // The real question box: Enter (as Escape) answers No, and the table
+    // keeps its values.
+    void enterAtTheClearQuestionKeepsTheTable_data() { addNoKeys(); }
+    void enterAtTheClearQuestionKeepsTheTable() {
+        QFETCH(int, key);
+        MainFixture f;
+        tablepages::openPage(f, 2);
+        Table2Page& page = f.main().table2();
+        QVERIFY(gridinput::typeIntoCell(*page.Tbl2Grid, 2, 2, QStringLiteral("4")));
+        QTRY_COMPARE(tablepages::codelessCount(f, 2, 4.0), 1);
+        {
+            RealBox box(key);
+            QTest::mouseClick(page.btClearTbl2, Qt::LeftButton);
+            QVERIFY2(box.text.startsWith(QStringLiteral("Очистить содержимое Таблицы 2?")),
+                     qPrintable(box.text));
+        }
+        QCOMPARE(stored(f, 2, 126, QStringLiteral("COL1")).toDouble(), 4.0);
+        QCOMPARE(tablepages::cellText(*page.Tbl2Grid, 2, 2), QStringLiteral("4"));
     }
 
     void otherContextsAndTablesUntouched() {

@@ -7,6 +7,7 @@
 
 #include "app/tfmain.h"
 #include "mainfixture.h"
+#include "realbox.h"
 #include "store/workdatabase.h"
 #include "tables/table3page.h"
 #include "tables/table6page.h"
@@ -396,7 +397,15 @@ private Q_SLOTS:
         f.messages().answerNo();
         p.deleteRowButton->click();
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление показателя"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
+        // The row is named by its code and name, and the report by its
+        // respondent and year.
+        const QString name =
+            f.scalar(QStringLiteral("SELECT STR_TXT FROM mainTable WHERE TBL=3 AND STR=8")).toString();
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral(
+                     "Удалить выбранную строку?\r\nТаблица 3, строка 8 «%1».\r\nОтчет: ОАО Тест, 2021 год.")
+                     .arg(name));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(vt::rows(f, 3).recordCount(), 2);
 
@@ -424,6 +433,37 @@ private Q_SLOTS:
         QCOMPARE(f.messages().last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QCOMPARE(f.messages().last().text, QStringLiteral("Отсутствуют данные для удаления."));
+    }
+
+    // The real box of the delete question: its caption has room in the
+    // title bar beside the frame's buttons, and Escape, as Enter, keeps the
+    // row.
+    void theRealDeleteQuestion_data() { addNoKeys(); }
+    void theRealDeleteQuestion() {
+        QFETCH(int, key);
+        MainFixture f;
+        f.openReport();
+        Table3Page& p = f.main().table3();
+        vt::enterPage(f, f.main().table3Sheet);
+        addRow(p, 8, QStringLiteral("1"));
+        vt::clickRow(p.Tbl3Grid, 0);
+        {
+            RealBox box(key);
+            p.deleteRowButton->click();
+            QVERIFY(box.shown);
+            QVERIFY2(box.width >= box.captionWidth + 200,
+                     qPrintable(QStringLiteral("box %1, caption %2").arg(box.width).arg(box.captionWidth)));
+        }
+        QCOMPARE(vt::rows(f, 3).recordCount(), 1);
+    }
+
+    // However short the question, the box leaves its caption room.
+    void aShortQuestionKeepsItsCaption() {
+        RealBox box(Qt::Key_Escape);
+        QVERIFY(!Messages::askDefaultNo(QStringLiteral("Удаление показателя"), QStringLiteral("Удалить?")));
+        QVERIFY(box.shown);
+        QVERIFY2(box.width >= box.captionWidth + 200,
+                 qPrintable(QStringLiteral("box %1, caption %2").arg(box.width).arg(box.captionWidth)));
     }
 
     void clearAsksForThePressedButtonsTable_data() {
@@ -467,7 +507,9 @@ private Q_SLOTS:
         button->click();
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы %1?").arg(table));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы %1?\r\nОтчет: ОАО Тест, 2021 год.").arg(table));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         const int after = f.scalar(QStringLiteral("SELECT count(*) FROM mainTable")).toInt();
         QCOMPARE(after, yes ? before - 1 : before);

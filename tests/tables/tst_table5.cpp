@@ -128,7 +128,9 @@ private Q_SLOTS:
         QTest::mouseClick(page.btClearTbl5, Qt::LeftButton);
         QCOMPARE(f.messages().count(), 1);
         QCOMPARE(f.messages().last().caption, QStringLiteral("Удаление данных"));
-        QCOMPARE(f.messages().last().text, QStringLiteral("Очистить содержимое Таблицы 5?"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Очистить содержимое Таблицы 5?\r\nОтчет: ОАО Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         const int filled =
             f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=5 AND (COL1 IS NOT NULL "
                                     "OR COL2 IS NOT NULL)"))

@@ -201,7 +201,9 @@ private Q_SLOTS:
         QCOMPARE(
             f.messages().last().text,
             QStringLiteral("Отход с таким кодом и номером объекта уже есть в таблице. Изменить имеющиеся "
-                           "значения?"));
+                           "значения?\r\nТаблица 6, строка 1000, номер объекта 01 «Старое».\r\nОтчет: ОАО "
+                           "Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(f.messages().last().icon, MsgIcon::Question);
         QCOMPARE(rows(f), expected);
         if (yes) {
@@ -506,7 +508,10 @@ private Q_SLOTS:
         vt::clickRow(p.Tbl6Grid, 2);
         f.messages().answerYes();
         p.deleteRowButton->click();
-        QCOMPARE(f.messages().last().text, QStringLiteral("Удалить выбранную строку?"));
+        QCOMPARE(f.messages().last().text,
+                 QStringLiteral("Удалить выбранную строку?\r\nТаблица 6, строка 200, номер объекта 1 "
+                                "«В».\r\nОтчет: ОАО Тест, 2021 год."));
+        QCOMPARE(f.messages().last().defaultAnswer, MsgResult::No);
         QCOMPARE(rows(f),
                  (QStringList{QStringLiteral("А\nБ|100|1|2|NULL"), QStringLiteral("Г\nД|300|1|2|NULL")}));
         QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM mainTable WHERE TBL=3")).toInt(), 1);
