@@ -112,7 +112,7 @@ bool PackageWindow::btLoadClick() {
     Connection& work = m_session.dm().workConnection;
     const ImportState st = importState(work, s);
     if (st.reportExists &&
-        !Messages::ask(
+        !Messages::askDefaultNo(
             QStringLiteral("Загрузка пакета"),
             QStringLiteral("В базе данных уже есть отчет респондента %1 за %2 год.\r\nЗаменить его "
                            "отчетом из пакета? Сведения о респонденте тоже будут заменены.")

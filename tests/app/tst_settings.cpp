@@ -214,7 +214,8 @@ private Q_SLOTS:
         QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
     }
 
-    // Nothing kept: the title page as after every start.
+    // Nothing kept: the title page as after every start, ready for a new
+    // respondent.
     void nothingKeptNothingOffered() {
         WorkDir dir;
         cleanreport::write(dir.workDb(), 2021);
@@ -222,7 +223,8 @@ private Q_SLOTS:
         Run run;
         QCOMPARE(run.title().OrgCombo->currentIndex(), 0);
         QCOMPARE(run.title().cbYear->currentIndex(), -1);
-        QVERIFY(!run.title().saveAndContinueButton->isEnabled());
+        QVERIFY(run.title().saveAndContinueButton->isEnabled());
+        QCOMPARE(run.window().pageLock(), 0);
     }
 
     // The program itself keeps its window: started and ended with the

@@ -433,6 +433,8 @@ private Q_SLOTS:
         if (answer >= 0) {
             QVERIFY2(shown.first().startsWith(QStringLiteral("Загрузка пакета|В базе данных уже есть отчет")),
                      qPrintable(shown.first()));
+            // Replacing a report takes a deliberate Yes: Enter answers No.
+            QCOMPARE(x.f.messages().shown().first().defaultAnswer, MsgResult::No);
         }
         if (loaded) {
             QVERIFY2(shown.last().startsWith(QStringLiteral("Операция завершена|Отчет респондента")),
