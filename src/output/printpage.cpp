@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTime>
 
 #include "output/exporter.h"
 #include "output/packagewindow.h"
@@ -79,7 +80,17 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QWidget* w
 PrintPage::PrintPage(ReportSession& session, QWidget& sheet)
     : PageBase(session, sheet), m_exporter(std::make_unique<Exporter>(session.dm(), session.context)) {
     buildLayout();
-    connectGuarded(saveSignatoryButton, &QPushButton::clicked, this, [this] { onSaveSignatoryClicked(); });
+    connectGuarded(saveSignatoryButton, &QPushButton::clicked, this, [this] {
+        onSaveSignatoryClicked();
+        lbSignatorySaved->setText(
+            QStringLiteral("Сохранено в %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    });
+    // What was saved is no longer what the boxes show.
+    for (QLineEdit* e : {signatoryNameEdit, contactPersonEdit, contactDetailsEdit}) {
+        connect(e, &QLineEdit::textEdited, lbSignatorySaved, &QLabel::clear);
+        connect(e, &QLineEdit::textChanged, lbSignatorySaved, &QLabel::clear);
+    }
+    connect(signatoryPositionCombo, &QComboBox::currentTextChanged, lbSignatorySaved, &QLabel::clear);
     connectGuarded(btPrintReport, &QPushButton::clicked, this, [this] { btPrintReportClick(); });
     connectGuarded(btExportForm, &QPushButton::clicked, this, [this] { btExportFormClick(); });
     connectGuarded(btOpenPackage, &QPushButton::clicked, this,
@@ -106,9 +117,14 @@ void PrintPage::buildLayout() {
     textlimits::limitBox(contactDetailsEdit, QStringLiteral("EMAIL_PHONE"));
     saveSignatoryButton = named(new QPushButton(QStringLiteral("Сохранить"), p), "Button8");
     saveSignatoryButton->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, p));
+    lbSignatorySaved = named(new QLabel(p), "lbSignatorySaved");
     btPrintReport = named(new QPushButton(QStringLiteral("Печать отчета"), p), "btPrintReport");
+    btPrintReport->setToolTip(
+        QStringLiteral("Проверить отчет и открыть его печатную форму: просмотр, печать, сохранение в PDF"));
     btPrintReport->setIcon(themed("document-print", QStyle::SP_FileDialogContentsView, p));
     btExportForm = named(new QPushButton(QStringLiteral("Выгрузить отчет"), p), "btExportForm");
+    btExportForm->setToolTip(QStringLiteral(
+        "Проверить отчет и записать пакет выгрузки: архив ZIP, зашифрованный паролем выгрузки"));
     btExportForm->setIcon(themed("document-send", QStyle::SP_DriveFDIcon, p));
     btOpenPackage = named(new QPushButton(QStringLiteral("Открыть пакет…"), p), "btOpenPackage");
     btOpenPackage->setIcon(themed("document-open", QStyle::SP_DialogOpenButton, p));
@@ -153,6 +169,7 @@ void PrintPage::buildLayout() {
     grid->addWidget(contactPersonEdit, 6, 0);
     grid->addWidget(contactDetailsEdit, 6, 1);
     grid->addWidget(saveSignatoryButton, 6, 2, Qt::AlignLeft);
+    grid->addWidget(lbSignatorySaved, 7, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(
         hint(QStringLiteral("(фамилия, собственное имя, отчество контактного лица)"), contactPersonEdit, p),
         7, 0);

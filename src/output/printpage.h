@@ -11,6 +11,7 @@ class DateEdit;
 class Exporter;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
 class QPrintPreviewDialog;
 
@@ -26,6 +27,8 @@ public:
     QLineEdit* contactPersonEdit;
     QLineEdit* contactDetailsEdit;
     QPushButton* saveSignatoryButton;
+    // "Сохранено в ЧЧ:ММ" after the button, until the next change.
+    QLabel* lbSignatorySaved;
     QPushButton* btPrintReport;
     QPushButton* btExportForm;
     QPushButton* btCheckReport;

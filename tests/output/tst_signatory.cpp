@@ -105,6 +105,24 @@ private Q_SLOTS:
         QVERIFY(!found->buddy()->accessibleName().isEmpty());
     }
 
+    // "Сохранить" says that it saved, beside itself, until the next change;
+    // the output buttons say what they do.
+    void saveConfirmsAndOutputButtonsExplain() {
+        MainFixture f;
+        f.openReport();
+        PrintPage& p = f.main().print();
+        QVERIFY(!p.btPrintReport->toolTip().isEmpty());
+        QVERIFY(!p.btExportForm->toolTip().isEmpty());
+        QVERIFY(p.lbSignatorySaved->text().isEmpty());
+        p.signatoryNameEdit->setText(QStringLiteral("Иванов И.И."));
+        p.saveSignatoryButton->click();
+        QCOMPARE(f.messages().count(), 0);
+        QVERIFY2(p.lbSignatorySaved->text().startsWith(QStringLiteral("Сохранено")),
+                 qPrintable(p.lbSignatorySaved->text()));
+        p.contactPersonEdit->setText(QStringLiteral("Петров П.П."));
+        QVERIFY(p.lbSignatorySaved->text().isEmpty());
+    }
+
     void controlsAndDividers() {
         MainFixture f;
         f.openReport();
