@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
 
@@ -16,6 +17,7 @@
 #include "ui/errorhandler.h"
 #include "ui/messages.h"
 #include "ui/reportgrid.h"
+#include "ui/windowplace.h"
 
 ReportCheckControl::ReportCheckControl(TfMain& main) : QObject(&main), m_main(main) {
     m_refresh.setSingleShot(true);
@@ -76,6 +78,17 @@ void ReportCheckControl::run() {
     // A value still in a cell editor belongs to the report the user checks.
     if (!m_main.finishEdits()) {
         return;
+    }
+    if (!m_placed) {
+        // The first time beside the main window, where the screen allows;
+        // later where the user left it.
+        m_placed = true;
+        ReportCheckPanel& p = panel();
+        const QSize frame = p.frameGeometry().size().expandedTo(p.size());
+        if (const auto at =
+                windowplace::beside(m_main.frameGeometry(), frame, m_main.screen()->availableGeometry())) {
+            p.move(*at);
+        }
     }
     panel().show();
     refresh();

@@ -41,5 +41,6 @@ private:
 
     TfMain& m_main;
     ReportCheckPanel* m_panel = nullptr;
+    bool m_placed = false;
     QTimer m_refresh;
 };
