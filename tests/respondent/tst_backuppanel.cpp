@@ -191,48 +191,37 @@ private Q_SLOTS:
         QCOMPARE(edited, 1);
     }
 
-    // Another running copy, whichever of the two holds the first lock:
-    // refused before anything is asked or written.
-    void restoreRefusedWhileAnotherCopyRuns() {
-        MainFixture f;
-        f.openReport(kFirst);
-        WorkDatabase other;
-        other.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
-        other.workConnection.open();
-        other.lockWorkingFile();
-        Chooser chooser;
-        QTemporaryDir media;
-        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
-        panel(f).btBackup->click();
-        f.messages().clear();
-        f.messages().answerYes();
-        panel(f).btRestore->click();
-        QCOMPARE(f.messages().count(), 1);
-        QCOMPARE(f.messages().last().icon, MsgIcon::Error);
-        QVERIFY2(f.messages().last().text.contains(QStringLiteral("открыт другой копией программы")),
-                 qPrintable(f.messages().last().text));
-        QVERIFY(!QDir(f.dir().file(QStringLiteral("backup"))).exists());
+    // Another running copy, whichever of the two holds the first lock,
+    // running before the restore is asked for or started while its question
+    // is open: refused, and nothing is written.
+    void restoreRefusedWhileAnotherCopyRuns_data() {
+        QTest::addColumn<bool>("duringTheQuestion");
+        QTest::newRow("running before") << false;
+        QTest::newRow("started during the question") << true;
     }
-
-    // A copy started while the question is open: the restore is refused
-    // after the Yes too, and nothing is replaced.
-    void restoreRefusedWhenAnotherCopyStartsDuringTheQuestion() {
+    void restoreRefusedWhileAnotherCopyRuns() {
+        QFETCH(bool, duringTheQuestion);
         MainFixture f;
         f.openReport(kFirst);
-        Chooser chooser;
-        QTemporaryDir media;
-        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
-        panel(f).btBackup->click();
-        f.messages().clear();
         WorkDatabase other;
-        f.messages().whileNextQuestion([&other] {
+        const auto start = [&other] {
             other.workConnection.setConnectionString(WorkDatabase::workingConnectionString());
             other.workConnection.open();
             other.lockWorkingFile();
-        });
+        };
+        Chooser chooser;
+        QTemporaryDir media;
+        chooser.answer = media.filePath(QStringLiteral("копия.accdb"));
+        panel(f).btBackup->click();
+        f.messages().clear();
+        if (duringTheQuestion) {
+            f.messages().whileNextQuestion(start);
+        } else {
+            start();
+        }
         f.messages().answerYes();
         panel(f).btRestore->click();
-        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(f.messages().count(), duringTheQuestion ? 2 : 1);
         QCOMPARE(f.messages().last().icon, MsgIcon::Error);
         QVERIFY2(f.messages().last().text.contains(QStringLiteral("открыт другой копией программы")),
                  qPrintable(f.messages().last().text));
