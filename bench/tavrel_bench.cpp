@@ -5,9 +5,9 @@
 // at 10,000 respondents (eleven years each), side by side; one whole export
 // against its floor (the template copy and the archive of the finished
 // database); start-up to the main window painted, with an empty register
-// and with 10,000 respondents, against a bare Qt window (and, for
-// information, against the same first screen made of plain Qt widgets, and
-// until the window takes input); and the printed
+// and with 10,000 respondents, against the same first screen made of plain
+// Qt widgets (and, for information, against a bare Qt window, and until the
+// window takes input); and the printed
 // report of about 20 and 200 pages against its title page. Prints both
 // figures of each pair, their ratio and its target.
 //
@@ -334,16 +334,17 @@ int main(int argc, char** argv) {
                "10 respondents", "10,000 respondents", 1e3, "ms", 1.5);
     printRatio(collector, "export of a report with 2,000 Table 3 rows", {copy, archive}, exported,
                "floor (template copy + archive of the finished database)", "the export", 1e3, "ms", 1.5);
-    printRatio(collector, "start-up to the main window painted, empty register", bare, clientEmpty,
-               "bare Qt window", "TavrelClient", 1e3, "ms", 1.5);
-    printRatio(collector, "start-up to the main window painted, 10,000 respondents", bare, clientLarge,
-               "bare Qt window", "TavrelClient", 1e3, "ms", 2);
-    // For information: the first screen's widgets alone in plain Qt, against
-    // the bare window and against the program.
+    // The yardstick of start-up is the same first screen made of plain Qt
+    // widgets: the program adds little to what Qt itself spends on it. The
+    // bare window is shown for information.
+    printRatio(collector, "start-up to the main window painted, empty register", plain, clientEmpty,
+               "plain widgets", "TavrelClient", 1e3, "ms", 1.1);
+    printRatio(collector, "start-up to the main window painted, 10,000 respondents", plain, clientLarge,
+               "plain widgets", "TavrelClient", 1e3, "ms", 1.1);
+    printRatio(collector, "start-up to the main window painted (information), empty register", bare,
+               clientEmpty, "bare Qt window", "TavrelClient", 1e3, "ms", 0);
     printRatio(collector, "start-up of the first screen in plain Qt widgets (information)", bare, plain,
                "bare Qt window", "plain widgets", 1e3, "ms", 0);
-    printRatio(collector, "start-up, the program against its first screen in plain Qt widgets (information)",
-               plain, clientEmpty, "plain widgets", "TavrelClient, empty register", 1e3, "ms", 0);
     // For information: the window is painted before the check of every
     // page of the file ends; this is when it takes input.
     printRatio(collector, "start-up to ready for input (information), empty register", bare, readyEmpty,

@@ -6,9 +6,9 @@
 # views of one report, one finished cell edit of Table 1, choosing a
 # respondent, opening the respondent list and saving a new respondent; one
 # whole export against its floor; start-up to the main window painted (empty
-# register and 10,000 respondents) against a bare Qt window, and beside it,
-# for information, the same first screen made of plain Qt widgets alone and
-# start-up until the window takes input; and the printed
+# register and 10,000 respondents) against the same first screen made of
+# plain Qt widgets alone, and beside it, for information, a bare Qt window
+# and start-up until the window takes input; and the printed
 # report of about 20 and 200 pages against its title page. Prints the
 # figures and their ratios, each with its target, at the end.
 # The benchmark databases are made on the first run (about 700 MB, some
