@@ -123,16 +123,16 @@ Totals write(const ReportStore& store, const ReportKey& key, int table, const QV
                                .arg(now->code.isNull() ? QStringLiteral("без кода") : now->code.toString())
                                .arg(table));
         }
-        store.setGraph(key, table, *now, cell.graph, cell.value);
-        if (!graphs.contains(cell.graph)) {
-            graphs << cell.graph;
-        }
+        QMap<int, QVariant> values{{cell.graph, cell.value}};
         if (table == 1) {
             // Graph 6 from the row as the file holds it with the new value.
             ReportRow written = *now;
             written.graphs.at(std::size_t(cell.graph - 1)) = cell.value;
-            const Fixed4 g6 = table1Graph6(written.graph(1), written.graph(3), written.graph(4));
-            store.setGraph(key, table, written, 6, g6.toDouble());
+            values.insert(6, table1Graph6(written.graph(1), written.graph(3), written.graph(4)).toDouble());
+        }
+        store.setGraphs(key, table, *now, values);
+        if (!graphs.contains(cell.graph)) {
+            graphs << cell.graph;
         }
     }
     const QVector<ReportRow> rows = store.rows(key, table);
@@ -150,7 +150,7 @@ Totals write(const ReportStore& store, const ReportKey& key, int table, const QV
             break;
         case 2: {
             const Fixed4 t = totalExcept(codedValues(rows, 1), kTable2OutsideTotal);
-            store.setGraphOfCodeless(key, table, 1, table2StoredTotal(t));
+            store.setGraphOfCode(key, table, QVariant(), 1, table2StoredTotal(t));
             totals.insert(1, t);
             break;
         }

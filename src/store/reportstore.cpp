@@ -129,25 +129,15 @@ void ReportStore::setGraph(const ReportKey& key, int table, const ReportRow& row
     setGraphs(key, table, row, {{graph, value}});
 }
 
-void ReportStore::setGraphOfCode(const ReportKey& key, int table, int code, int graph,
+void ReportStore::setGraphOfCode(const ReportKey& key, int table, const QVariant& code, int graph,
                                  const QVariant& value) const {
     sqlite3* db = m_connection.handle();
     auto st = sql::prepare(
-        db, QStringLiteral("UPDATE mainTable SET %1=?5 WHERE %2 AND STR=?4").arg(graphColumn(graph), kScope));
+        db,
+        QStringLiteral("UPDATE mainTable SET %1=?5 WHERE %2 AND STR IS ?4").arg(graphColumn(graph), kScope));
     bindScope(db, st.get(), key, table);
     sql::bind(db, st.get(), 4, code);
     sql::bind(db, st.get(), 5, value);
-    sql::step(db, st.get());
-    requireWritten(db);
-}
-
-void ReportStore::setGraphOfCodeless(const ReportKey& key, int table, int graph,
-                                     const QVariant& value) const {
-    sqlite3* db = m_connection.handle();
-    auto st = sql::prepare(db, QStringLiteral("UPDATE mainTable SET %1=?4 WHERE %2 AND STR IS NULL")
-                                   .arg(graphColumn(graph), kScope));
-    bindScope(db, st.get(), key, table);
-    sql::bind(db, st.get(), 4, value);
     sql::step(db, st.get());
     requireWritten(db);
 }

@@ -66,11 +66,11 @@ public:
     // (changedElsewhereText) when the file no longer holds that row.
     void setGraph(const ReportKey& key, int table, const ReportRow& row, int graph,
                   const QVariant& value) const;
-    // Writes one graph of the rows with the code (codeless: without a
-    // code); throws AppError (changedElsewhereText) when there is none,
-    // since every report holds its total rows from its template on.
-    void setGraphOfCode(const ReportKey& key, int table, int code, int graph, const QVariant& value) const;
-    void setGraphOfCodeless(const ReportKey& key, int table, int graph, const QVariant& value) const;
+    // Writes one graph of the rows with the code (a null code: the rows
+    // without one); throws AppError (changedElsewhereText) when there is
+    // none, since every report holds its total rows from its template on.
+    void setGraphOfCode(const ReportKey& key, int table, const QVariant& code, int graph,
+                        const QVariant& value) const;
     // Writes graphs of a row read by reread() (or shown from rows()); throws
     // AppError (changedElsewhereText) when the file no longer holds it.
     void setGraphs(const ReportKey& key, int table, const ReportRow& row,
